@@ -1,0 +1,67 @@
+#include "app/main_loop.h"
+
+#include "app/frame_rate_meter.h"
+#include "app/program.h"
+#include "app/scene_switch.h"
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+void startUp(Program& program, Scenes& scenes) {
+    program.soundEffects.load();
+    program.fonts.large = platform::createFont("しねきゃぷしょん", 18, 3, platform::FontAntialiasEdge);
+    program.fonts.small = platform::createFont("しねきゃぷしょん", 16, 3, platform::FontAntialiasEdge);
+    program.transition = SceneTransition{};
+    program.transition.picture = platform::loadPicture("../Item/SceneChange.png");
+    program.music.loadBank();
+    constructSplash(scenes, program);
+    platform::setBrightness(0, 0, 0);
+}
+
+// Contract of one frame. In: the keyboard, mouse and clock. In-out: everything in `program`
+// and the current scene. Out: the drawn frame (shown by the next present), sound, and the
+// program's end when `sceneId` becomes Quit.
+void runFrame(Program& program, Scenes& scenes, FrameRateMeter& meter) {
+    std::uint8_t snapshot[256];
+    platform::readKeyboard(snapshot);
+    program.keys.update(snapshot);
+    program.mouse.update(platform::mouseButtons());
+
+    meter.measure(platform::millis());
+
+    const std::int32_t sceneBefore = program.sceneId;
+    runSceneStep(scenes, program);
+    if (program.sceneId != sceneBefore) platform::trace("scene", {{"id", program.sceneId}});
+
+    runTransitionStep(program.transition, program.transitionOpen);
+
+    platform::drawFormat(10, 10, platform::colour(255, 255, 255), program.fonts.large, "%.1f",
+                         static_cast<double>(meter.measuredFps));
+
+    program.music.control(program.sceneId, program.transitionOpen);
+
+    std::int32_t wait = meter.wait(platform::millis());
+    if (wait > 0) platform::sleepMillis(wait);
+
+    if (program.sceneId == SceneId::Quit) platform::shutdown();
+}
+
+}  // namespace
+
+int runGame() {
+    if (platform::init(platform::kScreenWidth, platform::kScreenHeight, "トルメリカ") != 0) return 0;
+    auto program = std::make_unique<Program>();
+    Scenes scenes;
+    FrameRateMeter meter;
+    startUp(*program, scenes);
+    while (platform::present() == 0 && platform::processMessages() == 0 &&
+           platform::clearScreen() == 0) {
+        runFrame(*program, scenes, meter);
+    }
+    destroyAllScenes(scenes);
+    platform::shutdown();
+    return 0;
+}

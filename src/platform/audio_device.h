@@ -1,0 +1,9 @@
+#pragma once
+// The sound back end (OpenAL Soft). Without a usable device every sound call is silently ignored.
+
+namespace platform::audio {
+void start();
+void stop();
+// Called once per frame by the host: keeps streamed music fed.
+void service();
+}  // namespace platform::audio

@@ -1,0 +1,40 @@
+#pragma once
+// What differs between the real window and the headless runner: the window, the clock, where
+// input comes from, and whether a trace is kept. Everything else (drawing, sound, files) is
+// shared by both.
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual int open(int width, int height, const char* title) = 0;  // 0 on success
+    virtual int present() = 0;
+    virtual int processMessages() = 0;
+    virtual void close() = 0;
+    virtual int millis() = 0;
+    virtual void sleep(int ms) = 0;
+    virtual std::uint32_t seed() = 0;
+    virtual void hideCursor() = 0;
+    virtual void trace(const std::string& /*jsonFields*/) {}
+    virtual long long frame() const = 0;
+};
+
+// The input both back ends feed, read through platform.h.
+struct InputSnapshot {
+    std::uint8_t keys[256] = {};
+    int buttons = 0;
+    int mouseX = 0, mouseY = 0;
+};
+InputSnapshot& input();
+
+// Typed text goes to the active text-entry field (text_entry.cpp).
+void deliverTypedText(const std::string& utf8);
+// Keys that edit the active field (Return, Back, Tab, Escape), as scan codes.
+void deliverEditKey(int scanCode);
+
+Backend* makeWindowBackend();
+}  // namespace platform

@@ -1,0 +1,178 @@
+// The calls of platform.h that belong to the host: window and frame, time, chance, input, the
+// on-screen log and the trace. Drawing lives in render/, sound in audio/.
+
+#include "platform/audio_device.h"
+#include "platform/backend.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "platform/render/renderer.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <random>
+
+namespace platform {
+namespace {
+
+std::unique_ptr<Backend> gBackend;
+HeadlessOptions gHeadlessOptions;
+bool gHeadless = false;
+bool gOpen = false;
+std::mt19937 gRandom;
+Colour gBackground{0, 0, 0, 255};
+std::deque<std::string> gLog;
+InputSnapshot gInput;
+
+constexpr std::size_t kLogLines = 20;
+
+std::string jsonEscape(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                    out += buffer;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
+}
+
+void drawLog() {
+    int y = 0;
+    for (const std::string& line : gLog) {
+        drawText(0, y, line, colour(255, 255, 255), defaultFont(), colour(0, 0, 0));
+        y += 18;
+    }
+}
+
+}  // namespace
+
+InputSnapshot& input() { return gInput; }
+
+void useWindow() {
+    gHeadless = false;
+    gBackend.reset();
+}
+
+void useHeadless(const HeadlessOptions& options) {
+    gHeadless = true;
+    gHeadlessOptions = options;
+    gBackend.reset();
+}
+
+long long currentFrame() { return gBackend ? gBackend->frame() : -1; }
+
+int init(int width, int height, const char* title) {
+    gInput = InputSnapshot{};
+    gLog.clear();
+    gBackground = Colour{0, 0, 0, 255};
+    gBackend.reset(gHeadless ? makeHeadlessBackend(gHeadlessOptions) : makeWindowBackend());
+    if (gBackend->open(width, height, title) != 0) {
+        gBackend.reset();
+        return -1;
+    }
+    gRandom.seed(gBackend->seed());
+    audio::start();
+    gOpen = true;
+    return 0;
+}
+
+int present() {
+    if (!gOpen) return -1;
+    drawLog();
+    return gBackend->present();
+}
+
+int processMessages() {
+    if (!gOpen) return -1;
+    audio::service();
+    return gBackend->processMessages();
+}
+
+int clearScreen() {
+    if (!gOpen) return -1;
+    renderer::clear(gBackground.r, gBackground.g, gBackground.b);
+    return 0;
+}
+
+void shutdown() {
+    if (!gOpen) return;
+    trace("quit");
+    // The frame that asked to quit is still shown (and photographed by the runner).
+    drawLog();
+    gBackend->present();
+    audio::stop();
+    gBackend->close();
+    gOpen = false;
+}
+
+void setBackgroundColour(int r, int g, int b) { gBackground = colour(r, g, b); }
+
+int millis() { return gBackend ? gBackend->millis() : 0; }
+
+void sleepMillis(int ms) {
+    if (gBackend && ms > 0) gBackend->sleep(ms);
+}
+
+int random(int n) {
+    if (n <= 0) return 0;
+    return static_cast<int>(gRandom() % (static_cast<std::uint32_t>(n) + 1u));
+}
+
+void readKeyboard(std::uint8_t state[256]) {
+    for (int i = 0; i < 256; ++i) state[i] = gInput.keys[i];
+}
+
+int mouseButtons() { return gInput.buttons; }
+
+void mousePosition(int& x, int& y) {
+    x = gInput.mouseX;
+    y = gInput.mouseY;
+}
+
+void hideCursor() {
+    if (gBackend) gBackend->hideCursor();
+}
+
+void logf(const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    std::string text = buffer;
+    trace("log", {{"text", text}});
+    // The log shows whole lines; a trailing line end only closes the line.
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    gLog.push_back(text);
+    while (gLog.size() > kLogLines) gLog.pop_front();
+}
+
+void trace(const char* event, std::initializer_list<TraceField> fields) {
+    if (!gBackend) return;
+    std::string line = "\"event\":\"" + jsonEscape(event) + "\"";
+    for (const TraceField& field : fields) {
+        line += ",\"" + jsonEscape(field.key) + "\":";
+        switch (field.value.kind) {
+            case TraceValue::Int: line += std::to_string(field.value.number); break;
+            case TraceValue::Bool: line += field.value.number ? "true" : "false"; break;
+            case TraceValue::Text: line += "\"" + jsonEscape(field.value.text) + "\""; break;
+        }
+    }
+    gBackend->trace(line);
+}
+
+}  // namespace platform

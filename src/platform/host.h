@@ -1,0 +1,45 @@
+#pragma once
+// Chooses the back end before platform::init(). Only the program entry points include this:
+// the game itself never knows whether a window or the headless runner answers.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One line of a headless input script, already parsed.
+struct ScriptEvent {
+    enum Kind { Key, Mouse, Button, Text, Close };
+    long long frame = 0;
+    Kind kind = Key;
+    int code = 0;       // Key: scan code; Button: bit index
+    bool down = false;  // Key, Button
+    int x = 0, y = 0;   // Mouse
+    std::string text;   // Text (UTF-8)
+};
+
+struct HeadlessOptions {
+    long long frames = -1;  // stop after this many frames; -1 = until the game ends
+    std::uint32_t seed = 20061;
+    std::vector<ScriptEvent> script;  // sorted by frame
+    std::map<long long, std::string> screenshots;  // frame -> PNG path
+    bool realtime = false;  // real clock and real sleeps instead of the virtual clock
+    bool render = false;    // draw every frame offscreen even when no screenshot is due
+    std::function<void(const std::string& jsonLine)> traceSink;  // empty = no trace
+};
+
+// The real game: SDL2 window, real clock, real input, seeded from the clock.
+void useWindow();
+// The runner: offscreen (or no) drawing, virtual clock, scripted input, trace.
+void useHeadless(const HeadlessOptions& options);
+
+// 0-based number of the main loop's current frame (counted by processMessages).
+long long currentFrame();
+
+// The pixels presented last (640 x 480 RGBA, top row first); empty when nothing was rendered.
+const std::vector<std::uint8_t>& lastPresentedPixels();
+
+}  // namespace platform

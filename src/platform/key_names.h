@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+namespace platform {
+// The scan code of a key name as input scripts write it ("Z", "UP", "LSHIFT", "F3", "1", "0x2C").
+// -1 for an unknown name.
+int scanCodeFromName(const std::string& name);
+// The scan code of an SDL scancode (the whole keyboard), or -1.
+int scanCodeFromSdl(int sdlScancode);
+}  // namespace platform

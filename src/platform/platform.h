@@ -1,0 +1,179 @@
+#pragma once
+// The one door between the game and the machine.
+//
+// Contract: the game reaches window, drawing, sound, input, time, random numbers and files only
+// through these calls. Everything that can make two runs differ (time, input, randomness) comes
+// in here, so a headless run with the same seed and script repeats exactly.
+//
+// Handles are plain ints. A failed load gives -1; every call ignores an invalid handle, so a
+// missing picture, sound or font never stops the game.
+//
+// Which back end answers (the SDL window or the headless runner) is chosen before init() by the
+// program's entry point (see host.h); game code never knows.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace platform {
+
+// ---------------------------------------------------------------------------------------------
+// Shared value types
+
+struct Colour {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+constexpr Colour colour(int r, int g, int b, int a = 255) {
+    return Colour{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                  static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(a)};
+}
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+};
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+// ---------------------------------------------------------------------------------------------
+// Window and frame. The three loop calls return 0 while the program should go on.
+
+int init(int width, int height, const char* title);  // 0 on success
+int present();          // shows what was drawn since the last present
+int processMessages();  // nonzero once the window was closed (or the run is over)
+int clearScreen();      // clears the draw screen with the background colour
+void shutdown();        // ends the library; the next loop call fails
+void setBackgroundColour(int r, int g, int b);
+
+// ---------------------------------------------------------------------------------------------
+// Time and chance
+
+int millis();                 // millisecond counter
+void sleepMillis(int ms);     // gives the processor away; never busy-waits
+int random(int n);            // 0..n inclusive; n < 0 gives 0
+
+// ---------------------------------------------------------------------------------------------
+// Input
+
+void readKeyboard(std::uint8_t state[256]);  // index = keyboard scan code, nonzero = down
+int mouseButtons();                          // bit 0 left, 1 right, 2 middle, 3.. further
+void mousePosition(int& x, int& y);          // in game pixels (640 x 480), may lie outside
+void hideCursor();
+
+namespace key {
+constexpr int Escape = 0x01, Num1 = 0x02, Num2 = 0x03, Tab = 0x0F, Q = 0x10, W = 0x11, E = 0x12,
+              I = 0x17, LControl = 0x1D, A = 0x1E, S = 0x1F, D = 0x20, J = 0x24, K = 0x25,
+              L = 0x26, LShift = 0x2A, RShift = 0x36, Z = 0x2C, F3 = 0x3D, Return = 0x1C,
+              Back = 0x0E, RControl = 0x9D, Up = 0xC8, Down = 0xD0, Left = 0xCB, Right = 0xCD;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 2D drawing (screen pixels, y down). Everything drawn is multiplied by the draw brightness.
+
+enum class Blend { None, Alpha, Add };
+
+int loadPicture(const char* path);
+void drawPicture(int x, int y, int picture, bool transparent);
+// The picture's point (cx, cy) lands on screen point (x, y); scaled, then turned by angle
+// (radians, clockwise on screen) about that point.
+void drawPictureRotated(int x, int y, float cx, float cy, double scale, double angle, int picture,
+                        bool transparent);
+void setBlend(Blend mode, int param);
+void setBrightness(int r, int g, int b);
+void drawLine(int x1, int y1, int x2, int y2, Colour c, int thickness = 1);
+void drawBox(int x1, int y1, int x2, int y2, Colour c, bool filled);  // (x2, y2) exclusive
+
+// ---------------------------------------------------------------------------------------------
+// Text (UTF-8). Fonts are looked up by family; a missing family falls back to a face that has
+// Japanese glyphs.
+
+enum FontType { FontNormal = 0, FontEdge = 1, FontAntialias = 2, FontAntialiasEdge = 3 };
+
+int createFont(const char* family, int size, int thickness, int type);
+int defaultFont();  // a Japanese-capable face at size 16, always available after init()
+void drawText(int x, int y, const std::string& text, Colour c, int font, Colour edge = Colour{});
+void drawFormat(int x, int y, Colour c, int font, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+int textWidth(const std::string& text, int font);
+
+// On-screen log: printf-style lines drawn over every frame, newest at the bottom.
+void logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---------------------------------------------------------------------------------------------
+// 3D drawing in the game's world: x right, y up, z away from the camera. Default perspective:
+// 60 degree field of view, near 10, far 10000.
+
+void setLighting(bool on);
+void setZBufferUse(bool on);
+void setZBufferWrite(bool on);
+void setPointLight(Vec3 position, float range, float constant, float linear, float quadratic);
+void setCamera(Vec3 eye, Vec3 target, Vec3 up);
+void setFog(bool on);
+void setFogColour(int r, int g, int b);
+void setFogRange(float start, float end);
+
+void drawBox3D(Vec3 a, Vec3 b, Colour diffuse, Colour specular, bool filled);
+void drawLine3D(Vec3 a, Vec3 b, Colour c);
+// A camera-facing picture: `size` is its width in world units, (cx, cy) the point of the
+// picture (0..1) placed on `position`, angle in radians.
+void drawBillboard(Vec3 position, float cx, float cy, float size, float angle, int picture,
+                   bool transparent);
+
+struct Vertex3D {
+    Vec3 position;
+    Vec3 normal;
+    Colour diffuse;
+    Colour specular;
+};
+void drawTriangles(const Vertex3D* vertices, int vertexCount, const std::uint16_t* indices,
+                   int triangleCount);
+
+// ---------------------------------------------------------------------------------------------
+// Sound (Ogg Vorbis). Volume 0..255 on a perceptual curve; frequency in Hz, -1 = the file's rate.
+
+enum class Play { Once, Loop };
+
+int loadSound(const char* path, int buffers);
+void setSoundVolume(int sound, int volume);
+void setSoundLoopStart(int sound, int milliseconds);
+void playSound(int sound, Play mode);  // from the start, returns at once
+void stopSound(int sound);
+void setSoundFrequency(int sound, int hz);
+
+// ---------------------------------------------------------------------------------------------
+// Byte-wise file reading
+
+int openFile(const char* path);  // 0 when the file cannot be opened
+int readByte(int file);          // 0..255, or -1 at the end of the data
+void rewindFile(int file);
+void closeFile(int file);
+
+// ---------------------------------------------------------------------------------------------
+// Text-entry field (the name on the result screen). Text is kept as CP932 bytes.
+
+int createTextEntry(int maxBytes);
+void activateTextEntry(int entry);
+void drawTextEntry(int entry, int x, int y);
+std::string textEntryText(int entry);
+void deleteTextEntry(int entry);
+
+// ---------------------------------------------------------------------------------------------
+// Trace of what the game did, for the headless runner (a no-op in the real game).
+
+struct TraceValue {
+    enum Kind { Int, Bool, Text } kind;
+    long long number = 0;
+    std::string text;
+    TraceValue(int v) : kind(Int), number(v) {}
+    TraceValue(long long v) : kind(Int), number(v) {}
+    TraceValue(bool v) : kind(Bool), number(v) {}
+    TraceValue(const char* v) : kind(Text), text(v) {}
+    TraceValue(std::string v) : kind(Text), text(std::move(v)) {}
+};
+struct TraceField {
+    const char* key;
+    TraceValue value;
+};
+void trace(const char* event, std::initializer_list<TraceField> fields = {});
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+// The real host: an SDL2 window with an OpenGL context, the real clock and real input.
+
+#include "platform/backend.h"
+#include "platform/key_names.h"
+#include "platform/platform.h"
+#include "platform/render/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+class WindowBackend final : public Backend {
+public:
+    int open(int width, int height, const char* title) override {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            std::fprintf(stderr, "torumerika: cannot start SDL: %s\n", SDL_GetError());
+            return -1;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+        if (!window_) {
+            std::fprintf(stderr, "torumerika: cannot open the window: %s\n", SDL_GetError());
+            SDL_Quit();
+            return -1;
+        }
+        if (!renderer::startWindow(window_)) {
+            std::fprintf(stderr, "torumerika: no OpenGL on this display; drawing nothing\n");
+            renderer::startNone();
+        }
+        // SDL starts with text input on; it is switched on only while a name is typed.
+        SDL_StopTextInput();
+        return 0;
+    }
+
+    int present() override {
+        if (!window_) return -1;
+        renderer::finishFrame(true);
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        renderer::showOnWindow(w, h);
+        return 0;
+    }
+
+    int processMessages() override {
+        if (!window_) return -1;
+        ++frame_;
+        InputSnapshot& in = input();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+                case SDL_QUIT: return -1;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    int code = scanCodeFromSdl(event.key.keysym.scancode);
+                    if (code < 0) break;
+                    in.keys[code] = event.type == SDL_KEYDOWN ? 0x80 : 0;
+                    if (event.type == SDL_KEYDOWN) deliverEditKey(code);
+                    break;
+                }
+                case SDL_TEXTINPUT: deliverTypedText(event.text.text); break;
+                default: break;
+            }
+        }
+        int x = 0, y = 0;
+        Uint32 buttons = SDL_GetMouseState(&x, &y);
+        windowToGame(x, y, in.mouseX, in.mouseY);
+        in.buttons = 0;
+        if (buttons & SDL_BUTTON_LMASK) in.buttons |= 1;
+        if (buttons & SDL_BUTTON_RMASK) in.buttons |= 2;
+        if (buttons & SDL_BUTTON_MMASK) in.buttons |= 4;
+        if (buttons & SDL_BUTTON_X1MASK) in.buttons |= 8;
+        if (buttons & SDL_BUTTON_X2MASK) in.buttons |= 16;
+        return 0;
+    }
+
+    void close() override {
+        renderer::stop();
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_Quit();
+    }
+
+    int millis() override { return static_cast<int>(SDL_GetTicks()); }
+    void sleep(int ms) override { SDL_Delay(static_cast<Uint32>(ms)); }
+    std::uint32_t seed() override { return static_cast<std::uint32_t>(SDL_GetPerformanceCounter()); }
+    void hideCursor() override { SDL_ShowCursor(SDL_DISABLE); }
+    long long frame() const override { return frame_; }
+
+private:
+    // The game's 640 x 480 picture is shown letterboxed in whatever size the window has; the
+    // mouse goes back through the same mapping.
+    void windowToGame(int wx, int wy, int& gx, int& gy) const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w <= 0 || h <= 0) {
+            gx = wx;
+            gy = wy;
+            return;
+        }
+        double scale = std::min(static_cast<double>(w) / kScreenWidth,
+                                static_cast<double>(h) / kScreenHeight);
+        double left = (w - kScreenWidth * scale) / 2, top = (h - kScreenHeight * scale) / 2;
+        gx = static_cast<int>((wx - left) / scale);
+        gy = static_cast<int>((wy - top) / scale);
+    }
+
+    SDL_Window* window_ = nullptr;
+    long long frame_ = -1;
+};
+
+}  // namespace
+
+Backend* makeWindowBackend() { return new WindowBackend(); }
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// torumerika-sim: runs the game without a display, with scripted input, a trace and screenshots.
+#include "sim/sim_run.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    sim::SimOptions options;
+    std::string error;
+    if (!sim::parseArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "torumerika-sim: %s\n", error.c_str());
+        std::fprintf(stderr,
+                     "usage: torumerika-sim [--frames N] [--seed S] [--input FILE] [--trace FILE|-]\n"
+                     "                      [--screenshot F=FILE.png]... [--workdir DIR] [--realtime]"
+                     " [--render]\n");
+        return 2;
+    }
+    return sim::runSim(options);
+}

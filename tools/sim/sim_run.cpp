@@ -1,0 +1,116 @@
+#include "sim/sim_run.h"
+
+#include "app/main_loop.h"
+#include "sim/input_script.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+namespace sim {
+namespace {
+
+bool parseCount(const std::string& word, long long& value) {
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoll(word.c_str(), &end, 10);
+    return !word.empty() && *end == '\0' && errno == 0 && value >= 0;
+}
+
+}  // namespace
+
+bool parseArguments(const std::vector<std::string>& args, SimOptions& options, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--frames") {
+            if (!value(v)) return false;
+            if (!parseCount(v, options.headless.frames)) return error = "--frames needs a count", false;
+        } else if (arg == "--seed") {
+            long long seed = 0;
+            if (!value(v)) return false;
+            if (!parseCount(v, seed) || seed > 0xFFFFFFFFLL)
+                return error = "--seed needs a number from 0 to 4294967295", false;
+            options.headless.seed = static_cast<std::uint32_t>(seed);
+        } else if (arg == "--input") {
+            if (!value(v)) return false;
+            std::ifstream in(v);
+            if (!in) return error = "cannot read the input script " + v, false;
+            std::string problem;
+            if (!parseInputScript(in, options.headless.script, problem))
+                return error = v + ": " + problem, false;
+        } else if (arg == "--trace") {
+            if (!value(options.tracePath)) return false;
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return false;
+            std::size_t eq = v.find('=');
+            long long frame = 0;
+            if (eq == std::string::npos || !parseCount(v.substr(0, eq), frame) || eq + 1 == v.size())
+                return error = "--screenshot needs FRAME=FILE.png", false;
+            options.headless.screenshots[frame] = v.substr(eq + 1);
+        } else if (arg == "--workdir") {
+            if (!value(options.workdir)) return false;
+        } else if (arg == "--realtime") {
+            options.headless.realtime = true;
+        } else if (arg == "--render") {
+            options.headless.render = true;
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+int runSim(SimOptions options, std::vector<std::string>* trace) {
+    std::unique_ptr<std::ofstream> file;
+    std::ostream* out = nullptr;
+    if (options.tracePath == "-") {
+        out = &std::cout;
+    } else if (!options.tracePath.empty()) {
+        file = std::make_unique<std::ofstream>(options.tracePath);
+        if (!*file) {
+            std::fprintf(stderr, "torumerika-sim: cannot write the trace %s\n",
+                         options.tracePath.c_str());
+            return 2;
+        }
+        out = file.get();
+    }
+    if (out || trace) {
+        options.headless.traceSink = [out, trace](const std::string& line) {
+            if (out) *out << line << '\n';
+            if (trace) trace->push_back(line);
+        };
+    }
+    char previous[4096];
+    bool moved = false;
+    if (!options.workdir.empty()) {
+        if (!getcwd(previous, sizeof previous) || chdir(options.workdir.c_str()) != 0) {
+            std::fprintf(stderr, "torumerika-sim: cannot enter %s: %s\n", options.workdir.c_str(),
+                         std::strerror(errno));
+            return 2;
+        }
+        moved = true;
+    }
+    platform::useHeadless(options.headless);
+    int status = runGame();
+    if (out) out->flush();
+    if (moved && chdir(previous) != 0) std::perror("torumerika-sim");
+    return status;
+}
+
+}  // namespace sim
