@@ -73,6 +73,8 @@ void useHeadless(const HeadlessOptions& options) {
     gBackend.reset();
 }
 
+void seedRandom(std::uint32_t seed) { gRandom.seed(seed); }
+
 long long currentFrame() { return gBackend ? gBackend->frame() : -1; }
 
 int init(int width, int height, const char* title) {

@@ -36,6 +36,9 @@ void useWindow();
 // The runner: offscreen (or no) drawing, virtual clock, scripted input, trace.
 void useHeadless(const HeadlessOptions& options);
 
+// Seeds the random source directly (tests of pure rules that draw random numbers without a run).
+void seedRandom(std::uint32_t seed);
+
 // 0-based number of the main loop's current frame (counted by processMessages).
 long long currentFrame();
 
