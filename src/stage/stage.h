@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/platform.h"
+#include "stage/level_up_banner.h"
+#include "stage/panel.h"
+
+#include <cstdint>
+
+// The 3D play field: camera, light and fog for all 3D drawing, the corridor of panels that
+// light up, recolour on the play timer's tick and stream toward the camera, and the level-up
+// banner. Screens that only need the 3D settings construct one and call nothing else.
+class Stage {
+public:
+    static constexpr int kWallRows = 3;
+    static constexpr int kCeilingRows = 6;
+    static constexpr int kColumns = 30;
+
+    Panel ceiling[kCeilingRows][kColumns];
+    Panel floor[kCeilingRows][kColumns];
+    Panel leftWall[kWallRows][kColumns];
+    Panel rightWall[kWallRows][kColumns];
+    bool tick = false;          // written by the play loop every frame
+    bool buildingUp = true;
+    std::uint8_t* levelUpRef = nullptr;  // the shared levelUpFlag; set by the play loop
+    std::int8_t buildPattern = 0;        // 0 scattered, 1 ascending, 2 descending columns
+    std::int32_t frames = 0;
+    std::int32_t recolourCount = 0;
+    std::int32_t stripesOff = 0;
+    std::int32_t levelUpPicture = -1;
+    LevelUpBanner banner;
+    bool debugMode = false;
+    platform::Vec3 cameraPosition{500, 100, -300};
+    platform::Vec3 cameraTarget{500, 40, 500};
+    std::int32_t debugPage = 0;
+
+    Stage();
+
+    void buildUpStep();
+    void advance();
+    void draw();
+    void drawPanel(platform::Vec3 a, platform::Vec3 b, platform::Colour colour);
+};
