@@ -17,7 +17,7 @@ void startUp(Program& program, Scenes& scenes) {
     program.transition = SceneTransition{};
     program.transition.picture = platform::loadPicture("../Item/SceneChange.png");
     program.music.loadBank();
-    constructSplash(scenes, program);
+    constructScene(scenes, program, SceneId::Splash);
     platform::setBrightness(0, 0, 0);
 }
 

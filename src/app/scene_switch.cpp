@@ -119,8 +119,8 @@ void switchScene(Scenes& scenes, Program& program, const SceneKind& ran) {
 
 }  // namespace
 
-void constructSplash(Scenes& scenes, Program& program) {
-    findKind(SceneId::Splash)->construct(scenes, program);
+void constructScene(Scenes& scenes, Program& program, std::int32_t id) {
+    if (const SceneKind* kind = findKind(id)) kind->construct(scenes, program);
 }
 
 void runSceneStep(Scenes& scenes, Program& program) {
@@ -128,6 +128,10 @@ void runSceneStep(Scenes& scenes, Program& program) {
     if (!ran) return;
     ran->frame(scenes, program);
     if (program.transition.closed == 1) switchScene(scenes, program, *ran);
+}
+
+void switchScenes(Scenes& scenes, Program& program, std::int32_t ran) {
+    if (const SceneKind* kind = findKind(ran)) switchScene(scenes, program, *kind);
 }
 
 void destroyAllScenes(Scenes& scenes) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "frontend/splash_scene.h"
@@ -22,11 +23,15 @@ struct Scenes {
     std::unique_ptr<RankingScreen> ranking;
 };
 
-// Start-up makes the splash directly; every other scene comes from the switch.
-void constructSplash(Scenes& scenes, Program& program);
+// Builds the scene object of kind `id` in its slot. Start-up makes the splash this way; every
+// other scene comes from the switch.
+void constructScene(Scenes& scenes, Program& program, std::int32_t id);
 
 // Runs the frame routine of the scene `sceneId` names; then, if the wipe reports closed, destroys
 // that scene and constructs the one the new `sceneId` names, with the switch's side effects.
 void runSceneStep(Scenes& scenes, Program& program);
+
+// The switch alone: destroys the scene `ran` and builds what `program.sceneId` now names.
+void switchScenes(Scenes& scenes, Program& program, std::int32_t ran);
 
 void destroyAllScenes(Scenes& scenes);

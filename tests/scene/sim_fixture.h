@@ -1,0 +1,70 @@
+#pragma once
+// Runs the whole game in this process, headless, and reads its trace.
+
+#include "sim/input_script.h"
+#include "sim/sim_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace simtest {
+
+// A working folder whose ../Item holds the generated assets, so the run sees them as the game
+// does, without touching the real ranking file.
+inline std::string makeWorkdir(const std::string& name) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("torumerika-test-" + name);
+    fs::remove_all(root);
+    fs::create_directories(root / "run");
+    fs::create_directories(root / "Item");
+    fs::path assets = fs::path(TORUMERIKA_SOURCE_DIR) / "Item";
+    if (fs::exists(assets))
+        for (const auto& entry : fs::directory_iterator(assets))
+            if (entry.path().filename() != "RankData.csv")
+                fs::create_symlink(entry.path(), root / "Item" / entry.path().filename());
+    return (root / "run").string();
+}
+
+struct Run {
+    std::vector<std::string> trace;
+    int status = 0;
+
+    // Trace lines of one event, in order.
+    std::vector<std::string> events(const std::string& event) const {
+        std::vector<std::string> out;
+        for (const std::string& line : trace)
+            if (line.find("\"event\":\"" + event + "\"") != std::string::npos) out.push_back(line);
+        return out;
+    }
+    // The frame of the first line of `event` holding `needle`, or -1.
+    long long frameOf(const std::string& event, const std::string& needle = "") const {
+        for (const std::string& line : events(event))
+            if (line.find(needle) != std::string::npos) return frameField(line);
+        return -1;
+    }
+    static long long frameField(const std::string& line) {
+        return std::atoll(line.c_str() + line.find("\"frame\":") + 8);
+    }
+};
+
+inline Run run(long long frames, const std::string& script = "", std::uint32_t seed = 20061,
+               const std::string& workdir = "") {
+    sim::SimOptions options;
+    options.headless.frames = frames;
+    options.headless.seed = seed;
+    options.workdir = workdir.empty() ? makeWorkdir("default") : workdir;
+    std::istringstream in(script);
+    std::string error;
+    EXPECT_TRUE(sim::parseInputScript(in, options.headless.script, error)) << error;
+    Run result;
+    result.status = sim::runSim(options, &result.trace);
+    return result;
+}
+
+}  // namespace simtest
