@@ -3,9 +3,42 @@
 #include "app/program.h"
 #include "platform/platform.h"
 
-TitleScene::TitleScene(Program& program) : program_(program) {}
+namespace {
+const std::int32_t kChoices[] = {SceneId::TrialMode, SceneId::EndlessMode, SceneId::Ranking,
+                                 SceneId::Quit};
 
-void TitleScene::frame(const SceneTransition&) {
+const char* const kRules[] = {
+    "ルール…",
+    "出てきた的を破壊してポイントを稼げ！",
+    "5回ミスでゲームオーバー",
+    "操作説明…マウスでマーカーが移動",
+    "左クリックで撃ち込む",
+    "Escキーでゲーム終了",
+};
+}  // namespace
+
+TitleScene::TitleScene(Program& program)
+    : picture(platform::loadPicture("../Item/title.png")), program_(program) {
+    for (const char* line : kRules) ruleLines[ruleLineCount++] = line;
+    menu = makeMenu({"TrialMode", "EndlessMode", "Ranking", "End"}, 70, 50);
+}
+
+// In: the wipe's `closed`, the keys. In-out: the menu, the grid, `menuLock`. Out: the screen,
+// menu sounds, `transitionOpen` = 0 on a confirm, `sceneId` of the choice once the wipe has
+// closed.
+void TitleScene::frame(const SceneTransition& transition) {
+    navigateMenu(menu, program_);
+    // Takes effect with the next clear.
     platform::setBackgroundColour(0, 0, 0);
-    platform::drawText(70, 250, "TrialMode", platform::colour(255, 255, 255), program_.fonts.large);
+    grid.update();
+    grid.draw();
+    grid.frameCount += 1;
+    drawMenuLabels(menu, program_.fonts);
+    platform::drawPicture(150, 100, picture, true);
+    stepMenuSelector(menu);
+    for (int i = 0; i < ruleLineCount; ++i)
+        platform::drawText(225, 250 + 20 * i, ruleLines[i], platform::colour(255, 255, 255),
+                           program_.fonts.large, platform::colour(0, 0, 0));
+    confirmMenu(program_.keys[platform::key::Z] != 0, program_);
+    carryOutMenu(menu, transition, kChoices, program_);
 }
