@@ -1,0 +1,20 @@
+#pragma once
+// The game's code page. Names are typed, kept and stored as CP932 (Shift-JIS) bytes, as the
+// ranking file has always held them; they become UTF-8 only to be drawn.
+
+#include <string>
+
+namespace platform {
+
+// The CP932 bytes of one character given as UTF-8, or an empty string when CP932 has no code
+// for it (or the UTF-8 is malformed).
+std::string cp932FromUtf8(const std::string& utf8Character);
+
+// UTF-8 for drawing. Bytes that are not valid CP932 become U+FFFD, so a damaged name still
+// shows, one mark per bad byte.
+std::string utf8FromCp932(const std::string& cp932);
+
+// Bytes taken by the character whose first byte is `lead`: 2 for a Shift-JIS lead byte, else 1.
+int cp932CharacterBytes(unsigned char lead);
+
+}  // namespace platform
