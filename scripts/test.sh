@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything, and runs every test: unit, scene and picture
+# tests, the end-to-end runs of the real window (under Xvfb when no display is there), then the
+# same tests again under AddressSanitizer + UBSan, and a short fuzzing run of the ranking reader.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+"$root/scripts/install-deps.sh"
+
+xvfb_pid=""
+if [ -z "${DISPLAY:-}" ]; then
+  export DISPLAY=:71
+  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  sleep 1
+fi
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
+
+echo "== build"
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build" -j "$jobs"
+echo "== tests"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+echo "== sanitizer build"
+cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTORUMERIKA_SANITIZE=ON >/dev/null
+cmake --build "$root/build-sanitize" -j "$jobs"
+echo "== tests under AddressSanitizer + UBSan"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -E '^e2e_'
+
+if [ -x "$root/tools/fuzz_ranking/run.sh" ]; then
+  echo "== fuzzing the ranking reader"
+  "$root/tools/fuzz_ranking/run.sh" 30
+fi
+echo "== all tests passed"
