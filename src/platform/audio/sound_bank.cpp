@@ -1,0 +1,197 @@
+// The platform's sound calls on OpenAL Soft. Each handle holds a few voices, so an effect fired
+// again while it still sounds overlaps itself; when all are busy the oldest play is cut.
+
+#include "platform/audio/voice.h"
+#include "platform/audio_device.h"
+#include "platform/platform.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace platform {
+namespace audio {
+namespace {
+
+// Sounds up to this long are decoded whole at load; longer ones (the music) are streamed.
+constexpr int kWholeSeconds = 8;
+constexpr int kMaxVoices = 16;
+
+struct Sound {
+    SoundData data;
+    std::vector<Voice> voices;
+    float gain = 1.0f;
+    float pitch = 1.0f;
+    bool held = false;  // a frequency of 0 or below: silent, keeping its place
+};
+
+ALCdevice* gDevice = nullptr;
+ALCcontext* gContext = nullptr;
+std::vector<Sound> gSounds;
+long long gPlays = 0;
+
+Sound* find(int handle) {
+    if (handle < 0 || handle >= static_cast<int>(gSounds.size())) return nullptr;
+    return &gSounds[static_cast<std::size_t>(handle)];
+}
+
+// Loudness is heard on a ratio scale: each halving of the volume value is 10 dB quieter, which
+// the ear takes for half as loud.
+float gainOf(int volume) {
+    volume = std::clamp(volume, 0, 255);
+    if (volume == 0) return 0.0f;
+    double decibels = 10.0 * std::log2(volume / 255.0);
+    return static_cast<float>(std::pow(10.0, decibels / 20.0));
+}
+
+bool decodeWhole(OggDecoder& decoder, SoundData& data) {
+    data.pcm.resize(static_cast<std::size_t>(data.frames * data.channels));
+    long long got = 0;
+    while (got < data.frames) {
+        int n = decoder.read(data.pcm.data() + got * data.channels,
+                             static_cast<int>(std::min<long long>(data.frames - got, 65536)));
+        if (n <= 0) break;
+        got += n;
+    }
+    data.pcm.resize(static_cast<std::size_t>(got * data.channels));
+    return got > 0 || data.frames == 0;
+}
+
+Voice& pickVoice(Sound& sound) {
+    Voice* oldest = &sound.voices.front();
+    for (Voice& voice : sound.voices) {
+        if (!voice.active) return voice;
+        if (voice.order < oldest->order) oldest = &voice;
+    }
+    return *oldest;
+}
+
+}  // namespace
+
+void start() {
+    if (gDevice) return;
+    gDevice = alcOpenDevice(nullptr);
+    if (!gDevice) {
+        std::fprintf(stderr, "torumerika: no sound device; playing silently\n");
+        return;
+    }
+    gContext = alcCreateContext(gDevice, nullptr);
+    if (!gContext || !alcMakeContextCurrent(gContext)) {
+        std::fprintf(stderr, "torumerika: the sound device would not start; playing silently\n");
+        if (gContext) alcDestroyContext(gContext);
+        alcCloseDevice(gDevice);
+        gContext = nullptr;
+        gDevice = nullptr;
+    }
+}
+
+void stop() {
+    for (Sound& sound : gSounds)
+        for (Voice& voice : sound.voices) destroyVoice(voice);
+    gSounds.clear();
+    if (gContext) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(gContext);
+    }
+    if (gDevice) alcCloseDevice(gDevice);
+    gContext = nullptr;
+    gDevice = nullptr;
+}
+
+void service() {
+    for (Sound& sound : gSounds)
+        for (Voice& voice : sound.voices) feedVoice(voice, sound.data, sound.held);
+}
+
+}  // namespace audio
+
+int loadSound(const char* path, int buffers) {
+    using namespace audio;
+    if (!path) return -1;
+    auto decoder = std::make_unique<OggDecoder>();
+    if (!decoder->open(path)) {
+        // A missing asset is expected to be quiet; a file that is there but unreadable is not.
+        if (std::FILE* file = std::fopen(path, "rb")) {
+            std::fclose(file);
+            std::fprintf(stderr, "torumerika: %s is not an Ogg Vorbis sound; it stays silent\n",
+                         path);
+        }
+        return -1;
+    }
+    Sound sound;
+    sound.data.path = path;
+    sound.data.rate = decoder->rate();
+    sound.data.channels = decoder->channels();
+    sound.data.frames = decoder->frames();
+    if (gDevice) {
+        const long long wholeLimit = static_cast<long long>(sound.data.rate) * kWholeSeconds;
+        sound.data.streamed = sound.data.frames < 0 || sound.data.frames > wholeLimit;
+        if (!sound.data.streamed && !decodeWhole(*decoder, sound.data)) {
+            std::fprintf(stderr, "torumerika: %s could not be decoded; it stays silent\n", path);
+        }
+        // Fewer voices when the mixer runs out of sources; none leaves a valid, silent handle.
+        for (int i = std::clamp(buffers, 1, kMaxVoices); i > 0; --i) {
+            Voice voice;
+            if (!createVoice(voice)) break;
+            sound.voices.push_back(std::move(voice));
+        }
+        // The decoder that read the header serves the first play.
+        if (sound.data.streamed && !sound.voices.empty())
+            sound.voices.front().decoder = std::move(decoder);
+    }
+    gSounds.push_back(std::move(sound));
+    return static_cast<int>(gSounds.size()) - 1;
+}
+
+void setSoundVolume(int handle, int volume) {
+    audio::Sound* sound = audio::find(handle);
+    if (!sound) return;
+    sound->gain = audio::gainOf(volume);
+    for (audio::Voice& voice : sound->voices)
+        if (voice.source) alSourcef(voice.source, AL_GAIN, sound->gain);
+}
+
+void setSoundLoopStart(int handle, int milliseconds) {
+    if (audio::Sound* sound = audio::find(handle))
+        sound->data.loopStartMillis = std::max(0, milliseconds);
+}
+
+void playSound(int handle, Play mode) {
+    audio::Sound* sound = audio::find(handle);
+    if (!sound || sound->voices.empty()) return;
+    audio::Voice& voice = audio::pickVoice(*sound);
+    audio::startVoice(voice, sound->data, mode == Play::Loop, sound->gain, sound->pitch,
+                      sound->held);
+    voice.order = ++audio::gPlays;
+}
+
+void stopSound(int handle) {
+    audio::Sound* sound = audio::find(handle);
+    if (!sound) return;
+    for (audio::Voice& voice : sound->voices) audio::stopVoice(voice);
+}
+
+void setSoundFrequency(int handle, int hz) {
+    audio::Sound* sound = audio::find(handle);
+    if (!sound) return;
+    if (hz != -1 && hz <= 0) {
+        // The pitch ramp can run past zero; such a track falls silent but keeps its place.
+        if (!sound->held)
+            for (audio::Voice& voice : sound->voices) audio::holdVoice(voice);
+        sound->held = true;
+        return;
+    }
+    sound->pitch = hz == -1 ? 1.0f : static_cast<float>(hz) / static_cast<float>(sound->data.rate);
+    for (audio::Voice& voice : sound->voices)
+        if (voice.source) alSourcef(voice.source, AL_PITCH, sound->pitch);
+    if (sound->held)
+        for (audio::Voice& voice : sound->voices) audio::resumeVoice(voice);
+    sound->held = false;
+}
+
+}  // namespace platform
