@@ -35,6 +35,9 @@ void TitleScene::frame(const SceneTransition& transition) {
     grid.frameCount += 1;
     drawMenuLabels(menu, program_.fonts);
     platform::drawPicture(150, 100, picture, true);
+    marker.update();
+    marker.draw();
+    marker.frameCount += 1;
     stepMenuSelector(menu);
     for (int i = 0; i < ruleLineCount; ++i)
         platform::drawText(225, 250 + 20 * i, ruleLines[i], platform::colour(255, 255, 255),

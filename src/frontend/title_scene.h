@@ -1,6 +1,8 @@
 #pragma once
 #include "frontend/menu.h"
 #include "frontend/menu_grid.h"
+#include "stage/marker.h"
+#include "stage/stage.h"
 
 #include <cstdint>
 
@@ -15,9 +17,13 @@ public:
 
     static constexpr int kRuleLineRoom = 64;
 
-    MenuGrid grid;
-    Menu menu;
+    // Declared in the order they are built: the stage's camera, light and fog must be in force
+    // before the marker's pictures are drawn.
     std::int32_t picture = -1;
+    Stage stage;  // built only for its 3D settings
+    MenuGrid grid;
+    Marker marker;
+    Menu menu;
     std::int32_t ruleLineCount = 0;
     const char* ruleLines[kRuleLineRoom] = {};
 
