@@ -1,0 +1,109 @@
+#include "platform/render/font_store.h"
+
+#include "platform/platform.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
+
+#include <deque>
+
+namespace platform::renderer {
+namespace {
+
+std::deque<Font> gFonts;
+int gDefaultFont = -1;
+
+// A bare name match hands back some face whatever the name; only a family that really matches
+// counts as found.
+bool familyMatches(FcPattern* match, const std::string& family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        if (strcasecmp(reinterpret_cast<const char*>(name), family.c_str()) == 0) return true;
+    return false;
+}
+
+std::string matchFile(FcPattern* pattern, const std::string* wantedFamily, int& faceIndex) {
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string file;
+    if (match && (!wantedFamily || familyMatches(match, *wantedFamily))) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+            file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &faceIndex) != FcResultMatch) faceIndex = 0;
+    }
+    if (match) FcPatternDestroy(match);
+    return file;
+}
+
+}  // namespace
+
+std::string findFontFile(const std::string& family, int& faceIndex) {
+    faceIndex = 0;
+    if (!FcInit()) return {};
+    std::string file;
+    if (!family.empty()) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        file = matchFile(pattern, &family, faceIndex);
+        FcPatternDestroy(pattern);
+    }
+    if (file.empty()) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
+        if (pattern) {
+            file = matchFile(pattern, nullptr, faceIndex);
+            FcPatternDestroy(pattern);
+        }
+    }
+    return file;
+}
+
+Font* fontOf(int handle) {
+    if (handle < 1 || handle > static_cast<int>(gFonts.size())) return nullptr;
+    return &gFonts[handle - 1];
+}
+
+}  // namespace platform::renderer
+
+namespace platform {
+
+int createFont(const char* family, int size, int thickness, int type) {
+    if (size <= 0) size = 16;
+    if (!TTF_WasInit() && TTF_Init() != 0) return -1;
+    int index = 0;
+    std::string file = renderer::findFontFile(family ? family : "", index);
+    if (file.empty()) return -1;
+    renderer::Font font;
+    font.type = type;
+    font.face = TTF_OpenFontIndex(file.c_str(), size, index);
+    if (!font.face) return -1;
+    // Thickness runs 0..9 with 6 as the usual weight; only the heavy end shows as bold.
+    if (thickness >= 8) TTF_SetFontStyle(font.face, TTF_STYLE_BOLD);
+    if (type == FontEdge || type == FontAntialiasEdge) {
+        font.outline = TTF_OpenFontIndex(file.c_str(), size, index);
+        if (font.outline) {
+            TTF_SetFontStyle(font.outline, TTF_GetFontStyle(font.face));
+            TTF_SetFontOutline(font.outline, 1);
+        }
+    }
+    renderer::gFonts.push_back(font);
+    return static_cast<int>(renderer::gFonts.size());
+}
+
+int defaultFont() {
+    if (renderer::gDefaultFont < 0)
+        renderer::gDefaultFont = createFont("", 16, 6, FontAntialiasEdge);
+    return renderer::gDefaultFont;
+}
+
+int textWidth(const std::string& text, int font) {
+    renderer::Font* f = renderer::fontOf(font);
+    int w = 0, h = 0;
+    if (!f || text.empty() || TTF_SizeUTF8(f->face, text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+// Runs a frame's batches with OpenGL into the game's own 640 x 480 framebuffer, and shows or
+// reads that framebuffer. Needs a current context (gl_context.h).
+
+#include "platform/render/batch_list.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::renderer {
+
+bool startPainter();
+void stopPainter();
+void paint(const BatchList& list);
+void showFrame(int windowWidth, int windowHeight);
+bool readFrame(std::vector<std::uint8_t>& rgba);  // top row first
+void deleteTextures(const std::vector<unsigned>& textures);
+
+}  // namespace platform::renderer

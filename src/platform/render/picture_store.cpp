@@ -1,0 +1,57 @@
+#include "platform/render/picture_store.h"
+
+#include "platform/platform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <deque>
+
+namespace platform::renderer {
+namespace {
+// A deque keeps the records in place while new pictures arrive.
+std::deque<Picture> gPictures;
+}  // namespace
+
+int addPicture(Picture picture) {
+    gPictures.push_back(std::move(picture));
+    return static_cast<int>(gPictures.size());
+}
+
+Picture* pictureOf(int handle) {
+    if (handle < 1 || handle > static_cast<int>(gPictures.size())) return nullptr;
+    return &gPictures[handle - 1];
+}
+
+void forgetPictureTextures() {
+    for (Picture& picture : gPictures) picture.texture = 0;
+}
+
+}  // namespace platform::renderer
+
+namespace platform {
+
+int loadPicture(const char* path) {
+    if (!path) return -1;
+    SDL_Surface* loaded = IMG_Load(path);
+    if (!loaded) return -1;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!converted) return -1;
+    renderer::Picture picture;
+    picture.width = converted->w;
+    picture.height = converted->h;
+    picture.rgba.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
+    SDL_LockSurface(converted);
+    for (int row = 0; row < picture.height; ++row)
+        std::memcpy(&picture.rgba[static_cast<std::size_t>(row) * picture.width * 4],
+                    static_cast<const std::uint8_t*>(converted->pixels) + row * converted->pitch,
+                    static_cast<std::size_t>(picture.width) * 4);
+    SDL_UnlockSurface(converted);
+    SDL_FreeSurface(converted);
+    if (picture.width <= 0 || picture.height <= 0) return -1;
+    return renderer::addPicture(std::move(picture));
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+// Pictures decoded at load and kept on the CPU; the GL texture is made at the first draw, so a
+// run that never draws never touches GL.
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::renderer {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;  // top row first
+    unsigned texture = 0;            // 0 until first drawn
+};
+
+// Handles start at 1: a zero-filled record never names a picture.
+int addPicture(Picture picture);
+Picture* pictureOf(int handle);  // nullptr for an invalid handle
+// The GL context went away: every texture must be made again.
+void forgetPictureTextures();
+
+}  // namespace platform::renderer

@@ -1,0 +1,85 @@
+// The renderer's contract with the host (renderer.h): which context it draws with, and what
+// happens to a recorded frame at present.
+
+#include "platform/render/renderer.h"
+
+#include "platform/render/batch_list.h"
+#include "platform/render/frame_recording.h"
+#include "platform/render/gl_context.h"
+#include "platform/render/gl_painter.h"
+#include "platform/render/picture_store.h"
+#include "platform/render/text_cache.h"
+
+namespace platform::renderer {
+namespace {
+
+enum class Mode { Off, RecordOnly, Drawing };
+Mode gMode = Mode::Off;
+BatchList gBatches;
+bool gPainted = false;
+std::vector<unsigned> gStaleTextures;
+
+bool startDrawing(bool contextOpened) {
+    stop();
+    if (!contextOpened) return false;
+    if (!startPainter()) {
+        closeContext();
+        return false;
+    }
+    gMode = Mode::Drawing;
+    recording().recordingOn = true;
+    recording().drop();
+    return true;
+}
+
+}  // namespace
+
+bool startWindow(SDL_Window* window) { return startDrawing(openWindowContext(window)); }
+
+bool startOffscreen() { return startDrawing(openOffscreenContext()); }
+
+void startNone() {
+    stop();
+    gMode = Mode::RecordOnly;
+}
+
+void stop() {
+    if (gMode == Mode::Drawing) {
+        stopPainter();
+        closeContext();
+        forgetPictureTextures();
+        forgetTextTextures();
+    }
+    gMode = Mode::Off;
+    gPainted = false;
+    recording().recordingOn = false;
+    recording().drop();
+}
+
+void finishFrame(bool draw) {
+    FrameRecording& frame = recording();
+    if (gMode == Mode::Drawing && draw) {
+        buildBatches(frame, gBatches);
+        paint(gBatches);
+        gPainted = true;
+        gStaleTextures.clear();
+        ageTextImages(gStaleTextures);
+        deleteTextures(gStaleTextures);
+    }
+    frame.drop();
+}
+
+void showOnWindow(int windowWidth, int windowHeight) {
+    if (gMode == Mode::Drawing) showFrame(windowWidth, windowHeight);
+}
+
+bool readPixels(std::vector<std::uint8_t>& rgba) {
+    if (gMode != Mode::Drawing || !gPainted) return false;
+    return readFrame(rgba);
+}
+
+void clear(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    if (DrawCommand* c = recording().add(DrawCommand::Clear)) c->colour = Colour{r, g, b, 255};
+}
+
+}  // namespace platform::renderer
