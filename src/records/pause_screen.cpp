@@ -1,7 +1,31 @@
 #include "records/pause_screen.h"
 
 #include "app/program.h"
+#include "platform/platform.h"
 
-PauseScreen::PauseScreen(Program& program) : program_(program) {}
+PauseScreen::PauseScreen(Program& program)
+    : picture(platform::loadPicture("../Item/Porse.png")),
+      menu(makeMenu({"Return", "Title", "End"}, 200, 180)),
+      program_(program) {}
 
-void PauseScreen::frame(const SceneTransition&) {}
+// In: the wipe's `closed`, the keys, `returnScene`. In-out: the menu, the grid, the marker,
+// `menuLock`. Out: the screen, menu sounds, `transitionOpen` = 0 on a confirm, and once the
+// wipe has closed `sceneId` = the paused mode, Title or Quit.
+void PauseScreen::frame(const SceneTransition& transition) {
+    navigateMenu(menu, program_);
+    platform::setBackgroundColour(0, 0, 0);
+    grid.update();
+    grid.draw();
+    grid.frameCount += 1;
+    drawMenuLabels(menu, program_.fonts);
+    // Over the labels: they show through the picture's clear parts.
+    platform::drawPicture(0, 0, picture, true);
+    marker.update();
+    marker.draw();
+    marker.frameCount += 1;
+    stepMenuSelector(menu);
+    // Any hold count confirms, so Z still held from firing resumes at once.
+    confirmMenu(program_.keys[platform::key::Z] != 0, program_);
+    const std::int32_t choices[] = {returnScene, SceneId::Title, SceneId::Quit};
+    carryOutMenu(menu, transition, choices, program_);
+}

@@ -1,16 +1,29 @@
 #pragma once
+#include "frontend/menu.h"
+#include "frontend/menu_grid.h"
+#include "stage/marker.h"
+#include "stage/stage.h"
+
 #include <cstdint>
 
 struct Program;
-struct PlayResult;
 struct SceneTransition;
 
-// Placeholder until the records screens land.
+// Between games: the pause picture over the grid with "Return", "Title" and "End". Resuming
+// builds a fresh game of the paused mode; only the points, level and progress carry over.
 class PauseScreen {
 public:
     explicit PauseScreen(Program& program);
     void frame(const SceneTransition& transition);
-    std::int32_t returnScene = 0;  // set by the scene switch
+
+    // Declared in the order they are built: the stage's camera, light and fog must be in force
+    // before the marker is drawn.
+    std::int32_t picture = -1;
+    Menu menu;
+    Stage stage;  // built only for its 3D settings
+    Marker marker;
+    MenuGrid grid;
+    std::int32_t returnScene = 0;  // the mode to resume; set by the scene switch
 
 private:
     Program& program_;
