@@ -1,0 +1,126 @@
+#include "platform/backend.h"
+#include "platform/cp932.h"
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// One name field, active, as the result screen makes it; deleted afterwards so that the next
+// test starts with a free pool.
+class NameField : public testing::Test {
+protected:
+    void SetUp() override {
+        field = platform::createTextEntry(18);
+        ASSERT_GT(field, 0);
+        platform::activateTextEntry(field);
+    }
+    void TearDown() override { platform::deleteTextEntry(field); }
+    std::string text() const { return platform::textEntryText(field); }
+    int field = -1;
+};
+
+TEST_F(NameField, TakesTypedTextAsCp932Bytes) {
+    struct Case {
+        const char* typed;
+        std::string stored;
+    } cases[] = {
+        {"Ace 9", "Ace 9"},
+        {"トルメリカ", "\x83\x67\x83\x8B\x83\x81\x83\x8A\x83\x4A"},
+        {"ｱｲ", "\xB1\xB2"},          // half-width katakana take one byte each
+        {"，／", "\x81\x43\x81\x5E"},  // full-width comma and slash are safe in the file
+        {"a,b/c\td\ne\rf\x7Fg", "abcdefg"},  // the file's separators and control characters
+        {"x\xC2\x85y", "xy"},                // a C1 control character
+        {"😀漢", "\x8A\xBF"},                 // no CP932 code for the emoji
+        {"\xC3(ok\xE3\x81", "(ok"},           // malformed UTF-8 is dropped, not guessed at
+        {"\xC2\xA5", "\x5C"},                 // the yen sign is CP932's 0x5C
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        while (!text().empty()) platform::deliverEditKey(platform::key::Back);
+        platform::deliverTypedText(c.typed);
+        EXPECT_EQ(text(), c.stored);
+    }
+}
+
+TEST_F(NameField, HoldsAtMostEighteenBytesWithDoubleByteCharactersCountingTwo) {
+    platform::deliverTypedText("漢字漢字漢字漢字");  // 16 bytes
+    platform::deliverTypedText("A");
+    platform::deliverTypedText("字");  // would make 19
+    EXPECT_EQ(text().size(), 17u);
+    platform::deliverTypedText("BC");  // B fits, C does not
+    EXPECT_EQ(text().size(), 18u);
+    EXPECT_EQ(text().substr(16), "AB");
+}
+
+TEST_F(NameField, BackspaceRemovesWholeCharacters) {
+    platform::deliverTypedText("aト");
+    platform::deliverEditKey(platform::key::Back);
+    EXPECT_EQ(text(), "a");
+    platform::deliverTypedText("\\");  // a trail-byte value standing alone stays one character
+    platform::deliverEditKey(platform::key::Back);
+    EXPECT_EQ(text(), "a");
+    platform::deliverEditKey(platform::key::Back);
+    platform::deliverEditKey(platform::key::Back);  // on an empty field: nothing happens
+    EXPECT_EQ(text(), "");
+}
+
+TEST_F(NameField, EnterEndsTheEntryEscapeDoesNotAndActivatingResumesIt) {
+    platform::deliverTypedText("ab");
+    platform::deliverEditKey(platform::key::Escape);
+    platform::deliverTypedText("c");
+    EXPECT_EQ(text(), "abc");
+
+    platform::deliverEditKey(platform::key::Return);
+    platform::deliverTypedText("d");
+    platform::deliverEditKey(platform::key::Back);
+    EXPECT_EQ(text(), "abc") << "an ended entry takes no keys";
+
+    platform::activateTextEntry(field);
+    platform::deliverTypedText("d");
+    EXPECT_EQ(text(), "abcd");
+}
+
+TEST_F(NameField, KeystrokesReachOnlyTheActiveField) {
+    int other = platform::createTextEntry(18);
+    ASSERT_GT(other, 0);
+    platform::deliverTypedText("one");
+    platform::activateTextEntry(other);
+    platform::deliverTypedText("two");
+    EXPECT_EQ(text(), "one");
+    EXPECT_EQ(platform::textEntryText(other), "two");
+    platform::deleteTextEntry(other);
+    platform::deliverTypedText("three");  // the deleted field was the active one
+    EXPECT_EQ(text(), "one");
+    EXPECT_EQ(platform::textEntryText(other), "");
+}
+
+TEST(TextEntryHandles, InvalidOrDeletedHandlesAreIgnoredAndThePoolIsBounded) {
+    for (int bad : {0, -1, 999}) {
+        platform::activateTextEntry(bad);
+        platform::drawTextEntry(bad, 0, 0);
+        platform::deleteTextEntry(bad);
+        EXPECT_EQ(platform::textEntryText(bad), "");
+    }
+    EXPECT_EQ(platform::createTextEntry(0), -1);
+    std::vector<int> made;
+    for (int entry = platform::createTextEntry(8); entry > 0; entry = platform::createTextEntry(8))
+        made.push_back(entry);
+    EXPECT_GE(made.size(), 1u);
+    EXPECT_LE(made.size(), 16u);
+    platform::deleteTextEntry(made.front());
+    int again = platform::createTextEntry(8);
+    EXPECT_EQ(again, made.front()) << "a freed slot is taken again";
+    for (int entry : made) platform::deleteTextEntry(entry);
+}
+
+TEST(Cp932, ConvertsForDrawingAndMarksBadBytes) {
+    EXPECT_EQ(platform::utf8FromCp932("\x83\x67\x83\x8B NoName"), "トル NoName");
+    EXPECT_EQ(platform::utf8FromCp932("A\xFF" "B\x83"), "A\xEF\xBF\xBD" "B\xEF\xBF\xBD");
+    EXPECT_EQ(platform::cp932FromUtf8("メ"), "\x83\x81");
+    EXPECT_EQ(platform::cp932FromUtf8("😀"), "");
+}
+
+}  // namespace

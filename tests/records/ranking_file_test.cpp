@@ -1,0 +1,280 @@
+#include "records/ranking_file.h"
+#include "records/ranking_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Row {
+    std::string name;
+    int level, points, levelProgress;
+    bool operator==(const Row&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row) {
+    return out << "{\"" << row.name << "\"," << row.level << "," << row.points << ","
+               << row.levelProgress << "}";
+}
+
+RankRecord record(const std::string& name, int level, int points, int levelProgress) {
+    RankRecord r;
+    std::strncpy(r.name, name.c_str(), sizeof r.name - 1);
+    r.level = static_cast<std::int8_t>(level);
+    r.points = points;
+    r.levelProgress = levelProgress;
+    return r;
+}
+
+RankingTable tableOf(const std::vector<RankRecord>& records) {
+    RankingTable table;
+    table.records = records;
+    table.records.push_back(RankRecord{});
+    table.count = static_cast<std::int32_t>(records.size());
+    return table;
+}
+
+std::vector<Row> rowsOf(const RankingTable& table) {
+    std::vector<Row> rows;
+    for (std::int32_t k = 0; k < table.count; ++k) {
+        const RankRecord& r = table.records[static_cast<std::size_t>(k)];
+        rows.push_back({r.name, r.level, r.points, r.levelProgress});
+    }
+    return rows;
+}
+
+std::string lines(int count, const char* prefix = "R") {
+    std::string text;
+    for (int k = 1; k <= count; ++k)
+        text += prefix + std::to_string(k) + ",1," + std::to_string(10000 - k) + ",0\r\n";
+    return text;
+}
+
+std::vector<Row> rows(int count, const char* prefix = "R") {
+    std::vector<Row> out;
+    for (int k = 1; k <= count; ++k) out.push_back({prefix + std::to_string(k), 1, 10000 - k, 0});
+    return out;
+}
+
+enum class Mode { Full, TopTen, Both };
+
+struct ReadCase {
+    const char* what;
+    std::string bytes;
+    Mode mode;
+    std::vector<Row> expected;
+};
+
+const ReadCase kReadCases[] = {
+    {"a file the game wrote", "NoName,3,4500,7\r\nAB,1,900,0\r\n", Mode::Both,
+     {{"NoName", 3, 4500, 7}, {"AB", 1, 900, 0}}},
+    {"empty file", "", Mode::Both, {}},
+    {"first line a comment", "/ best games\r\nA,1,2,3\r\n", Mode::Both, {{"A", 1, 2, 3}}},
+    {"comment later in a line: next line continues the record", "A,1,/note\r\n2,3\r\n",
+     Mode::Both, {{"A", 1, 2, 3}}},
+    {"end of data inside a comment", "A,1,2,3\r\n/ unfinished", Mode::Both, {{"A", 1, 2, 3}}},
+    {"lone record cut off by the end of the data", "A,1,2,3", Mode::Full, {}},
+    {"last record cut off by the end of the data", "A,1,2,3\r\nB,4,5,6", Mode::Both,
+     {{"A", 1, 2, 3}}},
+    {"short line shifts the next line", "A,1,2\r\nB,5,6,7\r\n", Mode::Both, {{"A", 1, 2, 0}}},
+    {"tab splits a field in full mode", "A\tB,1,2,3\r\n", Mode::Full, {{"A", 0, 1, 2}}},
+    {"tab is part of a field in top-ten mode", "A\tB,1,2,3\r\n", Mode::TopTen,
+     {{"A\tB", 1, 2, 3}}},
+    {"level 200 reads as -56", "A,200,1,2\r\n", Mode::Both, {{"A", -56, 1, 2}}},
+    {"byte 255 is data, not the end", "\xFFN,1,2,3\r\nB,4,5,6\r\n", Mode::Both,
+     {{"\xFFN", 1, 2, 3}, {"B", 4, 5, 6}}},
+    {"numbers: space, sign, trailing junk, no digits", "A, -7,+12x,abc\r\n", Mode::Both,
+     {{"A", -7, 12, 0}}},
+    {"numbers beyond 32 bits saturate", "B,99999999999,99999999999,-99999999999\r\n",
+     Mode::Both, {{"B", -1, INT_MAX, INT_MIN}}},
+    {"a field ends after 64 bytes", std::string(64, 'A') + "BC,1,2,3\r\n", Mode::Both,
+     {{std::string(63, 'A'), 0, 1, 2}}},
+    {"top-ten mode stops at ten", lines(25), Mode::TopTen, rows(10)},
+    {"full mode reads every record", lines(25), Mode::Full, rows(25)},
+};
+
+TEST(RankingFileRead, Cases) {
+    RankingFolder folder;
+    for (const ReadCase& c : kReadCases) {
+        SCOPED_TRACE(c.what);
+        std::string path = folder.write(c.bytes);
+        if (c.mode != Mode::TopTen) {
+            RankingTable full = readFullTable(path.c_str());
+            EXPECT_EQ(rowsOf(full), c.expected) << "full mode";
+            EXPECT_GE(full.records.size(), static_cast<std::size_t>(full.count) + 1);
+        }
+        if (c.mode != Mode::Full) {
+            RankingTable top = readTopTen(path.c_str());
+            EXPECT_EQ(rowsOf(top), c.expected) << "top-ten mode";
+            ASSERT_EQ(top.records.size(), 10u);
+            // Rows past the records must show nothing left over from reading.
+            for (std::size_t k = static_cast<std::size_t>(top.count); k < 10; ++k)
+                EXPECT_EQ(Row({top.records[k].name, 0, 0, 0}),
+                          Row({"", top.records[k].level, top.records[k].points,
+                               top.records[k].levelProgress}));
+        }
+    }
+}
+
+TEST(RankingFileRead, MissingFileSaysReadErrorAndGivesAnEmptyTable) {
+    RankingFolder folder;
+    TracedPlatform platform;
+    RankingTable full = readFullTable(folder.path().c_str());
+    RankingTable top = readTopTen(folder.path().c_str());
+    EXPECT_EQ(full.count, 0);
+    EXPECT_EQ(top.count, 0);
+    EXPECT_TRUE(platform.traced(R"("event":"log","text":"read error\n")"));
+    // A later write creates the file with the one new result.
+    insertRecord(full, findPlace(full, 700), record("Solo", 2, 700, 1));
+    EXPECT_TRUE(writeTable(full, folder.path().c_str()));
+    EXPECT_EQ(folder.read(), "Solo,2,700,1\r\n");
+}
+
+TEST(RankingFilePlace, Cases) {
+    struct Case {
+        std::vector<int> points;
+        int newPoints, place;
+    } cases[] = {
+        {{3000, 1500, 900}, 1200, 2},        // equal distance keeps the earlier record
+        {{3000, 1500, 900}, 1600, 1},
+        {{3000, 1500, 1500, 900}, 1500, 2},  // directly after the first equal entry
+        {{3000, 1500, 900}, 4000, 0},
+        {{3000, 1500, 900}, 100, 3},
+        {{}, 500, 0},
+        {{INT_MAX, 0, INT_MIN}, INT_MIN, 3},  // distances beyond 32 bits
+        {{INT_MIN}, INT_MAX, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<RankRecord> records;
+        for (int p : c.points) records.push_back(record("X", 1, p, 0));
+        EXPECT_EQ(findPlace(tableOf(records), c.newPoints), c.place)
+            << "points " << c.newPoints << " into " << c.points.size() << " records";
+    }
+}
+
+TEST(RankingFileWrite, WritesTheGameFormatAndReadsBackTheSameRecords) {
+    RankingFolder folder;
+    TracedPlatform platform;
+    const std::string katakana = "\x83\x67\x83\x8B\x83\x81";  // トルメ in CP932
+    RankingTable table = tableOf({record(katakana, 200, 9000, 12), record("NoName", 3, 4500, 7),
+                                  record("Low", 1, -20, 0)});
+    ASSERT_TRUE(writeTable(table, folder.path().c_str()));
+    EXPECT_EQ(folder.read(), katakana + ",-56,9000,12\r\nNoName,3,4500,7\r\nLow,1,-20,0\r\n");
+    EXPECT_TRUE(platform.traced(R"("event":"ranking-write","records":3,"ok":true)"));
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"RankData.csv"}) << "temporary file left";
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.path().c_str(), &info), 0);
+    EXPECT_NE(info.st_mode & 0044, 0u) << "the ranking must stay readable by others";
+
+    RankingTable again = readFullTable(folder.path().c_str());
+    EXPECT_EQ(rowsOf(again), rowsOf(table));
+    EXPECT_EQ(again.count, 3);
+}
+
+TEST(RankingFileWrite, NameWithoutZeroByteStopsAtItsField) {
+    RankingFolder folder;
+    RankRecord full = record("", 1, 2, 3);
+    std::memset(full.name, 'N', sizeof full.name);
+    ASSERT_TRUE(writeTable(tableOf({full}), folder.path().c_str()));
+    EXPECT_EQ(folder.read(), std::string(63, 'N') + ",1,2,3\r\n");
+}
+
+TEST(RankingFileWrite, ResultEntersAtItsPlaceAndReplacesACutOffRecord) {
+    struct Case {
+        const char* what;
+        std::string before;
+        int points;
+        std::string after;
+    } cases[] = {
+        {"between 1500 and 900", "A,1,3000,0\r\nB,1,1500,0\r\nC,1,900,0\r\n", 1200,
+         "A,1,3000,0\r\nB,1,1500,0\r\nNew,4,1200,9\r\nC,1,900,0\r\n"},
+        {"over the remains of a cut-off record", "A,1,3000,0\r\nCut,9,99", 100,
+         "A,1,3000,0\r\nNew,4,100,9\r\n"},
+        {"into an empty file", "", 5, "New,4,5,9\r\n"},
+    };
+    RankingFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = folder.write(c.before);
+        RankingTable table = readFullTable(path.c_str());
+        insertRecord(table, findPlace(table, c.points), record("New", 4, c.points, 9));
+        ASSERT_TRUE(writeTable(table, path.c_str()));
+        EXPECT_EQ(folder.read(), c.after);
+    }
+}
+
+TEST(RankingFileWrite, FailureIsReportedAndLeavesNothingBehind) {
+    RankingFolder folder;
+    TracedPlatform platform;
+    RankingTable table = tableOf({record("A", 1, 10, 0), record("B", 1, 5, 0)});
+
+    EXPECT_FALSE(writeTable(table, folder.path("missing/RankData.csv").c_str()));
+    EXPECT_TRUE(platform.traced(R"("event":"ranking-write","records":2,"ok":false)"));
+    EXPECT_TRUE(platform.traced(R"("event":"log","text":"write error)"));
+
+    // A folder in the file's place: the new ranking is written beside it but cannot take its
+    // name, and the file beside it is cleared away.
+    std::filesystem::create_directory(folder.path());
+    EXPECT_FALSE(writeTable(table, folder.path().c_str()));
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"RankData.csv"});
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
+}
+
+// A writer killed at any moment leaves the old ranking or the new one, whole.
+TEST(RankingFileWrite, KilledWriterLeavesOldOrNewRankingWhole) {
+    RankingFolder folder;
+    const std::string path = folder.path();
+    RankingTable oldTable = tableOf({record("Old", 1, 100, 0), record("Older", 1, 50, 0)});
+    std::vector<RankRecord> many;
+    for (int k = 0; k < 30000; ++k)
+        many.push_back(record("NewPlayer" + std::to_string(k), k % 40, 900000 - k, k));
+    RankingTable newTable = tableOf(many);
+
+    ASSERT_TRUE(writeTable(newTable, path.c_str()));
+    const std::string newBytes = folder.read();
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(writeTable(oldTable, path.c_str()));
+    const std::string oldBytes = folder.read();
+    ASSERT_TRUE(writeTable(newTable, path.c_str()));
+    long long writeMicros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+
+    std::mt19937 random(1979);
+    std::uniform_int_distribution<long long> delay(0, std::max(writeMicros, 2000LL));
+    int sawOld = 0, sawNew = 0;
+    for (int round = 0; round < 60; ++round) {
+        ASSERT_TRUE(writeTable(oldTable, path.c_str()));
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            writeTable(newTable, path.c_str());
+            ::_exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(delay(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        std::string bytes = folder.read();
+        ASSERT_TRUE(bytes == oldBytes || bytes == newBytes)
+            << "round " << round << ": " << bytes.size() << " bytes, neither ranking";
+        (bytes == oldBytes ? sawOld : sawNew)++;
+        for (const std::string& name : folder.entries())
+            if (name != "RankData.csv") std::filesystem::remove(folder.path(name));
+    }
+    std::printf("killed writer: %d rounds kept the old ranking, %d the new\n", sawOld, sawNew);
+}
+
+}  // namespace

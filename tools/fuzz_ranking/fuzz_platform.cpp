@@ -1,0 +1,7 @@
+// The few platform calls the ranking file makes besides reading: the fuzzer has no screen.
+#include "platform/platform.h"
+
+namespace platform {
+void logf(const char*, ...) {}
+void trace(const char*, std::initializer_list<TraceField>) {}
+}  // namespace platform
