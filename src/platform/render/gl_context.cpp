@@ -15,6 +15,15 @@ EGLDisplay gDisplay = EGL_NO_DISPLAY;
 EGLContext gEglContext = EGL_NO_CONTEXT;
 EGLSurface gSurface = EGL_NO_SURFACE;
 
+void dropOffscreen() {
+    if (gDisplay == EGL_NO_DISPLAY) return;
+    eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (gSurface != EGL_NO_SURFACE) eglDestroySurface(gDisplay, gSurface);
+    if (gEglContext != EGL_NO_CONTEXT) eglDestroyContext(gDisplay, gEglContext);
+    gSurface = EGL_NO_SURFACE;
+    gEglContext = EGL_NO_CONTEXT;
+}
+
 EGLDisplay surfacelessDisplay() {
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -39,14 +48,19 @@ bool openWindowContext(SDL_Window* window) {
 }
 
 bool openOffscreenContext() {
-    gDisplay = surfacelessDisplay();
-    EGLint major = 0, minor = 0;
-    if (gDisplay == EGL_NO_DISPLAY || !eglInitialize(gDisplay, &major, &minor)) {
-        gDisplay = EGL_NO_DISPLAY;
-        return false;
+    if (gEglContext != EGL_NO_CONTEXT) {
+        return eglMakeCurrent(gDisplay, gSurface, gSurface, gEglContext) == EGL_TRUE;
+    }
+    if (gDisplay == EGL_NO_DISPLAY) {
+        gDisplay = surfacelessDisplay();
+        EGLint major = 0, minor = 0;
+        if (gDisplay == EGL_NO_DISPLAY || !eglInitialize(gDisplay, &major, &minor)) {
+            gDisplay = EGL_NO_DISPLAY;
+            return false;
+        }
     }
     if (!eglBindAPI(EGL_OPENGL_API)) {
-        closeContext();
+        dropOffscreen();
         return false;
     }
     const EGLint configWanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
@@ -54,12 +68,12 @@ bool openOffscreenContext() {
     EGLConfig config = nullptr;
     EGLint found = 0;
     if (!eglChooseConfig(gDisplay, configWanted, &config, 1, &found) || found < 1) {
-        closeContext();
+        dropOffscreen();
         return false;
     }
     gEglContext = eglCreateContext(gDisplay, config, EGL_NO_CONTEXT, nullptr);
     if (gEglContext == EGL_NO_CONTEXT) {
-        closeContext();
+        dropOffscreen();
         return false;
     }
     // The game draws into its own framebuffer object; a surface is needed only where the
@@ -69,7 +83,7 @@ bool openOffscreenContext() {
         gSurface = eglCreatePbufferSurface(gDisplay, config, size);
         if (gSurface == EGL_NO_SURFACE ||
             !eglMakeCurrent(gDisplay, gSurface, gSurface, gEglContext)) {
-            closeContext();
+            dropOffscreen();
             return false;
         }
     }
@@ -84,16 +98,9 @@ void closeContext() {
     if (gSdlContext) SDL_GL_DeleteContext(gSdlContext);
     gSdlContext = nullptr;
     gWindow = nullptr;
-    if (gDisplay != EGL_NO_DISPLAY) {
-        eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (gSurface != EGL_NO_SURFACE) eglDestroySurface(gDisplay, gSurface);
-        if (gEglContext != EGL_NO_CONTEXT) eglDestroyContext(gDisplay, gEglContext);
-        eglTerminate(gDisplay);
-        eglReleaseThread();
-    }
-    gSurface = EGL_NO_SURFACE;
-    gEglContext = EGL_NO_CONTEXT;
-    gDisplay = EGL_NO_DISPLAY;
+    // The offscreen context stays for the whole process: once released, Mesa's software driver
+    // behind glvnd gives a second context no working dispatch, and tests start and stop the
+    // renderer many times. The painter has deleted everything it made in it.
 }
 
 const char* shaderPrelude() { return "#version 120\n"; }
