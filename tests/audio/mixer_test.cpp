@@ -81,36 +81,48 @@ TEST_F(Mixer, ToneAtHalfItsFilesRateSoundsAnOctaveLower) {
     EXPECT_NEAR(crossings, 220, 4);  // two per period over half a second
 }
 
-TEST_F(Mixer, LoopingSoundGoesOnAtItsLoopStartWithoutAGap) {
-    // A quiet intro, the loop start at 500 ms (sample 22050) with a loud mark right after it,
-    // then the body. 441 Hz repeats every 100 samples, so the seam is in phase.
-    auto level = [](long f) { return f < 22050 ? 0.15f : f < 22050 + 4410 ? 0.6f : 0.3f; };
-    std::string path =
-        makeSound("looped.ogg", 1.0, [&](long f) { return level(f) * sine(441, f); });
-    std::vector<float> file = decode(path);
-    ASSERT_EQ(file.size(), 44100u);
-    int sound = platform::loadSound(path.c_str(), 3);
-    ASSERT_GE(sound, 0);
-    platform::setSoundLoopStart(sound, 500);
-    platform::playSound(sound, platform::Play::Loop);
-    runFor(2400);
-    std::vector<float> s = heard();
-
-    // What must be heard: the file once, then its part from the loop start, again and again.
-    auto expected = [&](std::size_t k) {
-        return k < 44100 ? file[k] : file[22050 + (k - 44100) % 22050];
+TEST_F(Mixer, LoopingSoundGoesOnAtItsLoopStartWithoutAGapEvenWhenFramesStall) {
+    // A quiet intro, the loop start with a loud mark right after it, then the body. 441 Hz
+    // repeats every 100 samples, so the seam is in phase. A short effect is decoded whole; the
+    // longer one is streamed like the music, and here fed only every 200 ms, like a stalled
+    // frame.
+    struct Case {
+        const char* name;
+        long frames, loopStart;
     };
-    std::size_t start = align(s, onset(s, 0, 0.05), file);
-    ASSERT_LT(start + 88200, s.size()) << "fewer than three returns were heard";
-    std::size_t worst = 0;
-    double worstError = 0;
-    for (std::size_t k = 0; start + k < s.size() && k < 110250; ++k) {
-        double error = std::fabs(s[start + k] - expected(k));
-        if (error > worstError) worstError = error, worst = k;
+    for (Case c : {Case{"whole.ogg", 44100, 22050}, Case{"streamed.ogg", 132300, 110250}}) {
+        SCOPED_TRACE(c.name);
+        platform::audio::start();
+        auto level = [&](long f) { return f < c.loopStart ? 0.15f : f < c.loopStart + 4410 ? 0.6f : 0.3f; };
+        std::string path = makeSound(c.name, c.frames / double(kRate),
+                                     [&](long f) { return level(f) * sine(441, f); });
+        std::vector<float> file = decode(path);
+        ASSERT_EQ(file.size(), static_cast<std::size_t>(c.frames));
+        int sound = platform::loadSound(path.c_str(), 3);
+        ASSERT_GE(sound, 0);
+        platform::setSoundLoopStart(sound, static_cast<int>(c.loopStart * 1000 / kRate));
+        platform::playSound(sound, platform::Play::Loop);
+        const long loop = c.frames - c.loopStart;
+        runFor(static_cast<int>((c.frames + 2 * loop) * 1000 / kRate) + 400, 200);
+        std::vector<float> s = heard();
+
+        // What must be heard: the file once, then its part from the loop start, again and again.
+        auto expected = [&](std::size_t k) {
+            return k < file.size() ? file[k] : file[c.loopStart + (k - file.size()) % loop];
+        };
+        std::size_t start = align(s, onset(s, 0, 0.05), file);
+        const std::size_t span = c.frames + 2 * loop;
+        ASSERT_LT(start + span, s.size()) << "fewer than two returns were heard";
+        std::size_t worst = 0;
+        double worstError = 0;
+        for (std::size_t k = 0; k < span; ++k) {
+            double error = std::fabs(s[start + k] - expected(k));
+            if (error > worstError) worstError = error, worst = k;
+        }
+        // Mixing and 16-bit output leave the samples within a few steps; a gap, a repeated or
+        // skipped piece, or a wrong loop start does not.
+        EXPECT_LT(worstError, 0.002) << "worst at sample " << worst << " after the start";
     }
-    // Mixing and 16-bit output leave the samples within a few steps; a gap, a repeated or
-    // skipped piece, or a wrong loop start does not.
-    EXPECT_LT(worstError, 0.002) << "worst at sample " << worst << " after the start";
 }
 
 TEST_F(Mixer, FourthPlayOfAThreeBufferSoundCutsTheOldestAndStillSounds) {
@@ -133,8 +145,8 @@ TEST_F(Mixer, FrequencyOfZeroOrBelowSilencesATrackThatThenGoesOnWhereItWas) {
     for (int silence : {0, -1385}) {
         SCOPED_TRACE(silence);
         platform::audio::start();
-        // One second of 300 Hz, then one of 700 Hz.
-        std::string path = makeSound("two_tones.ogg", 2.0, [](long f) {
+        // One second of 300 Hz, then 700 Hz: long enough to be streamed like the music.
+        std::string path = makeSound("two_tones.ogg", 2.5, [](long f) {
             return 0.4f * sine(f < kRate ? 300 : 700, f);
         });
         int sound = platform::loadSound(path.c_str(), 3);

@@ -84,12 +84,13 @@ inline std::vector<float> readHeard() {
     return samples;
 }
 
-// Lets the mixer run for `millis` of real time, feeding the streams as the main loop would.
-inline void runFor(int millis) {
+// Lets the mixer run for `millis` of real time, feeding the streams as the main loop would,
+// once every `frameMillis`.
+inline void runFor(int millis, int frameMillis = 16) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
     while (std::chrono::steady_clock::now() < end) {
         platform::audio::service();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(frameMillis));
     }
 }
 

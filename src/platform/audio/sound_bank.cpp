@@ -19,7 +19,7 @@ namespace audio {
 namespace {
 
 // Sounds up to this long are decoded whole at load; longer ones (the music) are streamed.
-constexpr int kWholeSeconds = 8;
+constexpr int kWholeSeconds = 2;
 constexpr int kMaxVoices = 16;
 
 struct Sound {
