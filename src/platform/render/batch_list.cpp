@@ -367,13 +367,21 @@ private:
             {e.z < lo.z, {0, 0, -1}, {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}}},
             {e.z > hi.z, {0, 0, 1}, {{lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}}},
         };
+        // Debris-sized boxes are shaded once per face: across a few pixels the light cannot
+        // change visibly, and it saves three quarters of the lighting work.
+        const bool small = hi.x - lo.x + hi.y - lo.y + hi.z - lo.z < 48;
         for (const Face& face : faces) {
             if (!face.visible) continue;
             ++out_.facesSent;
             std::uint32_t v = static_cast<std::uint32_t>(out_.flat.size());
+            std::uint8_t rgba[4];
+            if (small) {
+                const Vec3 mid{(face.p[0].x + face.p[2].x) / 2, (face.p[0].y + face.p[2].y) / 2,
+                               (face.p[0].z + face.p[2].z) / 2};
+                shade(sh_, mid, face.normal, c.colour, c.colour2, rgba);
+            }
             for (const Vec3& p : face.p) {
-                std::uint8_t rgba[4];
-                shade(sh_, p, face.normal, c.colour, c.colour2, rgba);
+                if (!small) shade(sh_, p, face.normal, c.colour, c.colour2, rgba);
                 flat(p.x, p.y, p.z, rgba);
             }
             quad(b, v);

@@ -4,20 +4,6 @@
 
 namespace platform::renderer {
 
-Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-Vec3 cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vec3 normalised(Vec3 v) {
-    float length = std::sqrt(dot(v, v));
-    if (length <= 0) return {0, 0, 0};
-    return {v.x / length, v.y / length, v.z / length};
-}
-
 Mat4 multiply(const Mat4& a, const Mat4& b) {
     Mat4 r;
     for (int col = 0; col < 4; ++col)

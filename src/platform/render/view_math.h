@@ -4,16 +4,25 @@
 
 #include "platform/platform.h"
 
+#include <cmath>
+
 namespace platform::renderer {
 
 struct Mat4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
-Vec3 sub(Vec3 a, Vec3 b);
-Vec3 cross(Vec3 a, Vec3 b);
-float dot(Vec3 a, Vec3 b);
-Vec3 normalised(Vec3 v);  // the zero vector stays zero
+// Inline: the frame builder calls these for every vertex.
+inline Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 normalised(Vec3 v) {  // the zero vector stays zero
+    float length = std::sqrt(dot(v, v));
+    if (length <= 0) return {0, 0, 0};
+    return {v.x / length, v.y / length, v.z / length};
+}
 
 Mat4 multiply(const Mat4& a, const Mat4& b);  // a * b: b applies first
 // Eye space keeps the world's handedness: +z looks from the eye toward the target.
