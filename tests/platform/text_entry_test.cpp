@@ -1,5 +1,6 @@
 #include "platform/backend.h"
 #include "platform/cp932.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,43 @@ TEST(TextEntryHandles, InvalidOrDeletedHandlesAreIgnoredAndThePoolIsBounded) {
     int again = platform::createTextEntry(8);
     EXPECT_EQ(again, made.front()) << "a freed slot is taken again";
     for (int entry : made) platform::deleteTextEntry(entry);
+}
+
+// The runner's scripted typing and keys reach the field the way the window's events do.
+TEST(TextEntryScripted, ScriptTypesEditsAndEndsTheEntry) {
+    using platform::ScriptEvent;
+    auto typed = [](long long frame, const char* text) {
+        ScriptEvent e;
+        e.frame = frame;
+        e.kind = ScriptEvent::Text;
+        e.text = text;
+        return e;
+    };
+    auto pressed = [](long long frame, int code) {
+        ScriptEvent e;
+        e.frame = frame;
+        e.kind = ScriptEvent::Key;
+        e.code = code;
+        e.down = true;
+        return e;
+    };
+    platform::HeadlessOptions options;
+    options.script = {typed(0, "Nam"), typed(0, "e,"), pressed(1, platform::key::Back),
+                      pressed(2, platform::key::Return), typed(3, "X"), typed(4, "!")};
+    platform::useHeadless(options);
+    ASSERT_EQ(platform::init(platform::kScreenWidth, platform::kScreenHeight, "test"), 0);
+    int field = platform::createTextEntry(18);
+    platform::activateTextEntry(field);
+    std::vector<std::string> seen;
+    for (int frame = 0; frame <= 4; ++frame) {
+        if (frame == 4) platform::activateTextEntry(field);  // as Tab does on the result screen
+        ASSERT_EQ(platform::processMessages(), 0);
+        seen.push_back(platform::textEntryText(field));
+    }
+    platform::deleteTextEntry(field);
+    platform::shutdown();
+    platform::useHeadless({});
+    EXPECT_EQ(seen, (std::vector<std::string>{"Name", "Nam", "Nam", "Nam", "Nam!"}));
 }
 
 TEST(Cp932, ConvertsForDrawingAndMarksBadBytes) {
