@@ -7,6 +7,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,7 @@ namespace {
 // Sounds up to this long are decoded whole at load; longer ones (the music) are streamed.
 constexpr int kWholeSeconds = 2;
 constexpr int kMaxVoices = 16;
+constexpr int kMaxSources = 64;
 
 struct Sound {
     SoundData data;
@@ -80,7 +82,11 @@ void start() {
         std::fprintf(stderr, "torumerika: no sound device; playing silently\n");
         return;
     }
-    gContext = alcCreateContext(gDevice, nullptr);
+    // The game needs a few dozen plain voices and no effect sends; the mixer's defaults reserve
+    // room for hundreds, which costs start-up time and memory for nothing.
+    const ALCint attributes[] = {ALC_MONO_SOURCES, kMaxSources, ALC_STEREO_SOURCES, kMaxSources,
+                                 ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    gContext = alcCreateContext(gDevice, attributes);
     if (!gContext || !alcMakeContextCurrent(gContext)) {
         std::fprintf(stderr, "torumerika: the sound device would not start; playing silently\n");
         if (gContext) alcDestroyContext(gContext);
