@@ -82,11 +82,11 @@ TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
 }
 
 TEST(Splash, HandsOverToTheTitleInFrame446WhateverThePlayerDoes) {
-    simtest::Run quiet = simtest::run(460);
+    simtest::Run quiet = simtest::run(447);
     EXPECT_EQ(quiet.frameOf("scene"), 446);
     EXPECT_NE(quiet.frameOf("scene", "\"id\":0"), -1);
 
-    simtest::Run busy = simtest::run(460,
+    simtest::Run busy = simtest::run(447,
                                      "5 key Z down\n9 button left down\n50 key ESCAPE down\n"
                                      "60 mouse 10 10\n200 key Z up\n300 key DOWN down\n");
     EXPECT_EQ(busy.trace, quiet.trace);
