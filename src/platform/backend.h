@@ -33,6 +33,9 @@ InputSnapshot& input();
 
 // Typed text goes to the active text-entry field (text_entry.cpp).
 void deliverTypedText(const std::string& utf8);
+// Text still being composed in the desktop's input method (shown after the field's text until
+// it is committed through deliverTypedText or dropped with an empty string).
+void deliverComposition(const std::string& utf8);
 // Keys that edit the active field (Return, Back, Tab, Escape), as scan codes.
 void deliverEditKey(int scanCode);
 

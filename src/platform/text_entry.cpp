@@ -19,6 +19,7 @@ struct TextEntry {
 constexpr int kTextEntries = 4;
 TextEntry gEntries[kTextEntries];
 int gFocused = -1;  // the slot that keystrokes reach, or -1
+std::string gComposition;  // the input method's unfinished text for the focused field (UTF-8)
 
 constexpr int kCursorBlinkMillis = 500;
 
@@ -34,6 +35,7 @@ void focus(int slot) {
     if (slot == gFocused) return;
     bool wasListening = gFocused >= 0;
     gFocused = slot;
+    gComposition.clear();
     bool listening = gFocused >= 0;
     if (listening != wasListening && SDL_WasInit(SDL_INIT_VIDEO)) {
         if (listening) SDL_StartTextInput();
@@ -94,7 +96,12 @@ void eraseLast(TextEntry& entry) {
 }  // namespace
 
 void deliverTypedText(const std::string& utf8) {
+    gComposition.clear();
     if (gFocused >= 0) append(gEntries[gFocused], utf8);
+}
+
+void deliverComposition(const std::string& utf8) {
+    if (gFocused >= 0) gComposition = utf8;
 }
 
 void deliverEditKey(int scanCode) {
@@ -124,11 +131,18 @@ void drawTextEntry(int entry, int x, int y) {
     const Colour white = colour(255, 255, 255);
     std::string utf8 = utf8FromCp932(field->text);
     drawText(x, y, utf8, white, defaultFont());
-    bool cursorShown = (millis() / kCursorBlinkMillis) % 2 == 0;
-    if (gFocused == entry - 1 && cursorShown) {
-        int cursorX = x + textWidth(utf8, defaultFont()) + 1;
-        drawBox(cursorX, y + 1, cursorX + 2, y + 17, white, true);
+    const bool focused = gFocused == entry - 1;
+    int cursorX = x + textWidth(utf8, defaultFont()) + 1;
+    if (focused && !gComposition.empty()) {
+        // Unfinished input-method text: drawn after the field's text, underlined, in yellow.
+        const Colour yellow = colour(255, 230, 90);
+        int width = textWidth(gComposition, defaultFont());
+        drawText(cursorX, y, gComposition, yellow, defaultFont());
+        drawBox(cursorX, y + 17, cursorX + width, y + 18, yellow, true);
+        cursorX += width + 1;
     }
+    bool cursorShown = (millis() / kCursorBlinkMillis) % 2 == 0;
+    if (focused && cursorShown) drawBox(cursorX, y + 1, cursorX + 2, y + 17, white, true);
 }
 
 std::string textEntryText(int entry) {

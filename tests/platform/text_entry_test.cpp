@@ -46,6 +46,14 @@ TEST_F(NameField, TakesTypedTextAsCp932Bytes) {
     }
 }
 
+TEST_F(NameField, InputMethodTextCountsOnlyOnceCommitted) {
+    platform::deliverComposition("なま");
+    EXPECT_EQ(text(), "");
+    platform::deliverTypedText("生");
+    platform::deliverComposition("");
+    EXPECT_EQ(text(), "\x90\xB6");
+}
+
 TEST_F(NameField, HoldsAtMostEighteenBytesWithDoubleByteCharactersCountingTwo) {
     platform::deliverTypedText("漢字漢字漢字漢字");  // 16 bytes
     platform::deliverTypedText("A");

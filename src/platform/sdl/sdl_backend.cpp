@@ -66,6 +66,7 @@ public:
                     break;
                 }
                 case SDL_TEXTINPUT: deliverTypedText(event.text.text); break;
+                case SDL_TEXTEDITING: deliverComposition(event.edit.text); break;
                 default: break;
             }
         }
