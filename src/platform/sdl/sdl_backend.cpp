@@ -53,6 +53,10 @@ public:
         if (!window_) return -1;
         ++frame_;
         InputSnapshot& in = input();
+        // A key or button pressed and released between two frames still counts as down for
+        // one frame, so a quick tap or click is never lost.
+        std::uint8_t pressed[256] = {};
+        int pressedButtons = 0;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
@@ -61,8 +65,23 @@ public:
                 case SDL_KEYUP: {
                     int code = scanCodeFromSdl(event.key.keysym.scancode);
                     if (code < 0) break;
-                    in.keys[code] = event.type == SDL_KEYDOWN ? 0x80 : 0;
-                    if (event.type == SDL_KEYDOWN) deliverEditKey(code);
+                    held_[code] = event.type == SDL_KEYDOWN;
+                    if (event.type == SDL_KEYDOWN) {
+                        pressed[code] = 1;
+                        deliverEditKey(code);
+                    }
+                    break;
+                }
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP: {
+                    int bit = buttonBit(event.button.button);
+                    if (bit < 0) break;
+                    if (event.type == SDL_MOUSEBUTTONDOWN) {
+                        heldButtons_ |= 1 << bit;
+                        pressedButtons |= 1 << bit;
+                    } else {
+                        heldButtons_ &= ~(1 << bit);
+                    }
                     break;
                 }
                 case SDL_TEXTINPUT: deliverTypedText(event.text.text); break;
@@ -70,15 +89,11 @@ public:
                 default: break;
             }
         }
+        for (int code = 0; code < 256; ++code) in.keys[code] = held_[code] || pressed[code] ? 0x80 : 0;
+        in.buttons = heldButtons_ | pressedButtons;
         int x = 0, y = 0;
-        Uint32 buttons = SDL_GetMouseState(&x, &y);
+        SDL_GetMouseState(&x, &y);
         windowToGame(x, y, in.mouseX, in.mouseY);
-        in.buttons = 0;
-        if (buttons & SDL_BUTTON_LMASK) in.buttons |= 1;
-        if (buttons & SDL_BUTTON_RMASK) in.buttons |= 2;
-        if (buttons & SDL_BUTTON_MMASK) in.buttons |= 4;
-        if (buttons & SDL_BUTTON_X1MASK) in.buttons |= 8;
-        if (buttons & SDL_BUTTON_X2MASK) in.buttons |= 16;
         return 0;
     }
 
@@ -96,6 +111,18 @@ public:
     long long frame() const override { return frame_; }
 
 private:
+    // Bit of the game's button mask: 0 left, 1 right, 2 middle, 3 and 4 the side buttons.
+    static int buttonBit(Uint8 sdlButton) {
+        switch (sdlButton) {
+            case SDL_BUTTON_LEFT: return 0;
+            case SDL_BUTTON_RIGHT: return 1;
+            case SDL_BUTTON_MIDDLE: return 2;
+            case SDL_BUTTON_X1: return 3;
+            case SDL_BUTTON_X2: return 4;
+            default: return -1;
+        }
+    }
+
     // The game's 640 x 480 picture is shown letterboxed in whatever size the window has; the
     // mouse goes back through the same mapping.
     void windowToGame(int wx, int wy, int& gx, int& gy) const {
@@ -115,6 +142,8 @@ private:
 
     SDL_Window* window_ = nullptr;
     long long frame_ = -1;
+    bool held_[256] = {};
+    int heldButtons_ = 0;
 };
 
 }  // namespace
