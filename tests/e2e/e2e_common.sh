@@ -30,18 +30,18 @@ start_game() {
   [ -n "$window" ] || fail "the game opened no window"
 }
 
-# Waits up to $1 seconds for the game to end; prints its exit status.
+# Waits up to $1 seconds for the game to end; sets exit_status to its status, or "running".
+# (Not to be called in $(...): only this shell can wait for its own child.)
 wait_for_exit() {
   local limit=$1
+  exit_status=running
   for _ in $(seq 1 $((limit * 10))); do
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid"
-      local status=$?
+      exit_status=$?
       pid=""
-      echo "$status"
       return 0
     fi
     sleep 0.1
   done
-  echo "running"
 }

@@ -22,6 +22,6 @@ figure=$(convert "$work/late.png" -crop 60x22+10+10 -colorspace Gray -format "%[
 awk -v f="$figure" 'BEGIN { exit !(f > 0.9) }' || fail "no frame-rate figure at the top left ($figure)"
 
 "$close_window" "$window"
-status=$(wait_for_exit 3)
-[ "$status" = "0" ] || fail "after the close button the game is '$status' (want exit status 0)"
+wait_for_exit 3
+[ "$exit_status" = "0" ] || fail "after the close button the game is '$exit_status' (want exit status 0)"
 echo "PASS: window"
