@@ -207,6 +207,7 @@ TEST(NoSoundDevice, EverySoundCallStillWorksSilently) {
             platform::audio::service();
             platform::stopSound(sound);
             platform::audio::stop();
+            std::filesystem::remove_all(wavecapture::folder());  // this process's own folder
             std::exit(sound >= 0 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "no sound device");

@@ -36,6 +36,13 @@ inline std::filesystem::path folder() {
     return path;
 }
 
+// Removes the folder when the test program ends.
+struct FolderCleanup : testing::Environment {
+    void TearDown() override { std::filesystem::remove_all(folder()); }
+};
+inline testing::Environment* const kFolderCleanup =
+    testing::AddGlobalTestEnvironment(new FolderCleanup);
+
 inline std::filesystem::path wavePath() { return folder() / "heard.wav"; }
 
 // Must run before the process's first device is opened.
