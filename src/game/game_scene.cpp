@@ -144,12 +144,12 @@ void GameScene::runDebugOverlay(const PlayResult& playResult) {
         drawDebugOverlay(stage, marker, targets, program_.keys, playResult.points);
 }
 
-// A pause request outranks the end of a TrialMode game: the next closing leads to Pause.
+// A pause request outranks the end of a TrialMode game: the next closing leads to Pause. The
+// request is repeated until the wipe has closed: an Esc in the game's first frames would
+// otherwise be undone when the wipe reopens over the new scene.
 void GameScene::decideEnd(const SceneTransition& transition) {
-    if (program_.keys[platform::key::Escape] % 10 == 1) {
-        pauseRequested = true;
-        program_.transitionOpen = 0;
-    }
+    if (program_.keys[platform::key::Escape] % 10 == 1) pauseRequested = true;
+    if (pauseRequested) program_.transitionOpen = 0;
     if (mode_ == GameMode::Trial && marker.misses >= kMissesToEnd) program_.transitionOpen = 0;
     if (transition.closed != 1) return;
     if (pauseRequested) {

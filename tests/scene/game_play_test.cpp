@@ -144,3 +144,16 @@ TEST(GamePlay, AimedShotsScoreAndAResumedGameKeepsThePoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GamePlay, EscInTheGamesFirstFramesStillLeadsToThePause) {
+    // The wipe is still closed over the new game until it reopens four frames after the switch.
+    simtest::Run run = simtest::run(kTrialFirstFrame + 120, kStartTrial + tap(kTrialFirstFrame + 1, "ESCAPE"));
+    const auto changes = sceneChanges(run);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1].second, 18);
+    EXPECT_GT(changes[1].first, kTrialFirstFrame + 4);
+}
+
+}  // namespace
