@@ -14,6 +14,8 @@ constexpr float kAspect = 4.0f / 3.0f;
 constexpr float kNear = 10, kFar = 10000;
 // Light that every lit surface keeps, so nothing turns pitch black beyond the light's reach.
 constexpr float kAmbient = 0.3f;
+// Half strength: a full white highlight bleaches the debris that faces the light and the eye.
+constexpr float kShine = 0.5f;
 
 // What one recorded state means for the vertices drawn under it.
 struct Shading {
@@ -64,7 +66,7 @@ void shade(const Shading& sh, Vec3 p, Vec3 n, Colour diffuse, Colour specular, s
             Vec3 h = normalised({toLight.x + v.x, toLight.y + v.y, toLight.z + v.z});
             float x = std::max(0.0f, dot(n, h));
             x *= x; x *= x; x *= x; x *= x;  // power 16
-            shine = x * strength;
+            shine = x * strength * kShine;
         }
         const float sp[3] = {specular.r / 255.0f, specular.g / 255.0f, specular.b / 255.0f};
         for (int i = 0; i < 3; ++i)

@@ -11,7 +11,24 @@
 namespace platform::renderer {
 namespace {
 
-std::deque<Font> gFonts;
+bool gFontconfigStarted = false;
+
+// Fonts live until the program ends; closing them then keeps leak checkers quiet about
+// FreeType's buffers.
+struct FontShelf {
+    std::deque<Font> fonts;
+    ~FontShelf() {
+        for (Font& f : fonts) {
+            if (f.face) TTF_CloseFont(f.face);
+            if (f.outline) TTF_CloseFont(f.outline);
+        }
+        fonts.clear();
+        if (TTF_WasInit()) TTF_Quit();
+        if (gFontconfigStarted) FcFini();
+    }
+};
+FontShelf gShelf;
+std::deque<Font>& gFonts = gShelf.fonts;
 int gDefaultFont = -1;
 
 // A bare name match hands back some face whatever the name; only a family that really matches
@@ -44,6 +61,7 @@ std::string matchFile(FcPattern* pattern, const std::string* wantedFamily, int& 
 std::string findFontFile(const std::string& family, int& faceIndex) {
     faceIndex = 0;
     if (!FcInit()) return {};
+    gFontconfigStarted = true;
     std::string file;
     if (!family.empty()) {
         FcPattern* pattern = FcPatternCreate();
