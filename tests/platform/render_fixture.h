@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -72,7 +74,8 @@ protected:
                 rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
             }
         static int serial = 0;
-        std::string path = testing::TempDir() + "render_test_" + std::to_string(serial++) + ".png";
+        std::string path = testing::TempDir() + "render_test_" + std::to_string(getpid()) + "_" +
+                           std::to_string(serial++) + ".png";
         if (!platform::writePng(path, w, h, rgba)) return -1;
         int handle = platform::loadPicture(path.c_str());
         std::remove(path.c_str());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -16,10 +18,12 @@
 namespace simtest {
 
 // A working folder whose ../Item holds the generated assets, so the run sees them as the game
-// does, without touching the real ranking file.
+// does, without touching the real ranking file. Named after the test process too: tests run as
+// parallel processes.
 inline std::string makeWorkdir(const std::string& name) {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("torumerika-test-" + name);
+    fs::path root = fs::temp_directory_path() /
+                    ("torumerika-test-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "run");
     fs::create_directories(root / "Item");

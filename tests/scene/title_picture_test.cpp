@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -23,7 +25,8 @@ protected:
     // Down is tapped in frame 500, so the square rests on "EndlessMode" when frame 540 is shot.
     static void SetUpTestSuite() {
         namespace fs = std::filesystem;
-        fs::path root = fs::temp_directory_path() / "torumerika-test-title-picture";
+        fs::path root = fs::temp_directory_path() /
+                        ("torumerika-test-title-picture-" + std::to_string(getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "run");
         fs::create_directories(root / "Item");
