@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# A TrialMode game played to its end in the real window: five targets escape, the name is typed
+# on the result screen, Shift + Ctrl leaves it for the title, and the ranking file then holds the
+# new line in its place; the ranking screen shows it.
+source "$(dirname "$0")/e2e_common.sh"
+
+ranking="$work/Item/RankData.csv"
+printf 'Ann,5,3000,2\r\nBob,4,1500,1\r\nCid,2,900,0\r\nDan,1,-100,0\r\n' > "$ranking"
+# No shot is fired, so the game ends with 0 points: after Cid, before Dan.
+expected=$(printf 'Ann,5,3000,2\r\nBob,4,1500,1\r\nCid,2,900,0\r\nEve,1,0,0\r\nDan,1,-100,0\r\n')
+
+shot="$work/shot.png"
+photograph() { timeout 10 import -window "$window" "$shot" 2>/dev/null; }
+
+# Whether the menu selector stands at (x, y): its red square there, with no red around it (a
+# red panel of the corridor would fill the surroundings too).
+red_at() {
+  photograph || return 1
+  local square around
+  square=$(convert "$shot" -crop "6x6+$(($1 - 3))+$(($2 - 3))" -format "%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]" info:)
+  around=$(convert "$shot" -crop "30x30+$(($1 - 15))+$(($2 - 15))" -format "%[fx:mean.r]" info:)
+  awk -v m="$square" -v a="$around" 'BEGIN {
+    split(m, c, " "); exit !(c[1] > 0.8 && c[2] < 0.2 && c[3] < 0.2 && a < 0.5) }'
+}
+
+# Waits up to $3 seconds for the selector of the menu whose square stands at ($1, $2).
+wait_for_menu() {
+  for _ in $(seq 1 $(($3 * 2))); do
+    red_at "$1" "$2" && return 0
+    sleep 0.5
+  done
+  [ -n "${E2E_KEEP:-}" ] && cp "$shot" "$E2E_KEEP/missed.png"
+  return 1
+}
+
+# Holds keys for a few frames: the game reads key states once a frame, so a press and release
+# in one pass would go unseen; under ten frames, or the menus' auto-repeat moves twice.
+press() {
+  xdotool keydown "$@"
+  sleep 0.08
+  xdotool keyup "$@"
+  sleep 0.2
+}
+
+start_game
+wait_for_menu 50 260 30 || fail "the title menu did not come up"
+press z
+# Result screen: its selector stands at (180, 260) like the pause menu's, and the title's at
+# (50, 260) is gone. Five escapes at level 1 take about 17 seconds.
+sleep 15
+wait_for_menu 180 260 40 || fail "the result screen did not come up after the game"
+cp "$shot" "$work/result.png"
+xdotool type --delay 150 Eve
+press Down
+press Shift_L Control_R
+
+for _ in $(seq 1 50); do
+  [ "$(cat "$ranking")" = "$expected" ] && break
+  sleep 0.2
+done
+[ "$(cat "$ranking")" = "$expected" ] ||
+  fail "the ranking file holds: $(od -c "$ranking" | head -n 12)"
+
+wait_for_menu 50 260 10 || fail "Title did not lead back to the title menu"
+press Down
+press Down
+press z
+wait_for_menu 100 260 10 || fail "the ranking screen did not come up"
+# Rank 4 (row at y 165 from x 170) shows the new line; rank 6 onwards hold no record.
+white() {
+  convert "$shot" -crop "$1" -fx "r > 0.8 && g > 0.8 && b > 0.8 ? 1 : 0" -format "%[fx:mean*w*h]" info:
+}
+row4=$(white 300x18+180+165)
+rest=$(white 320x118+13+310)
+awk -v a="$row4" -v b="$rest" 'BEGIN { exit !(a > 80 && b < a / 4) }' ||
+  fail "the ranking rows do not show the new line (row 4: $row4 white pixels, ranks 6-10: $rest)"
+[ -n "${E2E_KEEP:-}" ] && cp "$work/result.png" "$shot" "$E2E_KEEP/"
+
+"$close_window" "$window"
+for _ in $(seq 1 30); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the game did not end at the close button"
+pid=""
+echo "PASS: ranking"
