@@ -27,6 +27,12 @@ struct MenuGrid {
     MenuGrid();
     void update();
     void draw() const;
+    // What every owner does once a frame: update, draw, count the frame.
+    void runFrame() {
+        update();
+        draw();
+        frameCount += 1;
+    }
     // Starts the streak of group g on grid line n from its edge.
     void launch(int g, int n);
 

@@ -30,14 +30,10 @@ void TitleScene::frame(const SceneTransition& transition) {
     navigateMenu(menu, program_);
     // Takes effect with the next clear.
     platform::setBackgroundColour(0, 0, 0);
-    grid.update();
-    grid.draw();
-    grid.frameCount += 1;
+    grid.runFrame();
     drawMenuLabels(menu, program_.fonts);
     platform::drawPicture(150, 100, picture, true);
-    marker.update();
-    marker.draw();
-    marker.frameCount += 1;
+    marker.runFrame();
     stepMenuSelector(menu);
     for (int i = 0; i < ruleLineCount; ++i)
         platform::drawText(225, 250 + 20 * i, ruleLines[i], platform::colour(255, 255, 255),

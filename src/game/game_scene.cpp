@@ -39,9 +39,7 @@ void GameScene::frame(PlayResult& playResult, const SceneTransition& transition)
     spawnOnSchedule(playResult);
     stepTargets(playResult);
     checkLevel(playResult);
-    marker.update();
-    marker.draw();
-    marker.frameCount += 1;
+    marker.runFrame();
     showStatus(playResult);
     runDebugOverlay(playResult);
     decideEnd(transition);

@@ -14,15 +14,11 @@ PauseScreen::PauseScreen(Program& program)
 void PauseScreen::frame(const SceneTransition& transition) {
     navigateMenu(menu, program_);
     platform::setBackgroundColour(0, 0, 0);
-    grid.update();
-    grid.draw();
-    grid.frameCount += 1;
+    grid.runFrame();
     drawMenuLabels(menu, program_.fonts);
     // Over the labels: they show through the picture's clear parts.
     platform::drawPicture(0, 0, picture, true);
-    marker.update();
-    marker.draw();
-    marker.frameCount += 1;
+    marker.runFrame();
     stepMenuSelector(menu);
     // Any hold count confirms, so Z still held from firing resumes at once.
     confirmMenu(program_.keys[platform::key::Z] != 0, program_);

@@ -35,17 +35,13 @@ std::string rankingRow(int rank, const RankRecord& record) {
 void RankingScreen::frame(const SceneTransition& transition) {
     navigateMenu(menu, program_);
     platform::setBackgroundColour(0, 0, 0);
-    grid.update();
-    grid.draw();
-    grid.frameCount += 1;
+    grid.runFrame();
     drawMenuLabels(menu, program_.fonts);
     drawRows();
     platform::setBlend(platform::Blend::Add, 255);
     platform::drawPicture(0, 0, picture, true);
     platform::setBlend(platform::Blend::None, 0);
-    marker.update();
-    marker.draw();
-    marker.frameCount += 1;
+    marker.runFrame();
     stepMenuSelector(menu);
     confirmMenu(program_.keys[platform::key::Z] != 0, program_);
     carryOutMenu(menu, transition, kChoices, program_);

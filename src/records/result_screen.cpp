@@ -29,9 +29,7 @@ ResultScreen::~ResultScreen() { platform::deleteTextEntry(nameEntry); }
 // result.
 void ResultScreen::frame(const SceneTransition& transition) {
     platform::setBackgroundColour(0, 0, 0);
-    menuGrid.update();
-    menuGrid.draw();
-    menuGrid.frameCount += 1;
+    menuGrid.runFrame();
     gameOverPanel.input(program_, transition);
     gameOverPanel.draw(program_.fonts);
     platform::drawFormat(350, 335, kWhite, program_.fonts.large, "Point...%5d", playResult.points);

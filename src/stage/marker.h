@@ -23,4 +23,10 @@ public:
 
     void update();
     void draw();
+    // What every owner does once a frame: update, draw, count the frame.
+    void runFrame() {
+        update();
+        draw();
+        frameCount += 1;
+    }
 };

@@ -45,5 +45,6 @@ echo "ranking: $line"
 [ -n "$points" ] && [ "$points" -gt 0 ] 2>/dev/null || fail "the game scored no points ($line)"
 
 "$close_window" "$window"
-wait_for_exit 3 >/dev/null
+wait_for_exit 3
+[ "$exit_status" = "0" ] || fail "after the close button the game is '$exit_status' (want exit status 0)"
 echo "PASS: play"

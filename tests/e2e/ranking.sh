@@ -77,10 +77,6 @@ awk -v a="$row4" -v b="$rest" 'BEGIN { exit !(a > 80 && b < a / 4) }' ||
 [ -n "${E2E_KEEP:-}" ] && cp "$work/result.png" "$shot" "$E2E_KEEP/"
 
 "$close_window" "$window"
-for _ in $(seq 1 30); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the game did not end at the close button"
-pid=""
+wait_for_exit 3
+[ "$exit_status" = "0" ] || fail "after the close button the game is '$exit_status' (want exit status 0)"
 echo "PASS: ranking"
