@@ -9,28 +9,35 @@ jobs=$(nproc)
 
 xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then
-  export DISPLAY=:71
+  # The first display number nobody holds (a stale lock file would make Xvfb refuse).
+  n=71
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  export DISPLAY=:$n
   Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   sleep 1
 fi
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
+summary=$(mktemp)
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -f "$summary"' EXIT
 
 echo "== build"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j "$jobs"
 echo "== tests"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" | tee -a "$summary"
 
 echo "== sanitizer build"
 cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTORUMERIKA_SANITIZE=ON >/dev/null
 cmake --build "$root/build-sanitize" -j "$jobs"
 echo "== tests under AddressSanitizer + UBSan"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -E '^e2e_'
+  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -E '^e2e_' |
+  tee -a "$summary"
 
 if [ -x "$root/tools/fuzz_ranking/run.sh" ]; then
   echo "== fuzzing the ranking reader"
   "$root/tools/fuzz_ranking/run.sh" 30
 fi
-echo "== all tests passed"
+# One closing line for both test runs.
+awk '/tests passed, .* tests failed out of/ { failed += $4; total += $NF }
+     END { printf "tests: %d passed, %d failed\n", total - failed, failed }' "$summary"
