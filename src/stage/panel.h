@@ -12,6 +12,13 @@ struct Panel {
     platform::Colour colour;
 };
 
+// The corner opposite (x, y, z): up and along the depth for a wall panel, across and along the
+// depth for a ceiling or floor panel.
+inline platform::Vec3 panelFarCorner(const Panel& panel, bool wall) {
+    return wall ? platform::Vec3{panel.x, panel.y + 50, panel.z + 50}
+                : platform::Vec3{panel.x + 50, panel.y, panel.z + 50};
+}
+
 // The four vertices and six indices that draw the square between corners a and b. `first` is
 // the number of the square's first vertex in the array the indices point into.
 void panelVertices(platform::Vec3 a, platform::Vec3 b, platform::Colour colour,

@@ -32,14 +32,8 @@ struct PanelBatch {
 };
 PanelBatch gBatch;
 
-void addWallPanel(const Panel& panel) {
-    if (!panel.visible) return;
-    gBatch.add({panel.x, panel.y, panel.z}, {panel.x, panel.y + 50, panel.z + 50}, panel.colour);
-}
-
-void addFlatPanel(const Panel& panel) {
-    if (!panel.visible) return;
-    gBatch.add({panel.x, panel.y, panel.z}, {panel.x + 50, panel.y, panel.z + 50}, panel.colour);
+void addPanel(const Panel& panel, bool wall) {
+    if (panel.visible) gBatch.add({panel.x, panel.y, panel.z}, panelFarCorner(panel, wall), panel.colour);
 }
 
 // Lights the lowest (or highest) unlit column of one row in both panels of a pair. Returns
@@ -72,22 +66,17 @@ Stage::Stage() {
     levelUpPicture = platform::loadPicture("../Item/LevelUp.png");
     banner = LevelUpBanner{};
 
-    for (int r = 0; r < kWallRows; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            const float y = 15.0f + 65.0f * r;
-            const float z = 65.0f * c - 300.0f;
-            leftWall[r][c] = Panel{false, 300, y, z, randomPanelColour()};
-            rightWall[r][c] = Panel{false, 700, y, z, randomPanelColour()};
+    forEachPair([](Panel& deciding, Panel& partner, int r, int c, bool wall) {
+        const float across = (wall ? 15.0f : 315.0f) + 65.0f * r;
+        const float z = 65.0f * c - 300.0f;
+        if (wall) {
+            deciding = Panel{false, 300, across, z, randomPanelColour()};
+            partner = Panel{false, 700, across, z, randomPanelColour()};
+        } else {
+            deciding = Panel{false, across, 210, z, randomPanelColour()};
+            partner = Panel{false, across, 0, z, randomPanelColour()};
         }
-    }
-    for (int r = 0; r < kCeilingRows; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            const float x = 315.0f + 65.0f * r;
-            const float z = 65.0f * c - 300.0f;
-            ceiling[r][c] = Panel{false, x, 210, z, randomPanelColour()};
-            floor[r][c] = Panel{false, x, 0, z, randomPanelColour()};
-        }
-    }
+    });
 
     platform::setLighting(true);
     platform::setZBufferUse(true);
@@ -142,52 +131,31 @@ void Stage::buildUpStep() {
 // draws 720 random numbers on a tick.
 void Stage::advance() {
     if (tick) {
-        for (int r = 0; r < kWallRows; ++r) {
-            for (int c = 0; c < kColumns; ++c) {
-                leftWall[r][c].colour = randomPanelColour();
-                rightWall[r][c].colour = randomPanelColour();
-                if (stripesOff == 0 && (recolourCount + c) % 3 == r) {
-                    leftWall[r][c].colour = kStripeRed;
-                    rightWall[r][c].colour = kStripeRed;
-                }
+        // One red pair per column and surface; its row climbs with the column, so the stripes
+        // run diagonally, and they shift one column each pass.
+        forEachPair([this](Panel& deciding, Panel& partner, int r, int c, bool wall) {
+            deciding.colour = randomPanelColour();
+            partner.colour = randomPanelColour();
+            const int rows = wall ? kWallRows : kCeilingRows;
+            if (stripesOff == 0 && (recolourCount + c) % rows == r) {
+                deciding.colour = kStripeRed;
+                partner.colour = kStripeRed;
             }
-        }
-        for (int r = 0; r < kCeilingRows; ++r) {
-            for (int c = 0; c < kColumns; ++c) {
-                ceiling[r][c].colour = randomPanelColour();
-                floor[r][c].colour = randomPanelColour();
-                if (stripesOff == 0 && (recolourCount + c) % 6 == r) {
-                    ceiling[r][c].colour = kStripeRed;
-                    floor[r][c].colour = kStripeRed;
-                }
-            }
-        }
+        });
         if (recolourCount % 50 == 49) stripesOff = 1 - stripesOff;
         recolourCount += 1;
     }
-
-    for (int r = 0; r < kWallRows; ++r)
-        for (int c = 0; c < kColumns; ++c) movePair(leftWall[r][c], rightWall[r][c]);
-    for (int r = 0; r < kCeilingRows; ++r)
-        for (int c = 0; c < kColumns; ++c) movePair(ceiling[r][c], floor[r][c]);
+    forEachPair([](Panel& deciding, Panel& partner, int, int, bool) { movePair(deciding, partner); });
 }
 
 // Contract: in the panels, `frames`, `debugMode`, the flag behind `levelUpRef`; in-out the
 // camera, `banner`, that flag; out the drawn panels and banner, `frames` + 1.
 void Stage::draw() {
     gBatch.count = 0;
-    for (int r = 0; r < kWallRows; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            addWallPanel(leftWall[r][c]);
-            addWallPanel(rightWall[r][c]);
-        }
-    }
-    for (int r = 0; r < kCeilingRows; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            addFlatPanel(ceiling[r][c]);
-            addFlatPanel(floor[r][c]);
-        }
-    }
+    forEachPair([](const Panel& deciding, const Panel& partner, int, int, bool wall) {
+        addPanel(deciding, wall);
+        addPanel(partner, wall);
+    });
     if (gBatch.count > 0)
         platform::drawTriangles(gBatch.vertices, gBatch.count * 4, gBatch.indices, gBatch.count * 2);
 

@@ -38,4 +38,15 @@ public:
     void advance();
     void draw();
     void drawPanel(platform::Vec3 a, platform::Vec3 b, platform::Colour colour);
+
+    // Calls fn(deciding, partner, row, column, wall) for every pair in the stage's one order:
+    // wall rows (left, right), then ceiling rows (ceiling, floor), column by column. Random
+    // colours are drawn in this order too.
+    template <class Fn>
+    void forEachPair(Fn fn) {
+        for (int r = 0; r < kWallRows; ++r)
+            for (int c = 0; c < kColumns; ++c) fn(leftWall[r][c], rightWall[r][c], r, c, true);
+        for (int r = 0; r < kCeilingRows; ++r)
+            for (int c = 0; c < kColumns; ++c) fn(ceiling[r][c], floor[r][c], r, c, false);
+    }
 };

@@ -15,20 +15,6 @@ namespace {
 
 using Pixels = std::vector<std::uint8_t>;
 
-template <typename Fn>
-void forEachPanel(Stage& stage, Fn fn) {
-    for (int r = 0; r < Stage::kWallRows; ++r)
-        for (int c = 0; c < Stage::kColumns; ++c) {
-            fn(stage.leftWall[r][c], true);
-            fn(stage.rightWall[r][c], true);
-        }
-    for (int r = 0; r < Stage::kCeilingRows; ++r)
-        for (int c = 0; c < Stage::kColumns; ++c) {
-            fn(stage.ceiling[r][c], false);
-            fn(stage.floor[r][c], false);
-        }
-}
-
 struct Shot {
     bool onePanelPerCall = false;
     bool banner = false;
@@ -50,11 +36,11 @@ Pixels photograph(Shot shot) {
     platform::processMessages();
     platform::clearScreen();
     if (shot.onePanelPerCall) {
-        forEachPanel(*stage, [&](Panel& p, bool wall) {
-            platform::Vec3 b = wall ? platform::Vec3{p.x, p.y + 50, p.z + 50}
-                                    : platform::Vec3{p.x + 50, p.y, p.z + 50};
-            stage->drawPanel({p.x, p.y, p.z}, b, p.colour);
-            p.visible = false;
+        stage->forEachPair([&](Panel& deciding, Panel& partner, int, int, bool wall) {
+            for (Panel* p : {&deciding, &partner}) {
+                stage->drawPanel({p->x, p->y, p->z}, panelFarCorner(*p, wall), p->colour);
+                p->visible = false;
+            }
         });
     }
     stage->draw();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace stage_view {
 namespace {
@@ -30,37 +31,17 @@ struct Ticker {
 // Draws the visible panels one call each, in the order the stage's batch uses, then lets the
 // stage do the rest of its frame with nothing left to draw itself.
 void drawPanelsOneByOne(Stage& stage) {
-    Stage shown = stage;
-    auto each = [&](auto fn) {
-        for (int r = 0; r < Stage::kWallRows; ++r)
-            for (int c = 0; c < Stage::kColumns; ++c) {
-                fn(stage.leftWall[r][c], true);
-                fn(stage.rightWall[r][c], true);
-            }
-        for (int r = 0; r < Stage::kCeilingRows; ++r)
-            for (int c = 0; c < Stage::kColumns; ++c) {
-                fn(stage.ceiling[r][c], false);
-                fn(stage.floor[r][c], false);
-            }
-    };
-    each([&](Panel& p, bool wall) {
-        if (!p.visible) return;
-        platform::Vec3 b = wall ? platform::Vec3{p.x, p.y + 50, p.z + 50}
-                                : platform::Vec3{p.x + 50, p.y, p.z + 50};
-        stage.drawPanel({p.x, p.y, p.z}, b, p.colour);
-        p.visible = false;
+    std::vector<Panel*> hidden;
+    stage.forEachPair([&](Panel& deciding, Panel& partner, int, int, bool wall) {
+        for (Panel* p : {&deciding, &partner}) {
+            if (!p->visible) continue;
+            stage.drawPanel({p->x, p->y, p->z}, panelFarCorner(*p, wall), p->colour);
+            p->visible = false;
+            hidden.push_back(p);
+        }
     });
     stage.draw();
-    for (int r = 0; r < Stage::kWallRows; ++r)
-        for (int c = 0; c < Stage::kColumns; ++c) {
-            stage.leftWall[r][c].visible = shown.leftWall[r][c].visible;
-            stage.rightWall[r][c].visible = shown.rightWall[r][c].visible;
-        }
-    for (int r = 0; r < Stage::kCeilingRows; ++r)
-        for (int c = 0; c < Stage::kColumns; ++c) {
-            stage.ceiling[r][c].visible = shown.ceiling[r][c].visible;
-            stage.floor[r][c].visible = shown.floor[r][c].visible;
-        }
+    for (Panel* p : hidden) p->visible = true;
 }
 
 }  // namespace
