@@ -1,11 +1,11 @@
 #include "platform/render/picture_store.h"
 
 #include "platform/platform.h"
+#include "platform/render/surface_pixels.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstring>
 #include <deque>
 
 namespace platform::renderer {
@@ -42,13 +42,7 @@ int loadPicture(const char* path) {
     renderer::Picture picture;
     picture.width = converted->w;
     picture.height = converted->h;
-    picture.rgba.resize(static_cast<std::size_t>(picture.width) * picture.height * 4);
-    SDL_LockSurface(converted);
-    for (int row = 0; row < picture.height; ++row)
-        std::memcpy(&picture.rgba[static_cast<std::size_t>(row) * picture.width * 4],
-                    static_cast<const std::uint8_t*>(converted->pixels) + row * converted->pitch,
-                    static_cast<std::size_t>(picture.width) * 4);
-    SDL_UnlockSurface(converted);
+    picture.rgba = renderer::packedPixels(converted);
     SDL_FreeSurface(converted);
     if (picture.width <= 0 || picture.height <= 0) return -1;
     return renderer::addPicture(std::move(picture));

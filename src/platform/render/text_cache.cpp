@@ -1,6 +1,7 @@
 #include "platform/render/text_cache.h"
 
 #include "platform/render/font_store.h"
+#include "platform/render/surface_pixels.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -50,13 +51,7 @@ bool render(const Font& font, const std::string& text, Colour colour, Colour edg
     }
     out.width = image->w;
     out.height = image->h;
-    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-    SDL_LockSurface(image);
-    for (int row = 0; row < out.height; ++row)
-        std::memcpy(&out.rgba[static_cast<std::size_t>(row) * out.width * 4],
-                    static_cast<const std::uint8_t*>(image->pixels) + row * image->pitch,
-                    static_cast<std::size_t>(out.width) * 4);
-    SDL_UnlockSurface(image);
+    out.rgba = packedPixels(image);
     SDL_FreeSurface(image);
     // Types without anti-aliasing show hard-edged glyphs.
     if (font.type == FontNormal || font.type == FontEdge)
