@@ -8,7 +8,9 @@
 
 namespace assetgen {
 
-void Canvas::paint(const Mask& mask, const Paint& paint, int offsetX, int offsetY) {
+// Visits every pixel the placed mask covers, with the paint's colour there and the coverage.
+template <class Blend>
+void Canvas::overMask(const Mask& mask, const Paint& paint, int offsetX, int offsetY, Blend blend) {
     for (int my = 0; my < mask.height(); ++my) {
         const int y = my + offsetY;
         if (y < 0 || y >= height_) continue;
@@ -16,36 +18,31 @@ void Canvas::paint(const Mask& mask, const Paint& paint, int offsetX, int offset
             const int x = mx + offsetX;
             const float cover = mask.at(mx, my);
             if (x < 0 || x >= width_ || cover <= 0) continue;
-            const Rgba c = paint(x + 0.5f, y + 0.5f);
-            const float a = std::clamp(c.a * cover, 0.0f, 1.0f);
-            Premultiplied& p = pixels_[y * width_ + x];
-            p.r = c.r * a + p.r * (1 - a);
-            p.g = c.g * a + p.g * (1 - a);
-            p.b = c.b * a + p.b * (1 - a);
-            p.a = a + p.a * (1 - a);
+            blend(pixels_[y * width_ + x], paint(x + 0.5f, y + 0.5f), cover);
         }
     }
 }
 
+void Canvas::paint(const Mask& mask, const Paint& paint, int offsetX, int offsetY) {
+    overMask(mask, paint, offsetX, offsetY, [](Premultiplied& p, const Rgba& c, float cover) {
+        const float a = std::clamp(c.a * cover, 0.0f, 1.0f);
+        p.r = c.r * a + p.r * (1 - a);
+        p.g = c.g * a + p.g * (1 - a);
+        p.b = c.b * a + p.b * (1 - a);
+        p.a = a + p.a * (1 - a);
+    });
+}
+
 void Canvas::glow(const Mask& mask, const Paint& paint, int offsetX, int offsetY) {
-    for (int my = 0; my < mask.height(); ++my) {
-        const int y = my + offsetY;
-        if (y < 0 || y >= height_) continue;
-        for (int mx = 0; mx < mask.width(); ++mx) {
-            const int x = mx + offsetX;
-            const float cover = mask.at(mx, my);
-            if (x < 0 || x >= width_ || cover <= 0) continue;
-            const Rgba c = paint(x + 0.5f, y + 0.5f);
-            const float a = c.a * cover;
-            Premultiplied& p = pixels_[y * width_ + x];
-            p.r = std::min(p.r + c.r * a, 1.0f);
-            p.g = std::min(p.g + c.g * a, 1.0f);
-            p.b = std::min(p.b + c.b * a, 1.0f);
-            p.a = std::min(p.a + a, 1.0f);
-            // Light never outshines its own coverage.
-            p.a = std::max({p.a, p.r, p.g, p.b});
-        }
-    }
+    overMask(mask, paint, offsetX, offsetY, [](Premultiplied& p, const Rgba& c, float cover) {
+        const float a = c.a * cover;
+        p.r = std::min(p.r + c.r * a, 1.0f);
+        p.g = std::min(p.g + c.g * a, 1.0f);
+        p.b = std::min(p.b + c.b * a, 1.0f);
+        p.a = std::min(p.a + a, 1.0f);
+        // Light never outshines its own coverage.
+        p.a = std::max({p.a, p.r, p.g, p.b});
+    });
 }
 
 void Canvas::keepOnly(const Mask& mask) {

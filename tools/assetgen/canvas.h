@@ -46,6 +46,9 @@ private:
     struct Premultiplied {
         float r = 0, g = 0, b = 0, a = 0;
     };
+    template <class Blend>
+    void overMask(const Mask& mask, const Paint& paint, int offsetX, int offsetY, Blend blend);
+
     int width_, height_;
     std::vector<Premultiplied> pixels_;
 };

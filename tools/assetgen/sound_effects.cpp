@@ -1,4 +1,5 @@
 #include "assetgen/sound_effects.h"
+#include "assetgen/noise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,16 +11,6 @@ namespace assetgen {
 
 namespace {
 constexpr double kRate = kSampleRate, kPi = 3.14159265358979;
-
-struct Noise {
-    std::uint32_t state;
-    float next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<float>(state) / 2147483648.0f - 1.0f;
-    }
-};
 
 std::vector<float> samplesFor(double seconds) { return std::vector<float>(static_cast<std::size_t>(seconds * kRate)); }
 

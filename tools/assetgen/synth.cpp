@@ -1,4 +1,5 @@
 #include "assetgen/synth.h"
+#include "assetgen/noise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,16 +13,6 @@ constexpr double kRate = kSampleRate;
 constexpr double kPi = 3.14159265358979;
 
 double frequency(double pitch) { return 440.0 * std::pow(2.0, (pitch - 69.0) / 12.0); }
-
-struct Noise {
-    std::uint32_t state;
-    float next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<float>(state) / 2147483648.0f - 1.0f;
-    }
-};
 
 double polyBlep(double t, double dt) {
     if (t < dt) {
