@@ -1,6 +1,7 @@
 // Byte-wise file reading. Handles start at 1 so that 0 can mean "could not open".
 
 #include "platform/platform.h"
+#include "platform/data_folder.h"
 
 #include <cstdio>
 #include <map>
@@ -17,7 +18,7 @@ std::FILE* fileOf(int handle) {
 }  // namespace
 
 int openFile(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = std::fopen(hostPath(path).c_str(), "rb");
     if (!file) return 0;
     int handle = gNextFile++;
     gFiles[handle] = file;

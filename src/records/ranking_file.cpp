@@ -1,5 +1,6 @@
 #include "records/ranking_file.h"
 
+#include "platform/data_folder.h"
 #include "platform/platform.h"
 
 #include <fcntl.h>
@@ -222,8 +223,10 @@ void insertRecord(RankingTable& table, std::int32_t place, const RankRecord& rec
     ++table.count;
 }
 
-bool writeTable(const RankingTable& table, const char* path) {
+bool writeTable(const RankingTable& table, const char* gamePath) {
     int error = 0;
+    const std::string target = platform::hostPath(gamePath);
+    const char* path = target.c_str();
     bool ok = replaceFile(path, tableText(table), error);
     if (!ok) {
         platform::logf("write error: the result was not saved\n");

@@ -1,4 +1,5 @@
 #include "platform/render/picture_store.h"
+#include "platform/data_folder.h"
 
 #include "platform/platform.h"
 #include "platform/render/surface_pixels.h"
@@ -32,9 +33,9 @@ void forgetPictureTextures() {
 
 namespace platform {
 
-int loadPicture(const char* path) {
-    if (!path) return -1;
-    SDL_Surface* loaded = IMG_Load(path);
+int loadPicture(const char* gamePath) {
+    if (!gamePath) return -1;
+    SDL_Surface* loaded = IMG_Load(hostPath(gamePath).c_str());
     if (!loaded) return -1;
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
