@@ -41,5 +41,5 @@ check "package section" bash -c "[ \"\$(dpkg-deb -f '$deb' Section)\" = games ]"
 check "package holds no developer tool" bash -c \
   "! dpkg-deb -c '$deb' | grep -E 'torumerika-sim|assetgen|bench_|RankData'"
 # Errors fail; warnings are listed (the note says which remain and why).
-check "lintian" lintian --fail-on error --no-tag-display-limit "$deb"
+check "lintian" lintian --fail-on error --tag-display-limit 0 --display-info "$deb"
 exit $failed
