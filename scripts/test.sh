@@ -34,8 +34,14 @@ cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTORUMERIKA
 cmake --build "$root/build-sanitize" -j "$jobs"
 echo "== tests under AddressSanitizer + UBSan"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -E '^e2e_' |
+  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -E '^(e2e|dist)_' |
   tee -a "$summary"
+
+echo "== the generator wrote the same bytes in both builds"
+same_data=0
+diff -r --exclude='RankData.csv*' "$root/build/Item" "$root/build-sanitize/Item" || same_data=1
+diff -r "$root/build/icons" "$root/build-sanitize/icons" || same_data=1
+[ $same_data = 0 ] && echo "identical"
 
 if [ -x "$root/tools/fuzz_ranking/run.sh" ]; then
   echo "== fuzzing the ranking reader"
@@ -44,3 +50,4 @@ fi
 # One closing line for both test runs.
 awk '/tests passed, .* tests failed out of/ { failed += $4; total += $NF }
      END { printf "tests: %d passed, %d failed\n", total - failed, failed }' "$summary"
+exit $same_data

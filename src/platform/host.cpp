@@ -100,7 +100,7 @@ int init(int width, int height, const char* title) {
         return -1;
     }
     gRandom.seed(gBackend->seed());
-    audio::start();
+    if (!gHeadless || gHeadlessOptions.audio) audio::start();
     gOpen = true;
     return 0;
 }

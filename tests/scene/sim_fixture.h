@@ -27,7 +27,7 @@ inline std::string makeWorkdir(const std::string& name) {
     fs::remove_all(root);
     fs::create_directories(root / "run");
     fs::create_directories(root / "Item");
-    fs::path assets = fs::path(TORUMERIKA_SOURCE_DIR) / "Item";
+    fs::path assets = TORUMERIKA_ITEM_DIR;
     if (fs::exists(assets))
         for (const auto& entry : fs::directory_iterator(assets))
             if (entry.path().filename() != "RankData.csv")
