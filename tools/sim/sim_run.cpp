@@ -1,7 +1,7 @@
 #include "sim/sim_run.h"
 
 #include "app/main_loop.h"
-#include "sim/input_script.h"
+#include "platform/input_script.h"
 
 #include <unistd.h>
 
@@ -48,11 +48,7 @@ bool parseArguments(const std::vector<std::string>& args, SimOptions& options, s
             options.headless.seed = static_cast<std::uint32_t>(seed);
         } else if (arg == "--input") {
             if (!value(v)) return false;
-            std::ifstream in(v);
-            if (!in) return error = "cannot read the input script " + v, false;
-            std::string problem;
-            if (!parseInputScript(in, options.headless.script, problem))
-                return error = v + ": " + problem, false;
+            if (!platform::loadInputScript(v, options.headless.script, error)) return false;
         } else if (arg == "--trace") {
             if (!value(options.tracePath)) return false;
         } else if (arg == "--screenshot") {
