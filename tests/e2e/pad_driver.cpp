@@ -1,7 +1,9 @@
 // The game in its window with a virtual gamepad plugged in by a second thread, as a player
-// would: plug it in on the title, start a TrialMode game with A, sweep the cursor over the
-// targets' field with the stick while the right trigger is held, then pull the pad out with the
-// trigger still held. Each step is announced on stdout with the game's frame.
+// would. When the file $PAD_GO appears (the test saw the title): plug a pad in, start a
+// TrialMode game with A, sweep the cursor over the targets' field with the stick while the right
+// trigger is held, then pull the pad out with the trigger still held. When $PAD_GO.2 appears
+// (the result screen): plug a pad in again and press both shoulder buttons. Each step is
+// announced on stdout with the game's frame.
 
 #include "app/main_loop.h"
 #include "platform/command_line.h"
@@ -12,6 +14,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 namespace {
@@ -33,10 +38,13 @@ void say(const char* what) {
     std::fflush(stdout);
 }
 
-void drive(double titleSeconds) {
-    while (!SDL_WasInit(SDL_INIT_GAMECONTROLLER))
-        if (!pause(0.05)) return;
-    if (!pause(titleSeconds)) return;
+bool waitForFile(const std::string& path) {
+    while (!std::filesystem::exists(path))
+        if (!pause(0.05)) return false;
+    return true;
+}
+
+SDL_Joystick* plugIn(int& device) {
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -44,13 +52,24 @@ void drive(double titleSeconds) {
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     desc.name = "torumerika test pad";
-    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    device = SDL_JoystickAttachVirtualEx(&desc);
     SDL_Joystick* pad = device < 0 ? nullptr : SDL_JoystickOpen(device);
     if (!pad) {
         std::printf("no virtual pad: %s\n", SDL_GetError());
-        return;
+        return nullptr;
     }
+    // Triggers at rest read their lowest value.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
     say("plugged in");
+    return pad;
+}
+
+void drive(std::string go) {
+    if (!waitForFile(go)) return;
+    int device = -1;
+    SDL_Joystick* pad = plugIn(device);
+    if (!pad) return;
     pause(1);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
     pause(0.2);
@@ -60,10 +79,10 @@ void drive(double titleSeconds) {
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     say("trigger held");
     // Sweeps left and right over the field, drifting down and back up.
-    for (int pass = 0; pass < 8 && !gStop; ++pass) {
-        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, pass % 2 ? -17000 : 17000);
-        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, pass < 4 ? 12500 : -12500);
-        pause(1.6);
+    for (int pass = 0; pass < 12 && !gStop; ++pass) {
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, pass % 2 ? -20000 : 20000);
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, pass < 6 ? 11000 : -11000);
+        pause(1.3);
     }
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
@@ -71,6 +90,17 @@ void drive(double titleSeconds) {
     say("pulled out");
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(device);
+
+    if (!waitForFile(go + ".2")) return;
+    pad = plugIn(device);
+    if (!pad) return;
+    pause(1);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
+    pause(0.3);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0);
+    say("shoulders pressed");
 }
 
 }  // namespace
@@ -80,7 +110,8 @@ int main(int argc, char** argv) {
     const int status = platform::parseCommandLine(argc, argv, options);
     if (status >= 0) return status;
     platform::useWindow(options);
-    std::thread driver(drive, 9.0);
+    const char* go = std::getenv("PAD_GO");
+    std::thread driver(drive, std::string(go ? go : "/nonexistent"));
     const int result = runGame();
     gStop = true;
     driver.join();
