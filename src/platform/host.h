@@ -20,6 +20,7 @@ struct HeadlessOptions {
     std::map<long long, std::string> screenshots;  // frame -> PNG path
     bool realtime = false;  // real clock and real sleeps instead of the virtual clock
     bool render = false;    // draw every frame offscreen even when no screenshot is due
+    bool refuseWrites = false;  // file writes fail from the start (a script can change it)
     std::function<void(const std::string& jsonLine)> traceSink;  // empty = no trace
 };
 

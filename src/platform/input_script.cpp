@@ -4,9 +4,12 @@
 #include "platform/key_names.h"
 #include "platform/pad_mapping.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -20,7 +23,26 @@ bool parseInteger(const std::string& word, long long& value) {
     errno = 0;
     char* end = nullptr;
     value = std::strtoll(word.c_str(), &end, 10);
-    return *end == '\0' && errno == 0;
+    return end == word.c_str() + word.size() && errno == 0;
+}
+
+// A word of a malformed line as its message shows it: at most 80 bytes, and bytes that would
+// cut the message short or garble the terminal written as \xNN.
+std::string quoted(const std::string& word) {
+    constexpr std::size_t kShown = 80;
+    std::string out = "'";
+    for (std::size_t k = 0; k < word.size() && k < kShown; ++k) {
+        unsigned char c = static_cast<unsigned char>(word[k]);
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += word.size() > kShown ? "'..." : "'";
+    return out;
 }
 
 bool parseInRange(const std::string& word, long long low, long long high, long long& value) {
@@ -41,7 +63,7 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
     if (!(words >> frameWord)) return "";  // blank
     ScriptEvent event;
     if (!parseInteger(frameWord, event.frame) || event.frame < 0)
-        return "a frame number (0 or more) must come first, not '" + frameWord + "'";
+        return "a frame number (0 or more) must come first, not " + quoted(frameWord);
     if (!(words >> command)) return "a command must follow the frame number";
     std::string a, b, extra;
     long long x = 0, y = 0;
@@ -51,9 +73,9 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
             return "'key' needs a key name and down or up";
         if (event.kind == ScriptEvent::Edit && !(words >> a)) return "'edit' needs a key name";
         event.code = scanCodeFromName(a);
-        if (event.code < 0) return "unknown key '" + a + "'";
+        if (event.code < 0) return "unknown key " + quoted(a);
         if (event.kind == ScriptEvent::Key && !parseUpDown(b, event.down))
-            return "'key' needs down or up, not '" + b + "'";
+            return "'key' needs down or up, not " + quoted(b);
     } else if (command == "mouse") {
         if (!(words >> a >> b) || !parseInRange(a, INT_MIN, INT_MAX, x) ||
             !parseInRange(b, INT_MIN, INT_MAX, y))
@@ -69,8 +91,8 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
         else if (a == "middle") event.code = 2;
         else if (a == "x1") event.code = 3;
         else if (a == "x2") event.code = 4;
-        else return "unknown button '" + a + "'";
-        if (!parseUpDown(b, event.down)) return "'button' needs down or up, not '" + b + "'";
+        else return "unknown button " + quoted(a);
+        if (!parseUpDown(b, event.down)) return "'button' needs down or up, not " + quoted(b);
     } else if (command == "text") {
         event.kind = ScriptEvent::Text;
         std::getline(words, event.text);
@@ -88,7 +110,7 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
         event.kind = ScriptEvent::Clock;
         while (words >> a) {
             if (!parseInRange(a, 0, INT_MAX, x))
-                return "'clock' needs milliseconds (0 or more), not '" + a + "'";
+                return "'clock' needs milliseconds (0 or more), not " + quoted(a);
             event.clock.push_back(static_cast<int>(x));
         }
         if (event.clock.empty()) return "'clock' needs the milliseconds the counter reads";
@@ -96,8 +118,8 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
         if (!(words >> a >> b)) return "'pad' needs a button name and down or up";
         event.kind = ScriptEvent::Pad;
         event.code = padButtonFromName(a);
-        if (event.code < 0) return "unknown pad button '" + a + "'";
-        if (!parseUpDown(b, event.down)) return "'pad' needs down or up, not '" + b + "'";
+        if (event.code < 0) return "unknown pad button " + quoted(a);
+        if (!parseUpDown(b, event.down)) return "'pad' needs down or up, not " + quoted(b);
     } else if (command == "stick") {
         if (!(words >> a >> b) || !parseInRange(a, -32768, 32767, x) ||
             !parseInRange(b, -32768, 32767, y))
@@ -107,11 +129,16 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
         event.y = static_cast<int>(y);
     } else if (command == "end") {
         event.kind = ScriptEvent::End;
+    } else if (command == "writes") {
+        // Makes file writes fail from this frame on (or work again), as a full disk would.
+        if (!(words >> a) || (a != "fail" && a != "ok")) return "'writes' needs fail or ok";
+        event.kind = ScriptEvent::Writes;
+        event.down = a == "fail";
     } else {
-        return "unknown command '" + command + "'";
+        return "unknown command " + quoted(command);
     }
     if (command != "text" && command != "clock" && (words >> extra))
-        return "unexpected '" + extra + "' at the end";
+        return "unexpected " + quoted(extra) + " at the end";
     events.push_back(event);
     return "";
 }
@@ -186,6 +213,13 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
 }
 
 bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
+    // A folder or a device is no script (and /dev/zero would never end); a pipe is.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 &&
+        (S_ISDIR(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))) {
+        error = "the input script " + path + " is not a file";
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         error = "cannot read the input script " + path;

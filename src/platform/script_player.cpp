@@ -42,6 +42,10 @@ bool ScriptPlayer::playFrame(long long frame, InputSnapshot& in) {
                 break;
             case ScriptEvent::Pad: pad_.press(event.code, event.down); break;
             case ScriptEvent::Stick: pad_.setStick(event.x, event.y); break;
+            case ScriptEvent::Writes:
+                writesSet_ = true;
+                writesFail_ = event.down;
+                break;
             case ScriptEvent::Seed:
             case ScriptEvent::End: break;
         }

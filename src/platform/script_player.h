@@ -24,6 +24,11 @@ public:
     // window or has ended at this frame.
     bool playFrame(long long frame, InputSnapshot& in);
 
+    // Whether file writes fail, as the script's `writes` lines left it (unchanged without one).
+    void writesFail(bool& fail) const {
+        if (writesSet_) fail = writesFail_;
+    }
+
     // The counter's next reading in the current frame, when the script gives one.
     bool readClock(int& ms);
 
@@ -39,6 +44,7 @@ private:
     PadState pad_;
     std::vector<int> clock_;
     std::size_t clockRead_ = 0;
+    bool writesSet_ = false, writesFail_ = false;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "app/main_loop.h"
 #include "platform/input_script.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,6 +65,8 @@ bool parseArguments(const std::vector<std::string>& args, SimOptions& options, s
             options.headless.realtime = true;
         } else if (arg == "--render") {
             options.headless.render = true;
+        } else if (arg == "--fail-writes") {
+            options.headless.refuseWrites = true;
         } else {
             error = "unknown option " + arg;
             return false;

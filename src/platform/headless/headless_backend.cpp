@@ -58,7 +58,9 @@ public:
         if (closed_) return -1;
         ++frame_;
         if (options_.frames >= 0 && frame_ >= options_.frames) return -1;
-        return player_.playFrame(frame_, input()) ? 0 : -1;
+        const bool going = player_.playFrame(frame_, input());
+        player_.writesFail(refuseWrites_);
+        return going ? 0 : -1;
     }
 
     void close() override { closed_ = true; }
@@ -88,11 +90,13 @@ public:
     }
 
     long long frame() const override { return frame_; }
+    bool refusesWrites() const override { return refuseWrites_; }
 
 private:
     HeadlessOptions options_;
     bool wantsPixels_ = false;
     bool closed_ = false;
+    bool refuseWrites_ = options_.refuseWrites;
     long long frame_ = -1;
     ScriptPlayer player_;
     std::chrono::steady_clock::time_point start_;
