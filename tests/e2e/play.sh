@@ -5,7 +5,8 @@
 source "$(dirname "$0")/e2e_common.sh"
 
 start_game
-sleep 11  # splash, then the title's wipe opening
+# The title's menu, seen in the picture: a busy machine runs the splash slower than 60 frames/s.
+wait_for_menu 50 260 60 || fail "the title menu did not come up"
 # Keys and buttons go through XTEST to the focused window, as a player's would.
 xdotool windowfocus --sync "$window"
 # A key is held for a few frames: the game reads key states once a frame.
@@ -29,7 +30,7 @@ import -window "$window" "$work/play.png" 2>/dev/null || fail "no screenshot of 
 
 # Five escapes at level 1 or 2 take at most 5 x 200 frames; then the wipe and the result screen.
 xdotool mousemove --window "$window" 0 0
-sleep 22
+wait_for_menu 180 260 120 || fail "the result screen did not come up after the game"
 xdotool type "e2e"
 sleep 0.5
 xdotool keydown shift keydown ctrl
