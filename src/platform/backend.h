@@ -3,8 +3,12 @@
 // input comes from, and whether a trace is kept. Everything else (drawing, sound, files) is
 // shared by both.
 
+#include "platform/command_line.h"
+#include "platform/input_script.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -43,6 +47,9 @@ void deliverTypedText(const std::string& utf8);
 void deliverComposition(const std::string& utf8);
 // Keys that edit the active field (Return, Back, Tab, Escape), as scan codes.
 void deliverEditKey(int scanCode);
+// Whether a press of the key changes the active field (so a journal must keep every press).
+bool editsText(int scanCode);
 
-Backend* makeWindowBackend();
+// `replay`, when not null, is played in place of the player's input.
+Backend* makeWindowBackend(const GameOptions& options, const std::vector<ScriptEvent>* replay);
 }  // namespace platform

@@ -24,6 +24,7 @@ enum OptionId {
     Scale,
     Record,
     Replay,
+    Trace,
 };
 
 const option kOptions[] = {
@@ -36,6 +37,7 @@ const option kOptions[] = {
     {"scale", required_argument, nullptr, Scale},
     {"record", required_argument, nullptr, Record},
     {"replay", required_argument, nullptr, Replay},
+    {"trace", required_argument, nullptr, Trace},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -50,6 +52,7 @@ const char kUsage[] =
     "  --scale MODE     fit (smooth, keeps the shape) or integer (whole multiples, crisp)\n"
     "  --record FILE    record this session's journal into FILE\n"
     "  --replay FILE    play a recorded journal back\n"
+    "  --trace FILE     write what the game does (shots, hits, scenes) to FILE, one JSON line each\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n";
 
@@ -85,6 +88,7 @@ int parseCommandLine(int argc, char** argv, GameOptions& options) {
                 break;
             case Record: options.recordFile = optarg; break;
             case Replay: options.replayFile = optarg; break;
+            case Trace: options.traceFile = optarg; break;
             default: return usageError();
         }
     }

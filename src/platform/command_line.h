@@ -14,6 +14,7 @@ struct GameOptions {
     std::string scale;        // --scale fit|integer; empty = the settings' choice
     std::string recordFile;   // --record FILE: journal of this session
     std::string replayFile;   // --replay FILE: plays a journal instead of the player's input
+    std::string traceFile;    // --trace FILE: the game's events as the runner writes them
 };
 
 // Reads argv. Returns -1 when the game should start with `options`, otherwise the exit status

@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <random>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -21,6 +22,7 @@ namespace {
 std::unique_ptr<Backend> gBackend;
 HeadlessOptions gHeadlessOptions;
 GameOptions gWindowOptions;
+std::vector<ScriptEvent> gWindowReplay;
 bool gHeadless = false;
 bool gOpen = false;
 std::mt19937 gRandom;
@@ -72,9 +74,10 @@ void drawLog() {
 
 InputSnapshot& input() { return gInput; }
 
-void useWindow(const GameOptions& options) {
+void useWindow(const GameOptions& options, std::vector<ScriptEvent> replay) {
     gHeadless = false;
     gWindowOptions = options;
+    gWindowReplay = std::move(replay);
     gBackend.reset();
 }
 
@@ -94,7 +97,9 @@ int init(int width, int height, const char* title) {
     gInput = InputSnapshot{};
     gLog.clear();
     gBackground = Colour{0, 0, 0, 255};
-    gBackend.reset(gHeadless ? makeHeadlessBackend(gHeadlessOptions) : makeWindowBackend());
+    const bool replaying = !gWindowOptions.replayFile.empty();
+    gBackend.reset(gHeadless ? makeHeadlessBackend(gHeadlessOptions)
+                             : makeWindowBackend(gWindowOptions, replaying ? &gWindowReplay : nullptr));
     if (gBackend->open(width, height, title) != 0) {
         gBackend.reset();
         return -1;

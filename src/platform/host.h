@@ -3,6 +3,7 @@
 // the game itself never knows whether a window or the headless runner answers.
 
 #include "platform/command_line.h"
+#include "platform/input_script.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,17 +12,6 @@
 #include <vector>
 
 namespace platform {
-
-// One line of a headless input script, already parsed.
-struct ScriptEvent {
-    enum Kind { Key, Mouse, Button, Text, Close, Writes };
-    long long frame = 0;
-    Kind kind = Key;
-    int code = 0;       // Key: scan code; Button: bit index
-    bool down = false;  // Key, Button; Writes: true = refuse file writes from here on
-    int x = 0, y = 0;   // Mouse
-    std::string text;   // Text (UTF-8)
-};
 
 struct HeadlessOptions {
     long long frames = -1;  // stop after this many frames; -1 = until the game ends
@@ -35,8 +25,9 @@ struct HeadlessOptions {
     std::function<void(const std::string& jsonLine)> traceSink;  // empty = no trace
 };
 
-// The real game: SDL2 window, real clock, real input, seeded from the clock.
-void useWindow(const GameOptions& options = {});
+// The real game: SDL2 window, real clock, real input, seeded from the clock. With `replay`, the
+// window plays that journal (read from options.replayFile) in place of the player's input.
+void useWindow(const GameOptions& options = {}, std::vector<ScriptEvent> replay = {});
 // Finds the data folder and the ranking file for the window game and leads the game's file
 // names to them. Returns -1 when the game can start; otherwise prints every folder it tried
 // and returns the exit status 1.

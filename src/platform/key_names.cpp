@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 namespace platform {
@@ -79,6 +80,14 @@ int scanCodeFromName(const std::string& name) {
     for (const KeyRow& row : kKeys)
         if (upper == row.name) return row.code;
     return -1;
+}
+
+std::string scanCodeName(int code) {
+    for (const KeyRow& row : kKeys)
+        if (row.code == code) return row.name;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", code & 0xFF);
+    return hex;
 }
 
 int scanCodeFromSdl(int sdlScancode) {

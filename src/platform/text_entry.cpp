@@ -111,6 +111,8 @@ void deliverEditKey(int scanCode) {
     // Escape does not cancel the entry; Tab is the owner's business (it activates the field).
 }
 
+bool editsText(int scanCode) { return scanCode == key::Return || scanCode == key::Back; }
+
 int createTextEntry(int maxBytes) {
     if (maxBytes <= 0) return -1;
     for (int slot = 0; slot < kTextEntries; ++slot) {

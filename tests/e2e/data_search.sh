@@ -5,7 +5,7 @@
 source "$(dirname "$0")/e2e_common.sh"
 
 # A build tree whose executable sits beside its Item/, as build/ does, started from the root.
-start_game "$source_dir" "$game" --ranking "$work/rank.csv"
+folder=$source_dir start_game --ranking "$work/rank.csv"
 sleep 5  # the splash fades in
 import -window "$window" "$work/splash.png" 2>/dev/null || fail "no screenshot of the splash"
 bright=$(convert "$work/splash.png" -colorspace Gray -format "%[fx:mean]" info:)

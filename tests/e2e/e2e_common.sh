@@ -1,16 +1,21 @@
 # Shared by the end-to-end scripts: a working folder whose ../Item holds the generated assets,
 # the game started in it, and its window found.
-# Arguments: GAME ITEM_DIR (the build's generated data) CLOSE_WINDOW BUILD_DIR SOURCE_DIR
+# Arguments: GAME ITEM_DIR (the build's generated data) CLOSE_WINDOW BUILD_DIR SOURCE_DIR SIM
+# PAD_DRIVER
 set -u
 game=$(realpath "$1")
 item_dir=$(realpath "$2")
 close_window=$(realpath "$3")
 build_dir=$(realpath "${4:-$(dirname "$game")}")
 source_dir=$(realpath "${5:-$build_dir/..}")
+sim=$(realpath "${6:-$build_dir/tools/sim/torumerika-sim}")
+pad_driver=$(realpath "${7:-$build_dir/tests/pad_driver}")
 : "${DISPLAY:?an X display (Xvfb) is needed}"
 
 work=$(mktemp -d /tmp/torumerika-e2e.XXXXXX)
-mkdir -p "$work/run" "$work/Item"
+mkdir -p "$work/run" "$work/Item" "$work/state"
+# The last session's journal goes here, not into the home folder of whoever runs the tests.
+export XDG_STATE_HOME="$work/state"
 for f in "$item_dir"/*; do
   [ "$(basename "$f")" = RankData.csv ] || ln -s "$f" "$work/Item/"
 done
@@ -26,11 +31,10 @@ fail() {
   exit 1
 }
 
-# start_game [FOLDER [GAME [ARGUMENT...]]]: the game started in FOLDER (default $work/run).
+# start_game [ARGUMENT...]: the game ($program when set) started with ARGUMENTS in $folder
+# (default $work/run).
 start_game() {
-  local folder=${1:-$work/run} program=${2:-$game}
-  shift $(($# > 2 ? 2 : $#))
-  (cd "$folder" && exec "$program" "$@") &
+  (cd "${folder:-$work/run}" && exec "${program:-$game}" "$@") &
   pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
   [ -n "$window" ] || fail "the game opened no window"
@@ -52,12 +56,46 @@ wait_for_exit() {
   done
 }
 
+shot="$work/shot.png"
+photograph() { timeout 10 import -window "$window" "$shot" 2>/dev/null; }
+
+# Whether the menu selector stands at (x, y): its red square there, with no red around it (a
+# red panel of the corridor would fill the surroundings too).
+red_at() {
+  photograph || return 1
+  local square around
+  square=$(convert "$shot" -crop "6x6+$(($1 - 3))+$(($2 - 3))" -format "%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]" info:)
+  around=$(convert "$shot" -crop "30x30+$(($1 - 15))+$(($2 - 15))" -format "%[fx:mean.r]" info:)
+  awk -v m="$square" -v a="$around" 'BEGIN {
+    split(m, c, " "); exit !(c[1] > 0.8 && c[2] < 0.2 && c[3] < 0.2 && a < 0.5) }'
+}
+
+# Waits up to $3 seconds for the selector of the menu whose square stands at ($1, $2).
+wait_for_menu() {
+  for _ in $(seq 1 $(($3 * 2))); do
+    red_at "$1" "$2" && return 0
+    sleep 0.5
+  done
+  [ -n "${E2E_KEEP:-}" ] && cp "$shot" "$E2E_KEEP/missed.png"
+  return 1
+}
+
+# Holds keys for a few frames: the game reads key states once a frame, so a press and release
+# in one pass would go unseen; under ten frames, or the menus' auto-repeat moves twice.
+press() {
+  xdotool keydown "$@"
+  sleep 0.08
+  xdotool keyup "$@"
+  sleep 0.2
+}
+
 # A TrialMode game as a player plays it: Z on the title, the left button held while the mouse
 # sweeps the field where targets stand, hands off until five targets have escaped, then NAME typed
-# on the result screen and Shift + Ctrl to record it.
+# on the result screen and Shift + Ctrl to record it. Screens are waited for by their pictures: a
+# busy machine runs the splash slower than 60 frames a second.
 play_trial_game() {
   local name=$1
-  sleep 11  # splash, then the title's wipe opening
+  wait_for_menu 50 260 60 || fail "the title menu did not come up"
   # Keys and buttons go through XTEST to the focused window, as a player's would.
   xdotool windowfocus --sync "$window"
   # A key is held for a few frames: the game reads key states once a frame.
@@ -81,7 +119,7 @@ play_trial_game() {
 
   # Five escapes at level 1 or 2 take at most 5 x 200 frames; then the wipe and the result screen.
   xdotool mousemove --window "$window" 0 0
-  sleep 22
+  wait_for_menu 180 260 120 || fail "the result screen did not come up after the game"
   xdotool type "$name"
   sleep 0.5
   xdotool keydown shift keydown ctrl

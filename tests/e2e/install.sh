@@ -17,7 +17,7 @@ before=$(cd "$prefix" && find . -printf '%p %s %T@\n' | sort)
 export XDG_DATA_HOME="$work/xdg-data"
 elsewhere="$work/somewhere/else"
 mkdir -p "$elsewhere"
-start_game "$elsewhere" "$prefix/bin/torumerika"
+folder=$elsewhere program=$prefix/bin/torumerika start_game
 ranking="$XDG_DATA_HOME/torumerika/RankData.csv"
 # The player's ranking exists from the first start: the ranking screen reads it, no "read error".
 sleep 1

@@ -9,39 +9,6 @@ printf 'Ann,5,3000,2\r\nBob,4,1500,1\r\nCid,2,900,0\r\nDan,1,-100,0\r\n' > "$ran
 # No shot is fired, so the game ends with 0 points: after Cid, before Dan.
 expected=$(printf 'Ann,5,3000,2\r\nBob,4,1500,1\r\nCid,2,900,0\r\nEve,1,0,0\r\nDan,1,-100,0\r\n')
 
-shot="$work/shot.png"
-photograph() { timeout 10 import -window "$window" "$shot" 2>/dev/null; }
-
-# Whether the menu selector stands at (x, y): its red square there, with no red around it (a
-# red panel of the corridor would fill the surroundings too).
-red_at() {
-  photograph || return 1
-  local square around
-  square=$(convert "$shot" -crop "6x6+$(($1 - 3))+$(($2 - 3))" -format "%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]" info:)
-  around=$(convert "$shot" -crop "30x30+$(($1 - 15))+$(($2 - 15))" -format "%[fx:mean.r]" info:)
-  awk -v m="$square" -v a="$around" 'BEGIN {
-    split(m, c, " "); exit !(c[1] > 0.8 && c[2] < 0.2 && c[3] < 0.2 && a < 0.5) }'
-}
-
-# Waits up to $3 seconds for the selector of the menu whose square stands at ($1, $2).
-wait_for_menu() {
-  for _ in $(seq 1 $(($3 * 2))); do
-    red_at "$1" "$2" && return 0
-    sleep 0.5
-  done
-  [ -n "${E2E_KEEP:-}" ] && cp "$shot" "$E2E_KEEP/missed.png"
-  return 1
-}
-
-# Holds keys for a few frames: the game reads key states once a frame, so a press and release
-# in one pass would go unseen; under ten frames, or the menus' auto-repeat moves twice.
-press() {
-  xdotool keydown "$@"
-  sleep 0.08
-  xdotool keyup "$@"
-  sleep 0.2
-}
-
 start_game
 wait_for_menu 50 260 30 || fail "the title menu did not come up"
 press z

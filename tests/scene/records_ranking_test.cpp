@@ -126,7 +126,7 @@ std::vector<int> photographRows(const std::string& name, const std::string* file
     options.workdir = workdir;
     std::istringstream in(kToRanking + "0 mouse 630 470\n");
     std::string error;
-    EXPECT_TRUE(sim::parseInputScript(in, options.headless.script, error)) << error;
+    EXPECT_TRUE(platform::parseInputScript(in, options.headless.script, error)) << error;
     sim::runSim(options);
     const std::vector<std::uint8_t>& pixels = platform::lastPresentedPixels();
     if (pixels.size() != 640u * 480u * 4u) return {};

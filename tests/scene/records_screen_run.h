@@ -41,7 +41,7 @@ inline Run runScreen(const ScreenRun& options) {
     headless.frames = options.frames;
     std::istringstream in(options.script);
     std::string error;
-    EXPECT_TRUE(sim::parseInputScript(in, headless.script, error)) << error;
+    EXPECT_TRUE(platform::parseInputScript(in, headless.script, error)) << error;
     headless.traceSink = [&run](const std::string& line) { run.trace.push_back(line); };
 
     char previous[4096];

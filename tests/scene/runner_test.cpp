@@ -1,3 +1,4 @@
+#include "platform/pad_mapping.h"
 #include "scene/sim_fixture.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,22 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"5 close now\n", "line 1: unexpected 'now'"},
         {"5 jump\n", "line 1: unknown command 'jump'"},
         {"99999999999999999999 close\n", "line 1: a frame number"},
+        {"3 seed 5\n", "line 1: 'seed' belongs to frame 0"},
+        {"0 seed 4294967296\n", "line 1: 'seed' needs a number"},
+        {"4 clock\n", "line 1: 'clock' needs the milliseconds"},
+        {"4 clock 70 -1\n", "line 1: 'clock' needs milliseconds (0 or more), not '-1'"},
+        {"4 pad z down\n", "line 1: unknown pad button 'z'"},
+        {"4 pad a held\n", "line 1: 'pad' needs down or up"},
+        {"4 stick 0 40000\n", "line 1: 'stick' needs two whole numbers"},
+        {"4 edit\n", "line 1: 'edit' needs a key name"},
+        {"4 end 5\n", "line 1: unexpected '5'"},
         {"5 writes maybe\n", "line 1: 'writes' needs fail or ok"},
     };
     for (const Case& c : cases) {
         std::istringstream in(c.script);
         std::vector<platform::ScriptEvent> events;
         std::string error;
-        EXPECT_FALSE(sim::parseInputScript(in, events, error)) << c.script;
+        EXPECT_FALSE(platform::parseInputScript(in, events, error)) << c.script;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error;
     }
 }
@@ -50,7 +60,7 @@ TEST(InputScript, MessagesQuoteAShortAndWholeExcerpt) {
         std::istringstream in(c.script);
         std::vector<platform::ScriptEvent> events;
         std::string error;
-        EXPECT_FALSE(sim::parseInputScript(in, events, error));
+        EXPECT_FALSE(platform::parseInputScript(in, events, error));
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(error.find('\0'), std::string::npos);
     }
@@ -69,7 +79,7 @@ TEST(InputScript, ReadsEveryCommandAndSortsByFrame) {
         "60 writes ok\n");
     std::vector<platform::ScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(sim::parseInputScript(in, events, error)) << error;
+    ASSERT_TRUE(platform::parseInputScript(in, events, error)) << error;
     ASSERT_EQ(events.size(), 8u);
     EXPECT_EQ(events[0].kind, platform::ScriptEvent::Mouse);
     EXPECT_EQ(events[0].x, -5);
@@ -86,6 +96,63 @@ TEST(InputScript, ReadsEveryCommandAndSortsByFrame) {
     EXPECT_TRUE(events[6].down);
     EXPECT_EQ(events[7].kind, platform::ScriptEvent::Writes);
     EXPECT_FALSE(events[7].down);
+}
+
+TEST(InputScript, ReadsTheJournalCommands) {
+    std::istringstream in(
+        "0 seed 4294967295\n"
+        "41 clock 700 716 # two readings\n"
+        "42 pad leftshoulder down\n"
+        "43 stick -32768 32767\n"
+        "44 edit BACK\n"
+        "45 button x2 up\n"
+        "50 end\n");
+    std::vector<platform::ScriptEvent> e;
+    std::string error;
+    ASSERT_TRUE(platform::parseInputScript(in, e, error)) << error;
+    ASSERT_EQ(e.size(), 7u);
+    EXPECT_EQ(e[0].kind, platform::ScriptEvent::Seed);
+    EXPECT_EQ(e[0].seed, 4294967295u);
+    EXPECT_EQ(e[1].clock, (std::vector<int>{700, 716}));
+    EXPECT_EQ(e[2].kind, platform::ScriptEvent::Pad);
+    EXPECT_EQ(e[2].code, platform::PadLeftShoulder);
+    EXPECT_TRUE(e[2].down);
+    EXPECT_EQ(e[3].x, -32768);
+    EXPECT_EQ(e[3].y, 32767);
+    EXPECT_EQ(e[4].kind, platform::ScriptEvent::Edit);
+    EXPECT_EQ(e[4].code, 0x0E);
+    EXPECT_EQ(e[5].code, 4);
+    EXPECT_EQ(e[6].kind, platform::ScriptEvent::End);
+}
+
+// A journal: its first line names the format and the release, and it ends with `end`, so a
+// file cut short is told from a finished one.
+TEST(InputScript, AJournalIsCheckedWhole) {
+    const std::string header = platform::journalHeader() + "\n";
+    struct Case {
+        std::string journal;
+        const char* error;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {header + "0 seed 7\n0 clock 3 9\n5 pad righttrigger down\n9 end\n", nullptr},
+        {header + "0 seed 7\n5 key Z down\n", "line 3: the journal is cut short"},
+        {header + "0 seed 7\n5 key Z do", "line 3: 'key' needs down or up"},
+        {header + "9 end\n10 key Z down\n", "line 3: the journal goes on after its 'end'"},
+        {"torumerika-journal 2 " + platform::gameRelease() + "\n9 end\n",
+         "line 1: journal format '2' is not one"},
+        {"torumerika-journal 1 0.0.1\n9 end\n", "line 1: the journal was recorded by torumerika 0.0.1"},
+        {"0 key Z down\ntorumerika-journal 1\n", "line 2: a frame number"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.journal);
+        std::vector<platform::ScriptEvent> events;
+        std::string error;
+        const bool ok = platform::parseInputScript(in, events, error);
+        EXPECT_EQ(ok, c.error == nullptr) << c.journal << error;
+        if (c.error) {
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error;
+        }
+    }
 }
 
 TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {

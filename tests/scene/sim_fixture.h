@@ -1,7 +1,7 @@
 #pragma once
 // Runs the whole game in this process, headless, and reads its trace.
 
-#include "sim/input_script.h"
+#include "platform/input_script.h"
 #include "sim/sim_run.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ inline Run run(long long frames, const std::string& script = "", std::uint32_t s
     options.workdir = workdir.empty() ? makeWorkdir("default") : workdir;
     std::istringstream in(script);
     std::string error;
-    EXPECT_TRUE(sim::parseInputScript(in, options.headless.script, error)) << error;
+    EXPECT_TRUE(platform::parseInputScript(in, options.headless.script, error)) << error;
     Run result;
     result.status = sim::runSim(options, &result.trace);
     return result;

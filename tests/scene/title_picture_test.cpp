@@ -38,7 +38,7 @@ protected:
         options.headless.screenshots[540] = (root / "title.png").string();
         std::istringstream script("500 key DOWN down\n501 key DOWN up\n");
         std::string error;
-        ASSERT_TRUE(sim::parseInputScript(script, options.headless.script, error)) << error;
+        ASSERT_TRUE(platform::parseInputScript(script, options.headless.script, error)) << error;
         sim::runSim(options);
         pixels_ = new std::vector<std::uint8_t>(platform::lastPresentedPixels());
     }

@@ -2,7 +2,7 @@
 
 #include "app/main_loop.h"
 #include "platform/data_folder.h"
-#include "sim/input_script.h"
+#include "platform/input_script.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,16 +74,7 @@ bool parseArguments(const std::vector<std::string>& args, SimOptions& options, s
             options.headless.seed = static_cast<std::uint32_t>(seed);
         } else if (arg == "--input") {
             if (!value(v)) return false;
-            // A folder or a device is no script (and /dev/zero would never end); a pipe is.
-            struct stat info {};
-            if (::stat(v.c_str(), &info) == 0 &&
-                (S_ISDIR(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)))
-                return error = "the input script " + v + " is not a file", false;
-            std::ifstream in(v);
-            if (!in) return error = "cannot read the input script " + v, false;
-            std::string problem;
-            if (!parseInputScript(in, options.headless.script, problem))
-                return error = v + ": " + problem, false;
+            if (!platform::loadInputScript(v, options.headless.script, error)) return false;
         } else if (arg == "--trace") {
             if (!value(options.tracePath)) return false;
         } else if (arg == "--screenshot") {

@@ -6,6 +6,7 @@
 #include "platform/png_file.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
+#include "platform/script_player.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,7 +20,8 @@ int gWriteErrors = 0;
 
 class HeadlessBackend final : public Backend {
 public:
-    explicit HeadlessBackend(const HeadlessOptions& options) : options_(options) {}
+    explicit HeadlessBackend(const HeadlessOptions& options)
+        : options_(options), player_(options.script) {}
 
     int open(int, int, const char*) override {
         wantsPixels_ = options_.render || !options_.screenshots.empty();
@@ -61,33 +63,16 @@ public:
         if (closed_) return -1;
         ++frame_;
         if (options_.frames >= 0 && frame_ >= options_.frames) return -1;
-        InputSnapshot& in = input();
-        while (next_ < options_.script.size() && options_.script[next_].frame <= frame_) {
-            const ScriptEvent& event = options_.script[next_++];
-            switch (event.kind) {
-                case ScriptEvent::Key:
-                    in.keys[event.code & 0xFF] = event.down ? 0x80 : 0;
-                    if (event.down) deliverEditKey(event.code);
-                    break;
-                case ScriptEvent::Mouse:
-                    in.mouseX = event.x;
-                    in.mouseY = event.y;
-                    break;
-                case ScriptEvent::Button:
-                    if (event.down) in.buttons |= 1 << event.code;
-                    else in.buttons &= ~(1 << event.code);
-                    break;
-                case ScriptEvent::Text: deliverTypedText(event.text); break;
-                case ScriptEvent::Close: return -1;
-                case ScriptEvent::Writes: refuseWrites_ = event.down; break;
-            }
-        }
-        return 0;
+        const bool going = player_.playFrame(frame_, input());
+        player_.writesFail(refuseWrites_);
+        return going ? 0 : -1;
     }
 
     void close() override { closed_ = true; }
 
     int millis() override {
+        int scripted = 0;
+        if (frame_ >= 0 && player_.readClock(scripted)) return scripted;
         if (options_.realtime)
             return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                         std::chrono::steady_clock::now() - start_)
@@ -100,7 +85,7 @@ public:
         if (options_.realtime) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
 
-    std::uint32_t seed() override { return options_.seed; }
+    std::uint32_t seed() override { return player_.hasSeed() ? player_.seed() : options_.seed; }
     void hideCursor() override {}
 
     void trace(const std::string& fields) override {
@@ -118,7 +103,7 @@ private:
     bool closed_ = false;
     bool refuseWrites_ = options_.refuseWrites;
     long long frame_ = -1;
-    std::size_t next_ = 0;
+    ScriptPlayer player_;
     std::chrono::steady_clock::time_point start_;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/key_names.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
+#include "platform/sdl/session_input.h"
 
 #include <SDL.h>
 
@@ -28,6 +29,9 @@ bool hasDisplay() {
 
 class WindowBackend final : public Backend {
 public:
+    WindowBackend(const GameOptions& options, const std::vector<ScriptEvent>* replay)
+        : options_(options), replay_(replay) {}
+
     int open(int width, int height, const char* title) override {
         // With no display named at all there is nothing to try (and the probing would only
         // add the display libraries' own complaints to the one line that matters).
@@ -62,6 +66,7 @@ public:
         }
         // SDL starts with text input on; it is switched on only while a name is typed.
         SDL_StopTextInput();
+        session_.start(options_, replay_);
         return 0;
     }
 
@@ -84,8 +89,9 @@ public:
         int pressedButtons = 0;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            if (session_.event(event)) continue;
             switch (event.type) {
-                case SDL_QUIT: return -1;
+                case SDL_QUIT: session_.closeButton(); return -1;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     int code = scanCodeFromSdl(event.key.keysym.scancode);
@@ -93,7 +99,7 @@ public:
                     held_[code] = event.type == SDL_KEYDOWN;
                     if (event.type == SDL_KEYDOWN) {
                         pressed[code] = 1;
-                        deliverEditKey(code);
+                        session_.editKey(code);
                     }
                     break;
                 }
@@ -109,8 +115,8 @@ public:
                     }
                     break;
                 }
-                case SDL_TEXTINPUT: deliverTypedText(event.text.text); break;
-                case SDL_TEXTEDITING: deliverComposition(event.edit.text); break;
+                case SDL_TEXTINPUT: session_.typed(event.text.text); break;
+                case SDL_TEXTEDITING: session_.composing(event.edit.text); break;
                 default: break;
             }
         }
@@ -119,20 +125,24 @@ public:
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         windowToGame(x, y, in.mouseX, in.mouseY);
-        return 0;
+        return session_.finishFrame(frame_, in) ? 0 : -1;
     }
 
     void close() override {
+        session_.stop(frame_);
         renderer::stop();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
         SDL_Quit();
     }
 
-    int millis() override { return static_cast<int>(SDL_GetTicks()); }
+    int millis() override { return session_.millis(frame_, static_cast<int>(SDL_GetTicks())); }
     void sleep(int ms) override { SDL_Delay(static_cast<Uint32>(ms)); }
-    std::uint32_t seed() override { return static_cast<std::uint32_t>(SDL_GetPerformanceCounter()); }
+    std::uint32_t seed() override {
+        return session_.seed(static_cast<std::uint32_t>(SDL_GetPerformanceCounter()));
+    }
     void hideCursor() override { SDL_ShowCursor(SDL_DISABLE); }
+    void trace(const std::string& fields) override { session_.trace(frame_, fields); }
     long long frame() const override { return frame_; }
 
 private:
@@ -165,6 +175,9 @@ private:
         gy = static_cast<int>((wy - top) / scale);
     }
 
+    GameOptions options_;
+    const std::vector<ScriptEvent>* replay_;
+    SessionInput session_;
     SDL_Window* window_ = nullptr;
     long long frame_ = -1;
     bool held_[256] = {};
@@ -173,6 +186,8 @@ private:
 
 }  // namespace
 
-Backend* makeWindowBackend() { return new WindowBackend(); }
+Backend* makeWindowBackend(const GameOptions& options, const std::vector<ScriptEvent>* replay) {
+    return new WindowBackend(options, replay);
+}
 
 }  // namespace platform

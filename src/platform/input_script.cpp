@@ -1,0 +1,234 @@
+#include "platform/input_script.h"
+
+#include "platform/command_line.h"
+#include "platform/key_names.h"
+#include "platform/pad_mapping.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+bool parseInteger(const std::string& word, long long& value) {
+    if (word.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoll(word.c_str(), &end, 10);
+    return end == word.c_str() + word.size() && errno == 0;
+}
+
+// A word of a malformed line as its message shows it: at most 80 bytes, and bytes that would
+// cut the message short or garble the terminal written as \xNN.
+std::string quoted(const std::string& word) {
+    constexpr std::size_t kShown = 80;
+    std::string out = "'";
+    for (std::size_t k = 0; k < word.size() && k < kShown; ++k) {
+        unsigned char c = static_cast<unsigned char>(word[k]);
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += word.size() > kShown ? "'..." : "'";
+    return out;
+}
+
+bool parseInRange(const std::string& word, long long low, long long high, long long& value) {
+    return parseInteger(word, value) && value >= low && value <= high;
+}
+
+bool parseUpDown(const std::string& word, bool& down) {
+    if (word == "down") down = true;
+    else if (word == "up") down = false;
+    else return false;
+    return true;
+}
+
+// One line without its comment. Returns an empty string when it is fine.
+std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events) {
+    std::istringstream words(line);
+    std::string frameWord, command;
+    if (!(words >> frameWord)) return "";  // blank
+    ScriptEvent event;
+    if (!parseInteger(frameWord, event.frame) || event.frame < 0)
+        return "a frame number (0 or more) must come first, not " + quoted(frameWord);
+    if (!(words >> command)) return "a command must follow the frame number";
+    std::string a, b, extra;
+    long long x = 0, y = 0;
+    if (command == "key" || command == "edit") {
+        event.kind = command == "key" ? ScriptEvent::Key : ScriptEvent::Edit;
+        if (event.kind == ScriptEvent::Key && !(words >> a >> b))
+            return "'key' needs a key name and down or up";
+        if (event.kind == ScriptEvent::Edit && !(words >> a)) return "'edit' needs a key name";
+        event.code = scanCodeFromName(a);
+        if (event.code < 0) return "unknown key " + quoted(a);
+        if (event.kind == ScriptEvent::Key && !parseUpDown(b, event.down))
+            return "'key' needs down or up, not " + quoted(b);
+    } else if (command == "mouse") {
+        if (!(words >> a >> b) || !parseInRange(a, INT_MIN, INT_MAX, x) ||
+            !parseInRange(b, INT_MIN, INT_MAX, y))
+            return "'mouse' needs two whole numbers X Y";
+        event.kind = ScriptEvent::Mouse;
+        event.x = static_cast<int>(x);
+        event.y = static_cast<int>(y);
+    } else if (command == "button") {
+        if (!(words >> a >> b)) return "'button' needs left, right or middle and down or up";
+        event.kind = ScriptEvent::Button;
+        if (a == "left") event.code = 0;
+        else if (a == "right") event.code = 1;
+        else if (a == "middle") event.code = 2;
+        else if (a == "x1") event.code = 3;
+        else if (a == "x2") event.code = 4;
+        else return "unknown button " + quoted(a);
+        if (!parseUpDown(b, event.down)) return "'button' needs down or up, not " + quoted(b);
+    } else if (command == "text") {
+        event.kind = ScriptEvent::Text;
+        std::getline(words, event.text);
+        if (!event.text.empty() && event.text[0] == ' ') event.text.erase(0, 1);
+        if (event.text.empty()) return "'text' needs the text to type";
+    } else if (command == "close") {
+        event.kind = ScriptEvent::Close;
+    } else if (command == "seed") {
+        event.kind = ScriptEvent::Seed;
+        if (!(words >> a) || !parseInRange(a, 0, 0xFFFFFFFFLL, x))
+            return "'seed' needs a number from 0 to 4294967295";
+        if (event.frame != 0) return "'seed' belongs to frame 0";
+        event.seed = static_cast<std::uint32_t>(x);
+    } else if (command == "clock") {
+        event.kind = ScriptEvent::Clock;
+        while (words >> a) {
+            if (!parseInRange(a, 0, INT_MAX, x))
+                return "'clock' needs milliseconds (0 or more), not " + quoted(a);
+            event.clock.push_back(static_cast<int>(x));
+        }
+        if (event.clock.empty()) return "'clock' needs the milliseconds the counter reads";
+    } else if (command == "pad") {
+        if (!(words >> a >> b)) return "'pad' needs a button name and down or up";
+        event.kind = ScriptEvent::Pad;
+        event.code = padButtonFromName(a);
+        if (event.code < 0) return "unknown pad button " + quoted(a);
+        if (!parseUpDown(b, event.down)) return "'pad' needs down or up, not " + quoted(b);
+    } else if (command == "stick") {
+        if (!(words >> a >> b) || !parseInRange(a, -32768, 32767, x) ||
+            !parseInRange(b, -32768, 32767, y))
+            return "'stick' needs two whole numbers X Y from -32768 to 32767";
+        event.kind = ScriptEvent::Stick;
+        event.x = static_cast<int>(x);
+        event.y = static_cast<int>(y);
+    } else if (command == "end") {
+        event.kind = ScriptEvent::End;
+    } else if (command == "writes") {
+        // Makes file writes fail from this frame on (or work again), as a full disk would.
+        if (!(words >> a) || (a != "fail" && a != "ok")) return "'writes' needs fail or ok";
+        event.kind = ScriptEvent::Writes;
+        event.down = a == "fail";
+    } else {
+        return "unknown command " + quoted(command);
+    }
+    if (command != "text" && command != "clock" && (words >> extra))
+        return "unexpected " + quoted(extra) + " at the end";
+    events.push_back(event);
+    return "";
+}
+
+// The first line of a journal: `torumerika-journal FORMAT RELEASE [the build it came from]`.
+std::string checkHeader(const std::string& line) {
+    std::istringstream words(line);
+    std::string magic, format, release;
+    words >> magic >> format >> release;
+    if (format != std::to_string(kJournalFormat))
+        return "journal format '" + format + "' is not one this game reads (it reads " +
+               std::to_string(kJournalFormat) + ")";
+    if (release != gameRelease())
+        return "the journal was recorded by torumerika " + (release.empty() ? "?" : release) +
+               ", this is " + gameRelease() + ": the game's rules may differ";
+    return "";
+}
+
+}  // namespace
+
+std::string gameRelease() {
+    // versionText() reads "torumerika 1.1.0 (revision)".
+    std::istringstream words(versionText());
+    std::string name, release;
+    words >> name >> release;
+    return release;
+}
+
+std::string journalHeader() {
+    const char* version = versionText();
+    const char* space = std::strchr(version, ' ');
+    return std::string(kJournalMagic) + " " + std::to_string(kJournalFormat) + " " +
+           (space ? space + 1 : version);
+}
+
+bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::string& error) {
+    std::string line;
+    int number = 0;
+    bool journal = false, ended = false;
+    auto fail = [&](const std::string& problem) {
+        error = "line " + std::to_string(number) + ": " + problem;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (number == 1 && line.rfind(kJournalMagic, 0) == 0) {
+            journal = true;
+            std::string problem = checkHeader(line);
+            if (!problem.empty()) return fail(problem);
+            continue;
+        }
+        // A '#' starts a comment, except inside typed text, which is taken as it stands.
+        std::istringstream head(line);
+        std::string f, command;
+        head >> f >> command;
+        if (command != "text") {
+            std::size_t hash = line.find('#');
+            if (hash != std::string::npos) line.erase(hash);
+        }
+        const std::size_t before = events.size();
+        std::string problem = parseLine(line, events);
+        if (!problem.empty()) return fail(problem);
+        if (events.size() == before) continue;
+        if (journal && ended) return fail("the journal goes on after its 'end'");
+        if (events.back().kind == ScriptEvent::End) ended = true;
+    }
+    if (journal && !ended) return fail("the journal is cut short: it has no 'end' line");
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
+    // A folder or a device is no script (and /dev/zero would never end); a pipe is.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 &&
+        (S_ISDIR(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))) {
+        error = "the input script " + path + " is not a file";
+        return false;
+    }
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read the input script " + path;
+        return false;
+    }
+    std::string problem;
+    if (parseInputScript(in, events, problem)) return true;
+    error = path + ": " + problem;
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+// The input-script language: one `FRAME COMMAND ARGS` a line, `#` starts a comment. The headless
+// runner plays scripts, and a journal of a real session is a script too: its first line names the
+// journal format and the game's version, and its last command is `end`.
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One line of a script, already parsed.
+struct ScriptEvent {
+    enum Kind { Key, Mouse, Button, Text, Close, Seed, Clock, Pad, Stick, Edit, End, Writes };
+    long long frame = 0;
+    Kind kind = Key;
+    int code = 0;       // Key, Edit: scan code; Button: bit index; Pad: PadButton
+    bool down = false;  // Key, Button, Pad; Writes: true = refuse file writes from here on
+    int x = 0, y = 0;   // Mouse; Stick
+    std::string text;   // Text (UTF-8)
+    std::uint32_t seed = 0;   // Seed
+    std::vector<int> clock;   // Clock: the counter's readings during the frame, in order
+};
+
+constexpr const char* kJournalMagic = "torumerika-journal";
+constexpr int kJournalFormat = 1;
+
+// The game's release ("1.1.0"): a journal replays exactly only with the game that recorded it.
+std::string gameRelease();
+// The first line of a journal written by this game.
+std::string journalHeader();
+
+// Parses a script into `events`, sorted by frame (lines of one frame keep their order). A
+// journal must carry this game's format and release and end with `end`. On a bad line returns
+// false and says which line and why in `error`.
+bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::string& error);
+// The same for the file at `path`; `error` then starts with the path.
+bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);
+
+}  // namespace platform
