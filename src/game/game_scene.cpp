@@ -146,7 +146,9 @@ void GameScene::runDebugOverlay(const PlayResult& playResult) {
 // request is repeated until the wipe has closed: an Esc in the game's first frames would
 // otherwise be undone when the wipe reopens over the new scene.
 void GameScene::decideEnd(const SceneTransition& transition) {
-    if (program_.keys[platform::key::Escape] % 10 == 1) pauseRequested = true;
+    // Looking away from the window asks for the pause the way Esc does.
+    if (program_.keys[platform::key::Escape] % 10 == 1 || platform::windowLookedAway())
+        pauseRequested = true;
     if (pauseRequested) program_.transitionOpen = 0;
     if (mode_ == GameMode::Trial && marker.misses >= kMissesToEnd) program_.transitionOpen = 0;
     if (transition.closed != 1) return;

@@ -14,11 +14,11 @@ namespace platform {
 
 // One line of a headless input script, already parsed.
 struct ScriptEvent {
-    enum Kind { Key, Mouse, Button, Text, Close };
+    enum Kind { Key, Mouse, Button, Text, Close, Focus };
     long long frame = 0;
     Kind kind = Key;
     int code = 0;       // Key: scan code; Button: bit index
-    bool down = false;  // Key, Button
+    bool down = false;  // Key, Button; Focus: true = lost
     int x = 0, y = 0;   // Mouse
     std::string text;   // Text (UTF-8)
 };
@@ -31,6 +31,7 @@ struct HeadlessOptions {
     bool realtime = false;  // real clock and real sleeps instead of the virtual clock
     bool render = false;    // draw every frame offscreen even when no screenshot is due
     std::function<void(const std::string& jsonLine)> traceSink;  // empty = no trace
+    std::string settingsFile;  // empty = the default settings, and no file is read or written
 };
 
 // The real game: SDL2 window, real clock, real input, seeded from the clock.
@@ -39,6 +40,10 @@ void useWindow(const GameOptions& options = {});
 const GameOptions& windowOptions();
 // The runner: offscreen (or no) drawing, virtual clock, scripted input, trace.
 void useHeadless(const HeadlessOptions& options);
+
+// The window's mode as F11 and the settings change it; nothing happens in the runner.
+void setFullscreen(bool on);
+void setWindowSize(int width, int height);
 
 // Seeds the random source directly (tests of pure rules that draw random numbers without a run).
 void seedRandom(std::uint32_t seed);

@@ -63,6 +63,12 @@ std::string parseLine(const std::string& line, std::vector<platform::ScriptEvent
         std::getline(words, event.text);
         if (!event.text.empty() && event.text[0] == ' ') event.text.erase(0, 1);
         if (event.text.empty()) return "'text' needs the text to type";
+    } else if (command == "focus") {
+        if (!(words >> a)) return "'focus' needs lost or gained";
+        event.kind = platform::ScriptEvent::Focus;
+        if (a == "lost") event.down = true;
+        else if (a == "gained") event.down = false;
+        else return "'focus' needs lost or gained, not '" + a + "'";
     } else if (command == "close") {
         event.kind = platform::ScriptEvent::Close;
     } else {

@@ -5,6 +5,7 @@
 
 #include "platform/png_file.h"
 #include "platform/platform.h"
+#include "platform/player_settings.h"
 #include "platform/render/renderer.h"
 
 #include <chrono>
@@ -21,6 +22,7 @@ public:
     explicit HeadlessBackend(const HeadlessOptions& options) : options_(options) {}
 
     int open(int, int, const char*) override {
+        useSettingsFile(options_.settingsFile);
         wantsPixels_ = options_.render || !options_.screenshots.empty();
         if (wantsPixels_) {
             if (!renderer::startOffscreen()) {
@@ -73,6 +75,9 @@ public:
                     else in.buttons &= ~(1 << event.code);
                     break;
                 case ScriptEvent::Text: deliverTypedText(event.text); break;
+                case ScriptEvent::Focus:
+                    if (event.down) in.lookedAway = true;
+                    break;
                 case ScriptEvent::Close: return -1;
             }
         }

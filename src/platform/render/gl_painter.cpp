@@ -307,6 +307,10 @@ void showFrame(int windowWidth, int windowHeight) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     const Letterbox box = letterbox(windowWidth, windowHeight);
+    const GLint filter = scaling() == Scaling::Integer ? GL_NEAREST : GL_LINEAR;
+    glBindTexture(GL_TEXTURE_2D, gFrameTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     const float x1 = float(box.left), y1 = float(box.top);
     const float x2 = float(box.left + kScreenWidth * box.scale);
     const float y2 = float(box.top + kScreenHeight * box.scale);
