@@ -7,7 +7,9 @@ close_window=$(realpath "$3")
 : "${DISPLAY:?an X display (Xvfb) is needed}"
 
 work=$(mktemp -d /tmp/torumerika-e2e.XXXXXX)
-mkdir -p "$work/run" "$work/Item"
+mkdir -p "$work/run" "$work/Item" "$work/config"
+# The player's own settings are neither read nor changed.
+export XDG_CONFIG_HOME="$work/config"
 for f in "$source_dir"/Item/*; do
   [ "$(basename "$f")" = RankData.csv ] || ln -s "$f" "$work/Item/"
 done
@@ -24,7 +26,7 @@ fail() {
 }
 
 start_game() {
-  (cd "$work/run" && exec "$game") &
+  (cd "$work/run" && exec "$game" "$@") &
   pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
   [ -n "$window" ] || fail "the game opened no window"

@@ -21,6 +21,9 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"5 text\n", "line 1: 'text' needs the text"},
         {"5 close now\n", "line 1: unexpected 'now'"},
         {"5 jump\n", "line 1: unknown command 'jump'"},
+        {"5 focus\n", "line 1: 'focus' needs lost or gained"},
+        {"5 focus away\n", "line 1: 'focus' needs lost or gained, not 'away'"},
+        {"5 focus lost again\n", "line 1: unexpected 'again'"},
         {"99999999999999999999 close\n", "line 1: a frame number"},
     };
     for (const Case& c : cases) {
@@ -40,11 +43,13 @@ TEST(InputScript, ReadsEveryCommandAndSortsByFrame) {
         "12 button right down\n"
         "12 text 名前 #1\n"
         "40 close\n"
-        "20 key lshift up\n");
+        "20 key lshift up\n"
+        "41 focus lost\n"
+        "42 focus gained\n");
     std::vector<platform::ScriptEvent> events;
     std::string error;
     ASSERT_TRUE(sim::parseInputScript(in, events, error)) << error;
-    ASSERT_EQ(events.size(), 6u);
+    ASSERT_EQ(events.size(), 8u);
     EXPECT_EQ(events[0].kind, platform::ScriptEvent::Mouse);
     EXPECT_EQ(events[0].x, -5);
     EXPECT_EQ(events[0].y, 700);
@@ -56,12 +61,16 @@ TEST(InputScript, ReadsEveryCommandAndSortsByFrame) {
     EXPECT_EQ(events[4].code, 0x2C);
     EXPECT_TRUE(events[4].down);
     EXPECT_EQ(events[5].kind, platform::ScriptEvent::Close);
+    EXPECT_EQ(events[6].kind, platform::ScriptEvent::Focus);
+    EXPECT_TRUE(events[6].down);
+    EXPECT_EQ(events[7].kind, platform::ScriptEvent::Focus);
+    EXPECT_FALSE(events[7].down);
 }
 
 TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"}, {"--frames", "-1"}, {"--seed", "x"}, {"--screenshot", "5"},
-        {"--screenshot", "a=b.png"}, {"--input", "/no/such/script"}, {"--fly"},
+        {"--screenshot", "a=b.png"}, {"--input", "/no/such/script"}, {"--fly"}, {"--settings"},
     };
     for (const auto& args : bad) {
         sim::SimOptions options;
@@ -72,13 +81,14 @@ TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
     sim::SimOptions options;
     std::string error;
     ASSERT_TRUE(sim::parseArguments({"--frames", "7", "--seed", "9", "--screenshot", "3=a.png",
-                                     "--trace", "-", "--realtime"},
+                                     "--trace", "-", "--realtime", "--settings", "s.ini"},
                                     options, error))
         << error;
     EXPECT_EQ(options.headless.frames, 7);
     EXPECT_EQ(options.headless.seed, 9u);
     EXPECT_EQ(options.headless.screenshots.at(3), "a.png");
     EXPECT_TRUE(options.headless.realtime);
+    EXPECT_EQ(options.headless.settingsFile, "s.ini");
 }
 
 TEST(Splash, HandsOverToTheTitleInFrame446WhateverThePlayerDoes) {

@@ -2,7 +2,8 @@
 // the swap, messages) in the real window at 640 x 480, 1280 x 960 and fullscreen, in the title
 // and in the heaviest game scene (ten bursts at once). Prints the median and 95th percentile of
 // the frame time per size and scene, and the ratio to an empty 640 x 480 frame of the same run.
-//   bench_window [--scale fit|integer] [WORKDIR]   (WORKDIR's ../Item holds the assets)
+//   bench_window [--scale fit|integer] [--only SIZE] [WORKDIR]   (WORKDIR's ../Item holds the
+//   assets; SIZE is 640x480, 1280x960 or fullscreen, for a profile of one size)
 // Needs an X display; for the fullscreen row, a 1920 x 1080 screen (Xvfb -screen 0 1920x1080x24).
 
 #include "app/scene_switch.h"
@@ -103,10 +104,11 @@ int main(int argc, char** argv) {
     setenv("ALSOFT_DRIVERS", "null", 0);
     platform::GameOptions options;
     options.display = platform::GameOptions::Display::Window;
+    std::string only;
     int arg = 1;
-    if (arg + 1 < argc && std::strcmp(argv[arg], "--scale") == 0) {
-        options.scale = argv[arg + 1];
-        arg += 2;
+    for (; arg + 1 < argc && std::strncmp(argv[arg], "--", 2) == 0; arg += 2) {
+        if (std::strcmp(argv[arg], "--scale") == 0) options.scale = argv[arg + 1];
+        else if (std::strcmp(argv[arg], "--only") == 0) only = argv[arg + 1];
     }
     if (arg < argc && chdir(argv[arg]) != 0) {
         std::fprintf(stderr, "bench_window: cannot enter %s\n", argv[arg]);
@@ -127,9 +129,11 @@ int main(int argc, char** argv) {
     std::printf("empty 640x480 frame: median %.2f ms (scale %s)\n", empty,
                 options.scale.empty() ? "fit" : options.scale.c_str());
     for (const Size& size : kSizes) {
+        if (!only.empty() && only != size.name) continue;
         if (size.fullscreen) platform::setFullscreen(true);
         else platform::setWindowSize(size.width, size.height);
         settle(30);
+        print(size.name, "empty", emptyFrames(), empty);
         print(size.name, "title", titleFrames(), empty);
         print(size.name, "bursts", burstFrames(), empty);
     }

@@ -6,6 +6,12 @@
 #include "platform/render/letterbox.h"
 #include "platform/sdl/window_parts.h"
 
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace platform {
 namespace sdl {
 namespace {
@@ -14,20 +20,63 @@ SDL_Window* gWindow = nullptr;
 // A size waits this many frames before it is written, so a drag writes the file once.
 constexpr int kSettleFrames = 30;
 int gSizeWaits = 0;
-int gWaitingWidth = 0, gWaitingHeight = 0;
+bool gFullscreen = false;
+bool gByHand = false;  // fullscreen made without the window manager's help
+SDL_Rect gWindowed{};  // where the window was before that
 
-bool isFullscreen() {
-    return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+bool isFullscreen() { return gWindow && gFullscreen; }
+
+// On X11, fullscreen is a request to the window manager; with none running (a bare X server,
+// a kiosk, Xvfb) nobody answers it.
+bool windowManagerTakesFullscreen() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(gWindow, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &after,
+                                          &data) == Success &&
+                       count == 1;
+    if (data) XFree(data);
+    return found;
 }
 
 void showFullscreen(bool on) {
-    if (gWindow) SDL_SetWindowFullscreen(gWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!gWindow || on == gFullscreen) return;
+    gFullscreen = on;
+    if (!on && gByHand) {
+        gByHand = false;
+        SDL_SetWindowBordered(gWindow, SDL_TRUE);
+        SDL_SetWindowSize(gWindow, gWindowed.w, gWindowed.h);
+        SDL_SetWindowPosition(gWindow, gWindowed.x, gWindowed.y);
+        return;
+    }
+    if (windowManagerTakesFullscreen()) {
+        SDL_SetWindowFullscreen(gWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    // The window covers the screen itself, without borders.
+    gByHand = true;
+    SDL_GetWindowPosition(gWindow, &gWindowed.x, &gWindowed.y);
+    SDL_GetWindowSize(gWindow, &gWindowed.w, &gWindowed.h);
+    SDL_Rect screen{};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(gWindow)), &screen);
+    SDL_SetWindowBordered(gWindow, SDL_FALSE);
+    SDL_SetWindowPosition(gWindow, screen.x, screen.y);
+    SDL_SetWindowSize(gWindow, screen.w, screen.h);
 }
 
+// The size is read when it is written: events still queued from a switch may name the screen.
 void rememberSize() {
+    if (isFullscreen()) return;
     Settings changed = settings();
-    changed.windowWidth = gWaitingWidth;
-    changed.windowHeight = gWaitingHeight;
+    SDL_GetWindowSize(gWindow, &changed.windowWidth, &changed.windowHeight);
     changeSettings(changed);
 }
 
@@ -36,6 +85,7 @@ void rememberSize() {
 void attachWindow(SDL_Window* window) {
     gWindow = window;
     gSizeWaits = 0;
+    gFullscreen = gByHand = false;
     const Settings& remembered = settings();
     const GameOptions& options = windowOptions();
     using Display = GameOptions::Display;
@@ -51,7 +101,7 @@ void attachWindow(SDL_Window* window) {
 }
 
 void detachWindow() {
-    if (gSizeWaits > 0) rememberSize();
+    if (gSizeWaits > 0 && gWindow) rememberSize();
     gSizeWaits = 0;
     gWindow = nullptr;
     renderer::setScaling(renderer::Scaling::Fit);
@@ -73,8 +123,6 @@ void settleWindowSize() {
 void noteWindowEvent(const SDL_WindowEvent& event) {
     // Only the window's own size is remembered, not the screen's while fullscreen.
     if (event.event != SDL_WINDOWEVENT_SIZE_CHANGED || isFullscreen()) return;
-    gWaitingWidth = event.data1;
-    gWaitingHeight = event.data2;
     gSizeWaits = kSettleFrames;
 }
 
