@@ -46,8 +46,9 @@ TEST(LookingAway, InAGameItLeadsToThePauseExactlyAsEscDoes) {
         const simtest::Run esc = simtest::run(1600, c.start + tap(c.at, "ESCAPE"));
         const simtest::Run away = simtest::run(1600, c.start + lookAway(c.at));
         const auto changes = sceneChanges(away);
-        ASSERT_GE(changes.size(), 2u) << c.what;
-        EXPECT_EQ(changes[1].second, 18) << c.what;
+        // Splash to title, title to the game, the game to the pause.
+        ASSERT_EQ(changes.size(), 3u) << c.what;
+        EXPECT_EQ(changes[2].second, 18) << c.what;
         EXPECT_EQ(changes, sceneChanges(esc)) << c.what;
         EXPECT_EQ(away.trace, esc.trace) << c.what;
     }
