@@ -12,6 +12,8 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,13 +39,25 @@ const Size kSizes[] = {
     {"fullscreen", 0, 0, true},
 };
 
+// Processor time of every thread of the process (the renderer's worker threads too): on a
+// machine shared with other work it tells the work done from the time spent waiting for a core.
+double processorMillis() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+std::vector<double> gProcessor;  // processor time of each frame timed by loopOnce
+
 // One pass of the main loop as the game runs it, `routine` standing for the scene.
 double loopOnce(const std::function<void()>& routine) {
     const Clock::time_point t0 = Clock::now();
+    const double p0 = processorMillis();
     platform::clearScreen();
     routine();
     platform::present();
     platform::processMessages();
+    gProcessor.push_back(processorMillis() - p0);
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
@@ -91,11 +105,16 @@ std::vector<double> burstFrames() {
     return t;
 }
 
+// Prints the frames timed since the last print.
 void print(const char* size, const char* scene, const std::vector<double>& t, double empty) {
     const double median = bench::percentile(t, 0.5), p95 = bench::percentile(t, 0.95);
-    std::printf("%-10s %-8s %5zu frames: median %6.2f ms, 95%% %6.2f ms, %5.1fx the empty frame%s\n",
+    std::vector<double> processor(gProcessor.end() - static_cast<long>(t.size()), gProcessor.end());
+    std::printf("%-10s %-6s %5zu frames: median %6.2f ms, 95%% %6.2f ms, %5.1fx the empty frame; "
+                "processor median %6.2f ms, 95%% %6.2f ms%s\n",
                 size, scene, t.size(), median, p95, median / empty,
+                bench::percentile(processor, 0.5), bench::percentile(processor, 0.95),
                 p95 > 1000.0 / 60 ? "  (over 16.67 ms)" : "");
+    gProcessor.clear();
 }
 
 }  // namespace
