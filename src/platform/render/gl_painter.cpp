@@ -61,19 +61,10 @@ void main() {
 }
 )";
 
-// Showing the game's picture on the window: nothing but the picture's texel. A shader this plain
+// Showing the game's picture on the window (with the textured vertex shader): nothing but the
+// picture's texel. A shader this plain
 // lets Mesa's software rasteriser fill the window on its fast path for plain copies; the
 // general textured shader costs several times as much per window pixel at large sizes.
-const char* kShowVertex = R"(
-attribute vec3 aPosition;
-attribute vec2 aUv;
-uniform mat4 uTransform;
-varying vec2 vUv;
-void main() {
-    vUv = aUv;
-    gl_Position = uTransform * vec4(aPosition, 1.0);
-}
-)";
 const char* kShowFragment = R"(
 uniform sampler2D uPicture;
 varying vec2 vUv;
@@ -229,7 +220,7 @@ void setDepth(const Batch& b) {
 bool startPainter() {
     if (!link(gFlat, kFlatVertex, kFlatFragment) ||
         !link(gTextured, kTexturedVertex, kTexturedFragment) ||
-        !link(gShow, kShowVertex, kShowFragment)) {
+        !link(gShow, kTexturedVertex, kShowFragment)) {
         stopPainter();
         return false;
     }

@@ -1,4 +1,9 @@
 // The real host: an SDL2 window with an OpenGL context, the real clock and real input.
+// Targets: Linux desktops (X11, or Wayland through SDL). The window's own keys, fullscreen,
+// scaling and focus live beside this file (window_parts.h).
+// Limits: fullscreen on X11 asks the window manager; with none running, the window covers the
+// screen by itself.
+// Depends on: SDL2, OpenGL, Xlib (to tell whether a window manager runs), inih (settings.ini).
 
 #include "platform/backend.h"
 #include "platform/key_names.h"
