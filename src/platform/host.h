@@ -14,11 +14,12 @@ namespace platform {
 
 // One line of a headless input script, already parsed.
 struct ScriptEvent {
-    enum Kind { Key, Mouse, Button, Text, Close, Focus };
+    enum Kind { Key, Mouse, Button, Text, Close, Writes, Focus };
     long long frame = 0;
     Kind kind = Key;
     int code = 0;       // Key: scan code; Button: bit index
-    bool down = false;  // Key, Button; Focus: true = lost
+    // Key, Button; Writes: true = refuse file writes from here on; Focus: true = lost
+    bool down = false;
     int x = 0, y = 0;   // Mouse
     std::string text;   // Text (UTF-8)
 };
@@ -30,6 +31,7 @@ struct HeadlessOptions {
     std::map<long long, std::string> screenshots;  // frame -> PNG path
     bool realtime = false;  // real clock and real sleeps instead of the virtual clock
     bool render = false;    // draw every frame offscreen even when no screenshot is due
+    bool refuseWrites = false;  // file writes fail from the start (a script can change it)
     std::function<void(const std::string& jsonLine)> traceSink;  // empty = no trace
     std::string settingsFile;  // empty = the default settings, and no file is read or written
 };

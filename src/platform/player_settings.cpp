@@ -2,15 +2,15 @@
 
 #include "platform/player_settings.h"
 
-#include "platform/replace_file.h"
+#include "platform/platform.h"
 
 #include <ini.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -137,8 +137,7 @@ void useSettingsFile(const std::string& path) {
     text << in.rdbuf();
     std::vector<std::string> warnings;
     gSettings = parseSettings(text.str(), warnings);
-    for (const std::string& w : warnings)
-        std::fprintf(stderr, "torumerika: %s, %s\n", path.c_str(), w.c_str());
+    for (const std::string& w : warnings) errorLine("%s, %s", path.c_str(), w.c_str());
 }
 
 const Settings& settings() { return gSettings; }
@@ -147,10 +146,11 @@ bool changeSettings(const Settings& changed) {
     if (formatSettings(changed) == formatSettings(gSettings)) return true;
     gSettings = changed;
     if (gPath.empty()) return true;
-    std::string error;
-    if (!replaceFileContents(gPath, formatSettings(gSettings), error)) {
-        std::fprintf(stderr, "torumerika: the settings cannot be saved in %s: %s\n",
-                     gPath.c_str(), error.c_str());
+    std::error_code ignored;  // a folder that cannot be made shows in the write
+    std::filesystem::create_directories(std::filesystem::path(gPath).parent_path(), ignored);
+    std::string reason;
+    if (!replaceFile(gPath.c_str(), formatSettings(gSettings), &reason)) {
+        errorLine("the settings cannot be saved in %s: %s", gPath.c_str(), reason.c_str());
         return false;
     }
     return true;

@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
                      "usage: torumerika-sim [--frames N] [--seed S] [--input FILE] [--trace FILE|-]\n"
                      "                      [--screenshot F=FILE.png]... [--workdir DIR] [--realtime]"
                      " [--render]\n"
-                     "                      [--settings FILE]\n");
+                     "                      [--fail-writes] [--settings FILE]
+");
         return 2;
     }
     return sim::runSim(options);

@@ -16,6 +16,8 @@ struct Picture {
 // Handles start at 1: a zero-filled record never names a picture.
 int addPicture(Picture picture);
 Picture* pictureOf(int handle);  // nullptr for an invalid handle
+// How many pictures are held (each file once, however often it was loaded).
+int pictureCount();
 // The GL context went away: every texture must be made again.
 void forgetPictureTextures();
 
