@@ -64,7 +64,10 @@ void saveScreenshot() {
         logf("screenshot not saved: cannot write in %s", folder.c_str());
         return;
     }
-    logf("screenshot saved: %s", path.c_str());
+    // The home folder as ~, so the line fits on the game's 640 pixels.
+    const std::string home = homeFolder() + "/";
+    const bool inHome = path.rfind(home, 0) == 0;
+    logf("screenshot saved: %s%s", inHome ? "~/" : "", path.c_str() + (inHome ? home.size() : 0));
 }
 
 }  // namespace platform::sdl
