@@ -12,8 +12,7 @@ int main(int argc, char** argv) {
                      "usage: torumerika-sim [--frames N] [--seed S] [--input FILE] [--trace FILE|-]\n"
                      "                      [--screenshot F=FILE.png]... [--workdir DIR] [--realtime]"
                      " [--render]\n"
-                     "                      [--fail-writes] [--settings FILE]
-");
+                     "                      [--fail-writes] [--settings FILE]\n");
         return 2;
     }
     return sim::runSim(options);
