@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-vlgothic fonts-dejavu-core
-  libopenal-dev libvorbis-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libpng-dev
+  libopenal-dev libvorbis-dev libinih-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libpng-dev
   libfreetype-dev libx11-dev
   libgtest-dev googletest
   xvfb xdotool imagemagick x11-utils sox

@@ -27,6 +27,7 @@ void start(MusicPlayer& music, MusicTrack track) {
 
 void MusicPlayer::loadBank() {
     for (int i = 0; i < kTrackCount; ++i) tracks[i] = platform::loadSound(kFiles[i], 3);
+    for (int i = 0; i < kTrackCount; ++i) platform::markAsMusic(tracks[i]);
     for (int i = 0; i < kTrackCount; ++i) platform::setSoundVolume(tracks[i], 170);
     for (int i = 0; i < kTrackCount; ++i) platform::setSoundLoopStart(tracks[i], kLoopStarts[i]);
     lastSceneId = 1;

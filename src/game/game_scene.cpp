@@ -136,7 +136,8 @@ void GameScene::runDebugOverlay(const PlayResult& playResult) {
 // is overwritten when the wipe reopens over the new scene, and the request then waits for the
 // next closing.
 void GameScene::decideEnd(const SceneTransition& transition) {
-    if (program_.keys[platform::key::Escape] % 10 == 1) {
+    // Looking away from the window asks for the pause the way Esc does.
+    if (program_.keys[platform::key::Escape] % 10 == 1 || platform::windowLookedAway()) {
         pauseRequested = true;
         program_.transitionOpen = 0;
     }

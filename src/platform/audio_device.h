@@ -6,4 +6,6 @@ void start();
 void stop();
 // Called once per frame by the host: keeps streamed music fed.
 void service();
+// Silences everything (the window is minimised) or lets it sound again.
+void silence(bool on);
 }  // namespace platform::audio

@@ -37,6 +37,7 @@ struct InputSnapshot {
     std::uint8_t keys[256] = {};
     int buttons = 0;
     int mouseX = 0, mouseY = 0;
+    bool lookedAway = false;  // this frame only: the window lost the focus or was minimised
 };
 InputSnapshot& input();
 

@@ -119,6 +119,7 @@ int present() {
 int processMessages() {
     if (!gOpen) return -1;
     audio::service();
+    gInput.lookedAway = false;
     return gBackend->processMessages();
 }
 
@@ -162,6 +163,8 @@ void mousePosition(int& x, int& y) {
     x = gInput.mouseX;
     y = gInput.mouseY;
 }
+
+bool windowLookedAway() { return gInput.lookedAway; }
 
 void hideCursor() {
     if (gBackend) gBackend->hideCursor();

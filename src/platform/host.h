@@ -23,6 +23,7 @@ struct HeadlessOptions {
     bool audio = false;     // open the sound device; headless there is nothing to hear
     bool refuseWrites = false;  // file writes fail from the start (a script can change it)
     std::function<void(const std::string& jsonLine)> traceSink;  // empty = no trace
+    std::string settingsFile;  // empty = the default settings, and no file is read or written
 };
 
 // The real game: SDL2 window, real clock, real input, seeded from the clock. With `replay`, the
@@ -39,6 +40,9 @@ void useHeadless(const HeadlessOptions& options);
 
 // Screenshots of the last headless run that could not be written.
 int headlessWriteErrors();
+// The window's mode as F11 and the settings change it; nothing happens in the runner.
+void setFullscreen(bool on);
+void setWindowSize(int width, int height);
 
 // Seeds the random source directly (tests of pure rules that draw random numbers without a run).
 void seedRandom(std::uint32_t seed);

@@ -129,6 +129,11 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
         event.y = static_cast<int>(y);
     } else if (command == "end") {
         event.kind = ScriptEvent::End;
+    } else if (command == "focus") {
+        if (!(words >> a)) return "'focus' needs lost or gained";
+        if (a != "lost" && a != "gained") return "'focus' needs lost or gained, not " + quoted(a);
+        event.kind = ScriptEvent::Focus;
+        event.down = a == "lost";
     } else if (command == "writes") {
         // Makes file writes fail from this frame on (or work again), as a full disk would.
         if (!(words >> a) || (a != "fail" && a != "ok")) return "'writes' needs fail or ok";

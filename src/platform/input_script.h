@@ -12,11 +12,12 @@ namespace platform {
 
 // One line of a script, already parsed.
 struct ScriptEvent {
-    enum Kind { Key, Mouse, Button, Text, Close, Seed, Clock, Pad, Stick, Edit, End, Writes };
+    enum Kind { Key, Mouse, Button, Text, Close, Seed, Clock, Pad, Stick, Edit, End, Writes, Focus };
     long long frame = 0;
     Kind kind = Key;
     int code = 0;       // Key, Edit: scan code; Button: bit index; Pad: PadButton
-    bool down = false;  // Key, Button, Pad; Writes: true = refuse file writes from here on
+    // Key, Button, Pad; Writes: true = refuse file writes from here on; Focus: true = lost
+    bool down = false;
     int x = 0, y = 0;   // Mouse; Stick
     std::string text;   // Text (UTF-8)
     std::uint32_t seed = 0;   // Seed

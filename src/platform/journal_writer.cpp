@@ -134,6 +134,7 @@ void JournalWriter::frameInput(long long frame, const InputSnapshot& in) {
     }
     if (in.mouseX != last_.mouseX || in.mouseY != last_.mouseY)
         out += f + "mouse " + std::to_string(in.mouseX) + " " + std::to_string(in.mouseY) + "\n";
+    if (in.lookedAway) out += f + "focus lost\n";
     last_ = in;
     if (!out.empty()) write(out);
     // Once a second the journal reaches the disk, so a session that ends badly keeps it.

@@ -59,6 +59,8 @@ void readKeyboard(std::uint8_t state[256]);  // index = keyboard scan code, nonz
 int mouseButtons();                          // bit 0 left, 1 right, 2 middle, 3.. further
 void mousePosition(int& x, int& y);          // in game pixels (640 x 480), may lie outside
 void hideCursor();
+// True in the one frame after the window lost the focus or was minimised.
+bool windowLookedAway();
 
 namespace key {
 constexpr int Escape = 0x01, Num1 = 0x02, Num2 = 0x03, Tab = 0x0F, Q = 0x10, W = 0x11, E = 0x12,
@@ -139,6 +141,8 @@ void setSoundLoopStart(int sound, int milliseconds);
 void playSound(int sound, Play mode);  // from the start, returns at once
 void stopSound(int sound);
 void setSoundFrequency(int sound, int hz);
+// Music follows the player's music volume; every other sound the effects volume.
+void markAsMusic(int sound);
 
 // ---------------------------------------------------------------------------------------------
 // Files: byte-wise reading, whole-file replacing, error lines

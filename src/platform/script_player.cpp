@@ -19,6 +19,7 @@ bool ScriptPlayer::playFrame(long long frame, InputSnapshot& in) {
     clockRead_ = 0;
     if (end_ >= 0 && frame >= end_) return false;
     bool closed = false;
+    bool lookedAway = false;
     while (next_ < script_.size() && script_[next_].frame <= frame) {
         const ScriptEvent& event = script_[next_++];
         switch (event.kind) {
@@ -42,6 +43,9 @@ bool ScriptPlayer::playFrame(long long frame, InputSnapshot& in) {
                 break;
             case ScriptEvent::Pad: pad_.press(event.code, event.down); break;
             case ScriptEvent::Stick: pad_.setStick(event.x, event.y); break;
+            case ScriptEvent::Focus:
+                if (event.down) lookedAway = true;
+                break;
             case ScriptEvent::Writes:
                 writesSet_ = true;
                 writesFail_ = event.down;
@@ -53,6 +57,8 @@ bool ScriptPlayer::playFrame(long long frame, InputSnapshot& in) {
     }
     for (int code = 0; code < 256; ++code) in.keys[code] = keys_[code];
     in.buttons = buttons_;
+    // The window's own focus changes do not count during a replay: only the journal's.
+    in.lookedAway = lookedAway;
     pad_.feed(in, cursorX_, cursorY_);
     in.mouseX = cursorX_;
     in.mouseY = cursorY_;

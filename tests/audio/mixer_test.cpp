@@ -3,10 +3,13 @@
 #include "audio/wave_capture.h"
 #include "bench_startup/ogg_writer.h"
 #include "platform/audio/ogg_decoder.h"
+#include "platform/audio_device.h"
+#include "platform/player_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -123,6 +126,49 @@ TEST_F(Mixer, LoopingSoundGoesOnAtItsLoopStartWithoutAGapEvenWhenFramesStall) {
         // skipped piece, or a wrong loop start does not.
         EXPECT_LT(worstError, 0.002) << "worst at sample " << worst << " after the start";
     }
+}
+
+// The player's volumes scale what the game sets: 50 is half the game's value, 10 dB quieter.
+// Music follows the music volume, every other sound the effects volume; a minimised window is
+// silent.
+TEST_F(Mixer, PlayersVolumesScaleTheGamesAndSilenceMutesEverything) {
+    const std::string path = makeSound("level.ogg", 0.5, [](long f) { return 0.5f * sine(500, f); });
+    const std::string settings = (folder() / "settings.ini").string();
+    struct Case {
+        const char* file;
+        bool music, silenced;
+        double expectedRatio;  // to the loudness at 100
+    } cases[] = {
+        {"music_volume = 50\neffects_volume = 0\n", true, false, std::pow(10.0, -0.5)},
+        {"music_volume = 0\neffects_volume = 50\n", false, false, std::pow(10.0, -0.5)},
+        {"music_volume = 0\n", true, false, 0},
+        {"effects_volume = 0\n", false, false, 0},
+        {"", true, true, 0},
+    };
+    auto loudness = [&](const char* file, bool music, bool silenced) {
+        std::ofstream(settings) << file;
+        platform::useSettingsFile(settings);
+        platform::audio::start();
+        const int sound = platform::loadSound(path.c_str(), 1);
+        if (music) platform::markAsMusic(sound);
+        platform::setSoundVolume(sound, 255);
+        platform::audio::silence(silenced);
+        platform::playSound(sound, platform::Play::Once);
+        runFor(600);
+        platform::audio::silence(false);
+        const std::vector<float> s = heard();
+        return rms(s, 0, s.size());
+    };
+    for (const bool music : {false, true}) {
+        const double full = loudness("", music, false);
+        ASSERT_GT(full, 0.01) << "nothing was heard";
+        for (const Case& c : cases) {
+            if (c.music != music) continue;
+            EXPECT_NEAR(loudness(c.file, c.music, c.silenced) / full, c.expectedRatio, 0.02)
+                << c.file << (c.silenced ? " silenced" : "");
+        }
+    }
+    platform::useSettingsFile("");
 }
 
 TEST_F(Mixer, FourthPlayOfAThreeBufferSoundCutsTheOldestAndStillSounds) {

@@ -13,9 +13,10 @@ pad_driver=$(realpath "${7:-$build_dir/tests/pad_driver}")
 : "${DISPLAY:?an X display (Xvfb) is needed}"
 
 work=$(mktemp -d /tmp/torumerika-e2e.XXXXXX)
-mkdir -p "$work/run" "$work/Item" "$work/state"
-# The last session's journal goes here, not into the home folder of whoever runs the tests.
-export XDG_STATE_HOME="$work/state"
+mkdir -p "$work/run" "$work/Item" "$work/state" "$work/config"
+# The last session's journal goes here, not into the home folder of whoever runs the tests, and
+# the player's own settings are neither read nor changed.
+export XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
 for f in "$item_dir"/*; do
   [ "$(basename "$f")" = RankData.csv ] || ln -s "$f" "$work/Item/"
 done

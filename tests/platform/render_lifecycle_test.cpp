@@ -61,25 +61,42 @@ TEST(RenderOnlyPhotographedFrames, StateSetInDroppedFramesStillHolds) {
 }
 
 TEST(Letterbox, GamePictureFillsTheWindowAsFarAsItFitsAndTheMouseMapsBack) {
+    using platform::renderer::Scaling;
     struct Case {
+        Scaling mode;
         int w, h;
         double left, top, scale;
     } cases[] = {
-        {640, 480, 0, 0, 1},  {1280, 960, 0, 0, 2},   {1280, 480, 320, 0, 1},
-        {640, 960, 0, 240, 1}, {800, 800, 0, 100, 1.25},
+        {Scaling::Fit, 640, 480, 0, 0, 1},        {Scaling::Fit, 1280, 960, 0, 0, 2},
+        {Scaling::Fit, 1280, 480, 320, 0, 1},     {Scaling::Fit, 640, 960, 0, 240, 1},
+        {Scaling::Fit, 800, 800, 0, 100, 1.25},   {Scaling::Fit, 1920, 1080, 240, 0, 2.25},
+        {Scaling::Integer, 1920, 1080, 320, 60, 2}, {Scaling::Integer, 1279, 959, 319, 239, 1},
+        {Scaling::Integer, 1001, 700, 180, 110, 1}, {Scaling::Integer, 2560, 1440, 320, 0, 3},
+        // Smaller than the picture: no whole multiple fits, so it is shrunk to fit.
+        {Scaling::Integer, 320, 480, 0, 120, 0.5},
     };
     for (const Case& c : cases) {
-        platform::renderer::Letterbox box = platform::renderer::letterbox(c.w, c.h);
-        EXPECT_DOUBLE_EQ(box.left, c.left) << c.w << "x" << c.h;
-        EXPECT_DOUBLE_EQ(box.top, c.top) << c.w << "x" << c.h;
-        EXPECT_DOUBLE_EQ(box.scale, c.scale) << c.w << "x" << c.h;
-        // The window host maps the mouse back as (window - left) / scale: the picture's far
-        // corner lands on the game's far corner.
-        double farX = box.left + 640 * box.scale, farY = box.top + 480 * box.scale;
-        EXPECT_DOUBLE_EQ((farX - box.left) / box.scale, 640);
-        EXPECT_DOUBLE_EQ((farY - box.top) / box.scale, 480);
-        EXPECT_LE(farX, c.w);
-        EXPECT_LE(farY, c.h);
+        const auto box = platform::renderer::letterbox(c.w, c.h, c.mode);
+        const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) +
+                                 (c.mode == Scaling::Integer ? " integer" : " fit");
+        EXPECT_DOUBLE_EQ(box.left, c.left) << name;
+        EXPECT_DOUBLE_EQ(box.top, c.top) << name;
+        EXPECT_DOUBLE_EQ(box.scale, c.scale) << name;
+        // The window pixel over a game pixel's centre maps back to that game pixel, at the
+        // picture's corners and inside it; the bars map outside the picture.
+        if (box.scale < 1) continue;
+        for (const int gx : {0, 1, 317, 638, 639})
+            for (const int gy : {0, 1, 240, 479}) {
+                int x = -1, y = -1;
+                platform::renderer::windowToGame(
+                    box, static_cast<int>(box.left + (gx + 0.5) * box.scale),
+                    static_cast<int>(box.top + (gy + 0.5) * box.scale), x, y);
+                EXPECT_EQ(x, gx) << name << " at " << gx << "," << gy;
+                EXPECT_EQ(y, gy) << name << " at " << gx << "," << gy;
+            }
+        int x = 0, y = 0;
+        platform::renderer::windowToGame(box, 0, 0, x, y);
+        EXPECT_EQ(x < 0 || y < 0, box.left >= 1 || box.top >= 1) << name;
     }
     platform::renderer::Letterbox none = platform::renderer::letterbox(0, 0);
     EXPECT_EQ(none.scale, 1);

@@ -22,6 +22,9 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"5 text\n", "line 1: 'text' needs the text"},
         {"5 close now\n", "line 1: unexpected 'now'"},
         {"5 jump\n", "line 1: unknown command 'jump'"},
+        {"5 focus\n", "line 1: 'focus' needs lost or gained"},
+        {"5 focus away\n", "line 1: 'focus' needs lost or gained, not 'away'"},
+        {"5 focus lost again\n", "line 1: unexpected 'again'"},
         {"99999999999999999999 close\n", "line 1: a frame number"},
         {"3 seed 5\n", "line 1: 'seed' belongs to frame 0"},
         {"0 seed 4294967296\n", "line 1: 'seed' needs a number"},
@@ -76,11 +79,13 @@ TEST(InputScript, ReadsEveryCommandAndSortsByFrame) {
         "40 close\n"
         "20 key lshift up\n"
         "50 writes fail\n"
-        "60 writes ok\n");
+        "60 writes ok\n"
+        "61 focus lost\n"
+        "62 focus gained\n");
     std::vector<platform::ScriptEvent> events;
     std::string error;
     ASSERT_TRUE(platform::parseInputScript(in, events, error)) << error;
-    ASSERT_EQ(events.size(), 8u);
+    ASSERT_EQ(events.size(), 10u);
     EXPECT_EQ(events[0].kind, platform::ScriptEvent::Mouse);
     EXPECT_EQ(events[0].x, -5);
     EXPECT_EQ(events[0].y, 700);
@@ -96,6 +101,10 @@ TEST(InputScript, ReadsEveryCommandAndSortsByFrame) {
     EXPECT_TRUE(events[6].down);
     EXPECT_EQ(events[7].kind, platform::ScriptEvent::Writes);
     EXPECT_FALSE(events[7].down);
+    EXPECT_EQ(events[8].kind, platform::ScriptEvent::Focus);
+    EXPECT_TRUE(events[8].down);
+    EXPECT_EQ(events[9].kind, platform::ScriptEvent::Focus);
+    EXPECT_FALSE(events[9].down);
 }
 
 TEST(InputScript, ReadsTheJournalCommands) {
@@ -159,7 +168,7 @@ TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"}, {"--frames", "-1"}, {"--seed", "x"}, {"--screenshot", "5"},
         {"--screenshot", "a=b.png"}, {"--input", "/no/such/script"}, {"--fly"},
-        {"--input", "/dev/zero"}, {"--input", "/tmp"},
+        {"--input", "/dev/zero"}, {"--input", "/tmp"}, {"--settings"},
     };
     for (const auto& args : bad) {
         sim::SimOptions options;
@@ -170,7 +179,8 @@ TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
     sim::SimOptions options;
     std::string error;
     ASSERT_TRUE(sim::parseArguments({"--frames", "7", "--seed", "9", "--screenshot", "3=a.png",
-                                     "--trace", "-", "--realtime", "--fail-writes"},
+                                     "--trace", "-", "--realtime", "--fail-writes", "--settings",
+                                     "s.ini"},
                                     options, error))
         << error;
     EXPECT_EQ(options.headless.frames, 7);
@@ -178,6 +188,7 @@ TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
     EXPECT_EQ(options.headless.screenshots.at(3), "a.png");
     EXPECT_TRUE(options.headless.realtime);
     EXPECT_TRUE(options.headless.refuseWrites);
+    EXPECT_EQ(options.headless.settingsFile, "s.ini");
 }
 
 TEST(Splash, HandsOverToTheTitleInFrame446WhateverThePlayerDoes) {

@@ -6,8 +6,7 @@
 // targets bursting in the same frame (5,000 debris cubes), from the burst until the debris is
 // gone. Typical: the corridor, one standing target, two shots and three bursts 60 frames apart.
 
-#include "app/program.h"
-#include "game/game_scene.h"
+#include "bench_game/burst_scene.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 
@@ -33,18 +32,7 @@ struct Figures {
     std::vector<double> physics;  // the debris step alone
 };
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(p * (v.size() - 1))];
-}
-
-void lightEveryPanel(Stage& stage) {
-    for (auto& row : stage.leftWall) for (Panel& p : row) p.visible = true;
-    for (auto& row : stage.rightWall) for (Panel& p : row) p.visible = true;
-    for (auto& row : stage.ceiling) for (Panel& p : row) p.visible = true;
-    for (auto& row : stage.floor) for (Panel& p : row) p.visible = true;
-}
+using bench::percentile;
 
 // The debris step of every burst, on a copy so the scene itself is untouched.
 double timeDebrisStep(const GameScene& scene) {
@@ -58,59 +46,22 @@ double timeDebrisStep(const GameScene& scene) {
     return millisSince(t0);
 }
 
-class Bench {
-public:
-    Bench() {
-        program_ = std::make_unique<Program>();
-        scene_ = std::make_unique<GameScene>(*program_, GameMode::Endless);
-        // Let the corridor build and the plates come in, then light what is still dark.
-        for (int i = 0; i < 120; ++i) frame(nullptr);
-        lightEveryPanel(scene_->stage);
-    }
-
-    // One pass of the main loop around the game scene; `figures` null = not measured.
-    void frame(Figures* figures, int shotsKept = 0) {
-        for (int s = 0; s < shotsKept; ++s)
-            if (!scene_->shots[s].active) scene_->shots[s].launch(460.0f + 25 * s, 90);
-        const Clock::time_point t0 = Clock::now();
-        platform::clearScreen();
-        const Clock::time_point t1 = Clock::now();
-        scene_->frame(program_->playResult, program_->transition);
-        const double step = millisSince(t1);
-        const double physics = figures ? timeDebrisStep(*scene_) : 0;
-        platform::present();
-        platform::processMessages();
-        const double total = millisSince(t0);
-        if (figures) {
-            figures->frame.push_back(total - physics);
-            figures->step.push_back(step);
-            figures->physics.push_back(physics);
-        }
-    }
-
-    bool anyBursting() const {
-        for (const Target& t : scene_->targets)
-            if (t.exploding) return true;
-        return false;
-    }
-
-    void burst(int slot) {
-        Target& t = scene_->targets[slot];
-        t.spawn();
-        t.explode();
-    }
-
-    // Keeps the scene's own spawns out of the way.
-    void clearStandingTargets() {
-        for (Target& t : scene_->targets) t.active = false;
-    }
-
-    GameScene& scene() { return *scene_; }
-
-private:
-    std::unique_ptr<Program> program_;
-    std::unique_ptr<GameScene> scene_;
-};
+// One pass of the main loop around the game scene, measured.
+void measuredFrame(bench::BurstScene& bench, Figures& figures, int shotsKept) {
+    bench.keepShots(shotsKept);
+    const Clock::time_point t0 = Clock::now();
+    platform::clearScreen();
+    const Clock::time_point t1 = Clock::now();
+    bench.step();
+    const double step = millisSince(t1);
+    const double physics = timeDebrisStep(bench.scene());
+    platform::present();
+    platform::processMessages();
+    const double total = millisSince(t0);
+    figures.frame.push_back(total - physics);
+    figures.step.push_back(step);
+    figures.physics.push_back(physics);
+}
 
 Figures emptyFrames() {
     Figures f;
@@ -125,13 +76,12 @@ Figures emptyFrames() {
 }
 
 Figures heaviest() {
-    Bench bench;
+    bench::BurstScene bench;
     Figures f;
-    bench.clearStandingTargets();
-    for (int slot = 0; slot < GameScene::kTargets; ++slot) bench.burst(slot);
+    bench.burstAll();
     int frames = 0;
     while (bench.anyBursting() && frames < 3000) {
-        bench.frame(&f, 4);
+        measuredFrame(bench, f, 4);
         ++frames;
     }
     if (std::getenv("BENCH_GAME_CURVE"))
@@ -141,15 +91,15 @@ Figures heaviest() {
 }
 
 Figures typical() {
-    Bench bench;
+    bench::BurstScene bench;
     Figures f;
-    bench.clearStandingTargets();
+    for (Target& t : bench.scene().targets) t.active = false;
     bench.scene().targets[9].spawn();
     for (int i = 0; i < 120; ++i) {
         if (i % 60 == 0) bench.burst(i / 60);
-        bench.frame(&f, 2);
+        measuredFrame(bench, f, 2);
     }
-    while (bench.anyBursting()) bench.frame(&f, 2);
+    while (bench.anyBursting()) measuredFrame(bench, f, 2);
     return f;
 }
 

@@ -88,6 +88,8 @@ bool parseArguments(const std::vector<std::string>& args, SimOptions& options, s
             if (!value(options.workdir)) return false;
         } else if (arg == "--realtime") {
             options.headless.realtime = true;
+        } else if (arg == "--settings") {
+            if (!value(options.headless.settingsFile)) return false;
         } else if (arg == "--render") {
             options.headless.render = true;
         } else if (arg == "--fail-writes") {

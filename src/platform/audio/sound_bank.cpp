@@ -5,6 +5,7 @@
 #include "platform/audio_device.h"
 #include "platform/data_folder.h"
 #include "platform/platform.h"
+#include "platform/player_settings.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -56,7 +57,9 @@ bool endsWithLastPage(const char* path) {
 struct Sound {
     SoundData data;
     std::vector<Voice> voices;
-    float gain = 1.0f;
+    int volume = 255;    // as the game set it
+    bool music = false;  // follows the music volume, else the effects volume
+    float gain = 1.0f;   // the game's volume scaled by the player's
     float pitch = 1.0f;
     bool held = false;  // a frequency of 0 or below: silent, keeping its place
 };
@@ -73,11 +76,18 @@ Sound* find(int handle) {
 
 // Loudness is heard on a ratio scale: each halving of the volume value is 10 dB quieter, which
 // the ear takes for half as loud.
-float gainOf(int volume) {
-    volume = std::clamp(volume, 0, 255);
-    if (volume == 0) return 0.0f;
+float gainOf(double volume) {
+    volume = std::clamp(volume, 0.0, 255.0);
+    if (volume <= 0) return 0.0f;
     double decibels = 10.0 * std::log2(volume / 255.0);
     return static_cast<float>(std::pow(10.0, decibels / 20.0));
+}
+
+void applyGain(Sound& sound) {
+    const int percent = sound.music ? settings().musicVolume : settings().effectsVolume;
+    sound.gain = gainOf(sound.volume * percent / 100.0);
+    for (Voice& voice : sound.voices)
+        if (voice.source) alSourcef(voice.source, AL_GAIN, sound.gain);
 }
 
 bool decodeWhole(OggDecoder& decoder, SoundData& data) {
@@ -138,6 +148,10 @@ void stop() {
     gDevice = nullptr;
 }
 
+void silence(bool on) {
+    if (gContext) alListenerf(AL_GAIN, on ? 0.0f : 1.0f);
+}
+
 void service() {
     for (Sound& sound : gSounds)
         for (Voice& voice : sound.voices) feedVoice(voice, sound.data, sound.held);
@@ -183,6 +197,7 @@ int loadSound(const char* gamePath, int buffers) {
         if (sound.data.streamed && !sound.voices.empty())
             sound.voices.front().decoder = std::move(decoder);
     }
+    applyGain(sound);
     gSounds.push_back(std::move(sound));
     return static_cast<int>(gSounds.size()) - 1;
 }
@@ -190,9 +205,15 @@ int loadSound(const char* gamePath, int buffers) {
 void setSoundVolume(int handle, int volume) {
     audio::Sound* sound = audio::find(handle);
     if (!sound) return;
-    sound->gain = audio::gainOf(volume);
-    for (audio::Voice& voice : sound->voices)
-        if (voice.source) alSourcef(voice.source, AL_GAIN, sound->gain);
+    sound->volume = volume;
+    audio::applyGain(*sound);
+}
+
+void markAsMusic(int handle) {
+    audio::Sound* sound = audio::find(handle);
+    if (!sound) return;
+    sound->music = true;
+    audio::applyGain(*sound);
 }
 
 void setSoundLoopStart(int handle, int milliseconds) {

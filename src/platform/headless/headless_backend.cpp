@@ -5,6 +5,7 @@
 
 #include "platform/png_file.h"
 #include "platform/platform.h"
+#include "platform/player_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/script_player.h"
 
@@ -24,6 +25,7 @@ public:
         : options_(options), player_(options.script) {}
 
     int open(int, int, const char*) override {
+        useSettingsFile(options_.settingsFile);
         wantsPixels_ = options_.render || !options_.screenshots.empty();
         if (wantsPixels_) {
             if (!renderer::startOffscreen()) {

@@ -61,6 +61,16 @@ void main() {
 }
 )";
 
+// Showing the game's picture on the window (with the textured vertex shader): nothing but the
+// picture's texel. A shader this plain
+// lets Mesa's software rasteriser fill the window on its fast path for plain copies; the
+// general textured shader costs several times as much per window pixel at large sizes.
+const char* kShowFragment = R"(
+uniform sampler2D uPicture;
+varying vec2 vUv;
+void main() { gl_FragColor = texture2D(uPicture, vUv); }
+)";
+
 enum Attribute : GLuint { Position = 0, ColourAttr = 1, Uv = 2, Fog = 3 };
 
 struct Program {
@@ -68,7 +78,7 @@ struct Program {
     GLint transform = -1, picture = -1, textureAlpha = -1;
 };
 
-Program gFlat, gTextured;
+Program gFlat, gTextured, gShow;
 GLuint gFramebuffer = 0, gFrameTexture = 0, gDepth = 0;
 GLuint gFlatBuffer = 0, gTexturedBuffer = 0, gIndexBuffer = 0;
 std::vector<std::uint32_t> gIndices;
@@ -209,7 +219,8 @@ void setDepth(const Batch& b) {
 
 bool startPainter() {
     if (!link(gFlat, kFlatVertex, kFlatFragment) ||
-        !link(gTextured, kTexturedVertex, kTexturedFragment)) {
+        !link(gTextured, kTexturedVertex, kTexturedFragment) ||
+        !link(gShow, kTexturedVertex, kShowFragment)) {
         stopPainter();
         return false;
     }
@@ -238,7 +249,8 @@ bool startPainter() {
 void stopPainter() {
     if (gFlat.id) glDeleteProgram(gFlat.id);
     if (gTextured.id) glDeleteProgram(gTextured.id);
-    gFlat = gTextured = Program{};
+    if (gShow.id) glDeleteProgram(gShow.id);
+    gFlat = gTextured = gShow = Program{};
     if (gFramebuffer) glDeleteFramebuffers(1, &gFramebuffer);
     if (gFrameTexture) glDeleteTextures(1, &gFrameTexture);
     if (gDepth) glDeleteRenderbuffers(1, &gDepth);
@@ -307,23 +319,35 @@ void showFrame(int windowWidth, int windowHeight) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     const Letterbox box = letterbox(windowWidth, windowHeight);
+    const GLint filter = scaling() == Scaling::Integer ? GL_NEAREST : GL_LINEAR;
+    glBindTexture(GL_TEXTURE_2D, gFrameTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     const float x1 = float(box.left), y1 = float(box.top);
     const float x2 = float(box.left + kScreenWidth * box.scale);
     const float y2 = float(box.top + kScreenHeight * box.scale);
-    // The framebuffer's first row is the bottom of the picture.
-    const TexturedVertex quad[4] = {
-        {x1, y1, 0, 0, 1, {255, 255, 255, 255}, {0, 0, 0, 255}},
-        {x2, y1, 0, 1, 1, {255, 255, 255, 255}, {0, 0, 0, 255}},
-        {x2, y2, 0, 1, 0, {255, 255, 255, 255}, {0, 0, 0, 255}},
-        {x1, y2, 0, 0, 0, {255, 255, 255, 255}, {0, 0, 0, 255}},
+    // Two triangles as a strip; the framebuffer's first row is the bottom of the picture.
+    const float quad[4][5] = {
+        {x1, y1, 0, 0, 1},
+        {x2, y1, 0, 1, 1},
+        {x1, y2, 0, 0, 0},
+        {x2, y2, 0, 1, 0},
     };
-    const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    glUseProgram(gShow.id);
+    const Mat4 transform = screenOrtho(float(windowWidth), float(windowHeight));
+    glUniformMatrix4fv(gShow.transform, 1, GL_FALSE, transform.m);
+    glUniform1i(gShow.picture, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, gTexturedBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gIndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
-    useTextured(screenOrtho(float(windowWidth), float(windowHeight)), gFrameTexture, false);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    glEnableVertexAttribArray(Position);
+    glEnableVertexAttribArray(Uv);
+    glDisableVertexAttribArray(ColourAttr);
+    glDisableVertexAttribArray(Fog);
+    glVertexAttribPointer(Position, 3, GL_FLOAT, GL_FALSE, sizeof quad[0], nullptr);
+    glVertexAttribPointer(Uv, 2, GL_FLOAT, GL_FALSE, sizeof quad[0],
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     swapWindow();
 }
 

@@ -1,10 +1,17 @@
 // The real host: an SDL2 window with an OpenGL context, the real clock and real input.
+// Targets: Linux desktops (X11, or Wayland through SDL). The window's own keys, fullscreen,
+// scaling and focus live beside this file (window_parts.h).
+// Limits: fullscreen on X11 asks the window manager; with none running, the window covers the
+// screen by itself.
+// Depends on: SDL2, OpenGL, Xlib (to tell whether a window manager runs), inih (settings.ini).
 
 #include "platform/backend.h"
 #include "platform/key_names.h"
 #include "platform/platform.h"
+#include "platform/player_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/session_input.h"
+#include "platform/sdl/window_parts.h"
 
 #include <SDL.h>
 
@@ -53,13 +60,15 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        useSettingsFile(defaultSettingsPath());
         window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                   height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+                                   height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window_) {
             std::fprintf(stderr, "torumerika: cannot open the window: %s\n", SDL_GetError());
             SDL_Quit();
             return -1;
         }
+        sdl::attachWindow(window_);
         if (!renderer::startWindow(window_)) {
             std::fprintf(stderr, "torumerika: no OpenGL on this display; drawing nothing\n");
             renderer::startNone();
@@ -94,6 +103,7 @@ public:
                 case SDL_QUIT: session_.closeButton(); return -1;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
+                    if (sdl::takeWindowKey(event.key)) break;
                     int code = scanCodeFromSdl(event.key.keysym.scancode);
                     if (code < 0) break;
                     held_[code] = event.type == SDL_KEYDOWN;
@@ -117,20 +127,26 @@ public:
                 }
                 case SDL_TEXTINPUT: session_.typed(event.text.text); break;
                 case SDL_TEXTEDITING: session_.composing(event.edit.text); break;
+                case SDL_WINDOWEVENT:
+                    sdl::noteWindowEvent(event.window);
+                    sdl::watchFocus(event.window);
+                    break;
                 default: break;
             }
         }
+        sdl::settleWindowSize();
         for (int code = 0; code < 256; ++code) in.keys[code] = held_[code] || pressed[code] ? 0x80 : 0;
         in.buttons = heldButtons_ | pressedButtons;
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        windowToGame(x, y, in.mouseX, in.mouseY);
+        sdl::mouseToGame(x, y, in.mouseX, in.mouseY);
         return session_.finishFrame(frame_, in) ? 0 : -1;
     }
 
     void close() override {
         session_.stop(frame_);
         renderer::stop();
+        sdl::detachWindow();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
         SDL_Quit();
@@ -156,23 +172,6 @@ private:
             case SDL_BUTTON_X2: return 4;
             default: return -1;
         }
-    }
-
-    // The game's 640 x 480 picture is shown letterboxed in whatever size the window has; the
-    // mouse goes back through the same mapping.
-    void windowToGame(int wx, int wy, int& gx, int& gy) const {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        if (w <= 0 || h <= 0) {
-            gx = wx;
-            gy = wy;
-            return;
-        }
-        double scale = std::min(static_cast<double>(w) / kScreenWidth,
-                                static_cast<double>(h) / kScreenHeight);
-        double left = (w - kScreenWidth * scale) / 2, top = (h - kScreenHeight * scale) / 2;
-        gx = static_cast<int>((wx - left) / scale);
-        gy = static_cast<int>((wy - top) / scale);
     }
 
     GameOptions options_;
