@@ -20,6 +20,8 @@ public:
     virtual std::uint32_t seed() = 0;
     virtual void hideCursor() = 0;
     virtual void trace(const std::string& /*jsonFields*/) {}
+    // Typed text is wanted (a name field has the focus) or no longer wanted.
+    virtual void listenForText(bool /*on*/) {}
     virtual long long frame() const = 0;
 };
 
@@ -36,6 +38,8 @@ void deliverTypedText(const std::string& utf8);
 // Text still being composed in the desktop's input method (shown after the field's text until
 // it is committed through deliverTypedText or dropped with an empty string).
 void deliverComposition(const std::string& utf8);
+// Tells the back end whether a field is listening for typed text (text_entry.cpp).
+void listenForText(bool on);
 // Keys that edit the active field (Return, Back, Tab, Escape), as scan codes.
 void deliverEditKey(int scanCode);
 

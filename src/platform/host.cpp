@@ -149,6 +149,10 @@ void hideCursor() {
     if (gBackend) gBackend->hideCursor();
 }
 
+void listenForText(bool on) {
+    if (gBackend) gBackend->listenForText(on);
+}
+
 void logf(const char* format, ...) {
     char buffer[512];
     va_list args;

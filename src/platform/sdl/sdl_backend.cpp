@@ -108,6 +108,10 @@ public:
     void sleep(int ms) override { SDL_Delay(static_cast<Uint32>(ms)); }
     std::uint32_t seed() override { return static_cast<std::uint32_t>(SDL_GetPerformanceCounter()); }
     void hideCursor() override { SDL_ShowCursor(SDL_DISABLE); }
+    void listenForText(bool on) override {
+        if (on) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
     long long frame() const override { return frame_; }
 
 private:

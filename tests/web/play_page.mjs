@@ -1,0 +1,267 @@
+// Plays the web page in a running headless Chromium through the DevTools protocol, as a player
+// would: real key and mouse events, typed text, a reload. Prints one "PASS name" or
+// "FAIL name: why" line per case, writes screenshots and figures into OUT.
+//   node --experimental-websocket play_page.mjs DEVTOOLS_PORT PAGE_URL OUT NAME_UTF8 NAME_CP932_HEX
+import { writeFileSync } from "node:fs";
+
+const [port, pageUrl, out, typedName, nameCp932Hex] = process.argv.slice(2);
+const Scene = { Title: 0, Splash: 5, TrialMode: 10, Pause: 18, Result: 20, Ranking: 30 };
+
+// ---------------------------------------------------------------------------------------------
+// DevTools connection
+
+const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+const target = targets.find((t) => t.type === "page");
+const socket = new WebSocket(target.webSocketDebuggerUrl);
+await new Promise((resolve, reject) => {
+  socket.onopen = resolve;
+  socket.onerror = reject;
+});
+let nextId = 1;
+const waiting = new Map();
+const listeners = [];
+socket.onmessage = (message) => {
+  const data = JSON.parse(message.data);
+  if (data.id && waiting.has(data.id)) {
+    const { resolve, reject } = waiting.get(data.id);
+    waiting.delete(data.id);
+    if (data.error) reject(new Error(JSON.stringify(data.error)));
+    else resolve(data.result);
+  } else if (data.method) {
+    for (const listener of listeners) listener(data.method, data.params);
+  }
+};
+function send(method, params = {}) {
+  const id = nextId++;
+  socket.send(JSON.stringify({ id, method, params }));
+  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The page's trace ("trace {...}" console lines) and its errors.
+let trace = [];
+const errors = [];
+listeners.push((method, params) => {
+  if (method === "Runtime.consoleAPICalled") {
+    const text = params.args.map((a) => a.value ?? a.description ?? "").join(" ");
+    if (text.startsWith("trace ")) trace.push(JSON.parse(text.slice(6)));
+    else if (params.type === "error") errors.push(text);
+  } else if (method === "Runtime.exceptionThrown") {
+    errors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
+  }
+});
+
+async function evaluate(expression) {
+  const result = await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+  if (result.exceptionDetails) throw new Error(`${expression}: ${result.exceptionDetails.text}`);
+  return result.result.value;
+}
+
+async function waitFor(what, predicate, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await predicate();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(20);
+  }
+}
+const sceneEvent = (id, after = 0) =>
+  trace.find((e) => e.event === "scene" && e.id === id && e.frame >= after);
+const waitForScene = (id, timeoutMs, after = 0) =>
+  waitFor(`scene ${id}`, () => sceneEvent(id, after), timeoutMs);
+const pageFrame = () => evaluate("TORUMERIKA.frame");
+async function waitForFrame(frame, timeoutMs) {
+  await waitFor(`frame ${frame}`, async () => (await pageFrame()) >= frame, timeoutMs);
+}
+
+async function screenshot(name) {
+  const shot = await send("Page.captureScreenshot", {
+    format: "png",
+    clip: { x: 0, y: 0, width: 640, height: 480, scale: 1 },
+  });
+  writeFileSync(`${out}/${name}.png`, Buffer.from(shot.data, "base64"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input as the browser gets it from a keyboard and a mouse
+
+const keys = {
+  KeyZ: ["z", 90], Escape: ["Escape", 27], ArrowDown: ["ArrowDown", 40],
+  ShiftLeft: ["Shift", 16], ControlLeft: ["Control", 17],
+};
+async function key(code, type, modifiers = 0) {
+  const [keyName, keyCode] = keys[code];
+  await send("Input.dispatchKeyEvent", {
+    type, code, key: keyName, windowsVirtualKeyCode: keyCode, modifiers,
+    text: type === "keyDown" && keyName.length === 1 ? keyName : undefined,
+  });
+}
+// A key held for a few frames: the game reads key states once a frame.
+async function tap(code) {
+  await key(code, "keyDown");
+  await sleep(80);
+  await key(code, "keyUp");
+  await sleep(80);
+}
+async function mouse(type, x, y) {
+  await send("Input.dispatchMouseEvent", {
+    type, x, y, button: type === "mouseMoved" ? "none" : "left", clickCount: 1,
+    buttons: type === "mousePressed" ? 1 : 0,
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The cases
+
+const results = [];
+function check(name, ok, why = "") {
+  results.push({ name, ok });
+  console.log(ok ? `PASS ${name}` : `FAIL ${name}: ${why}`);
+}
+async function run(name, body) {
+  try {
+    await body();
+    check(name, true);
+  } catch (error) {
+    check(name, false, error.message);
+  }
+}
+const figures = {};
+
+await send("Runtime.enable");
+await send("Page.enable");
+const navigated = Date.now();
+await send("Page.navigate", { url: pageUrl });
+
+await run("splash", async () => {
+  await waitFor("the first frame", async () => (await evaluate("typeof TORUMERIKA === 'object' && TORUMERIKA.frame")) >= 0, 30000);
+  figures.loadToSplashMillis = await evaluate("TORUMERIKA.firstFrameAt");
+  figures.loadToSplashWallMillis = Date.now() - navigated;
+  // The splash picture stands fully lit in the middle of its time.
+  await waitForFrame(200, 20000);
+  await screenshot("splash");
+});
+
+await run("title", async () => {
+  const title = await waitForScene(Scene.Title, 30000);
+  await waitForFrame(title.frame + 90, 10000);
+  await screenshot("title");
+});
+
+let play;
+await run("trial-mode-start", async () => {
+  await tap("KeyZ");
+  play = await waitForScene(Scene.TrialMode, 10000);
+});
+
+// Aimed shots: the marker's goal is (mouse x + 200, 300 - mouse y) in world units.
+let hits = [];
+await run("aimed-shots-hit", async () => {
+  const aimed = new Set();
+  const end = Date.now() + 25000;
+  while (hits.length < 3 && Date.now() < end) {
+    const spawn = trace.find((e) => e.event === "spawn" && e.frame >= play.frame && !aimed.has(e));
+    if (!spawn) { await sleep(20); continue; }
+    aimed.add(spawn);
+    const x = spawn.x - 200, y = 300 - spawn.y;
+    await mouse("mouseMoved", x, y);
+    await sleep(50);
+    await mouse("mousePressed", x, y);
+    await sleep(60);
+    await mouse("mouseReleased", x, y);
+    const before = hits.length;
+    try {
+      await waitFor("a hit", () => (hits = trace.filter((e) => e.event === "hit" && e.frame >= play.frame)).length > before, 1500);
+      if (!figures.burstShot) {
+        await sleep(60);
+        await screenshot("game-burst");
+        figures.burstShot = true;
+      }
+    } catch { /* a miss: aim at the next one */ }
+  }
+  if (hits.length < 3) throw new Error(`only ${hits.length} hits`);
+  if (!trace.some((e) => e.event === "fire")) throw new Error("no fire event");
+});
+
+// Frame times of the busiest play: the frames of the game scene so far.
+await run("frame-times", async () => {
+  const log = await evaluate("TORUMERIKA.frameLog");
+  const game = log.filter(([frame]) => frame >= play.frame + 60);
+  if (game.length < 100) throw new Error(`only ${game.length} game frames`);
+  const work = game.map(([, , busy]) => busy).sort((a, b) => a - b);
+  const intervals = game.slice(1).map(([, t], i) => t - game[i][1]).sort((a, b) => a - b);
+  const at = (list, q) => list[Math.min(list.length - 1, Math.floor(q * list.length))];
+  figures.gameFrames = game.length;
+  figures.workMedianMillis = at(work, 0.5);
+  figures.workP95Millis = at(work, 0.95);
+  figures.intervalMedianMillis = at(intervals, 0.5);
+  figures.intervalP95Millis = at(intervals, 0.95);
+});
+
+await run("pause-and-return", async () => {
+  const before = await pageFrame();
+  await tap("Escape");
+  await waitForScene(Scene.Pause, 10000, before);
+  const pause = sceneEvent(Scene.Pause, before);
+  await waitForFrame(pause.frame + 60, 5000);
+  await screenshot("pause");
+  await tap("KeyZ");
+  await waitForScene(Scene.TrialMode, 10000, pause.frame);
+});
+
+await run("fifth-miss-and-result", async () => {
+  await mouse("mouseMoved", 600, 20);  // aim away: every target escapes
+  await waitFor("the fifth miss", () => trace.some((e) => e.event === "miss" && e.misses === 5), 60000);
+  const result = await waitForScene(Scene.Result, 20000);
+  await waitForFrame(result.frame + 90, 10000);
+});
+
+await run("name-typed", async () => {
+  await send("Input.insertText", { text: typedName });
+  await sleep(300);
+  await screenshot("result-name");
+  await key("ShiftLeft", "keyDown", 8);
+  await key("ControlLeft", "keyDown", 10);
+  await sleep(150);
+  await key("ControlLeft", "keyUp", 8);
+  await key("ShiftLeft", "keyUp", 0);
+  const write = await waitFor("the ranking write", () => trace.find((e) => e.event === "ranking-write"), 10000);
+  if (!write.ok) throw new Error("the ranking write failed");
+  await waitForScene(Scene.Title, 10000, write.frame);
+  figures.rankingAfterGame = await evaluate("Array.from(FS.readFile('/Item/RankData.csv'))");
+});
+
+await run("name-stored-as-cp932", async () => {
+  const file = Buffer.from(figures.rankingAfterGame ?? []);
+  const line = file.toString("latin1").split("\r\n").find((l) => l.includes(","));
+  const name = Buffer.from(line ?? "", "latin1").subarray(0, nameCp932Hex.length / 2).toString("hex");
+  if (name !== nameCp932Hex) throw new Error(`the file's first record starts ${name}, want ${nameCp932Hex}`);
+});
+
+await run("ranking-kept-after-reload", async () => {
+  trace = [];
+  await send("Page.reload", { ignoreCache: false });
+  await waitFor("the reloaded page", async () => {
+    try { return (await evaluate("TORUMERIKA.frame")) >= 0; } catch { return false; }
+  }, 30000);
+  const title = await waitForScene(Scene.Title, 30000);
+  await waitForFrame(title.frame + 60, 10000);
+  figures.rankingAfterReload = await evaluate("Array.from(FS.readFile('/Item/RankData.csv'))");
+  await tap("ArrowDown");
+  await tap("ArrowDown");
+  await tap("KeyZ");
+  const ranking = await waitForScene(Scene.Ranking, 10000);
+  await waitForFrame(ranking.frame + 90, 10000);
+  await screenshot("ranking-after-reload");
+  if (JSON.stringify(figures.rankingAfterReload) !== JSON.stringify(figures.rankingAfterGame))
+    throw new Error("the ranking read after the reload differs from the one written");
+});
+
+await run("no-page-errors", async () => {
+  if (errors.length) throw new Error(errors.slice(0, 5).join(" | "));
+});
+
+writeFileSync(`${out}/figures.json`, JSON.stringify(figures, null, 1));
+socket.close();
+process.exit(results.every((r) => r.ok) ? 0 : 1);
