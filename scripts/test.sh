@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, and runs every test: unit, scene and picture
 # tests, the end-to-end runs of the real window (under Xvfb when no display is there), then the
-# same tests again under AddressSanitizer + UBSan, and a short fuzzing run of the ranking reader.
+# same tests again under AddressSanitizer + UBSan, a short fuzzing run of the ranking reader, and
+# the web page played in headless Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -38,6 +39,10 @@ if [ -x "$root/tools/fuzz_ranking/run.sh" ]; then
   echo "== fuzzing the ranking reader"
   "$root/tools/fuzz_ranking/run.sh" 30
 fi
-# One closing line for both test runs.
+echo "== the web page in headless Chromium"
+"$root/scripts/web.sh" --test | tee -a "$summary"
+
+# One closing line for every test run, the web page's cases included.
 awk '/tests passed, .* tests failed out of/ { failed += $4; total += $NF }
+     /^web tests: / { failed += $5; total += $3 + $5 }
      END { printf "tests: %d passed, %d failed\n", total - failed, failed }' "$summary"

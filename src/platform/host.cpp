@@ -149,6 +149,8 @@ void hideCursor() {
     if (gBackend) gBackend->hideCursor();
 }
 
+bool keepFile(const std::string& path) { return !gBackend || gBackend->keepFile(path); }
+
 void listenForText(bool on) {
     if (gBackend) gBackend->listenForText(on);
 }

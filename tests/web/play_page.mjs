@@ -40,11 +40,15 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The page's trace ("trace {...}" console lines) and its errors.
 let trace = [];
+const wholeTrace = [];  // every line of every load, for the report
 const errors = [];
 listeners.push((method, params) => {
   if (method === "Runtime.consoleAPICalled") {
     const text = params.args.map((a) => a.value ?? a.description ?? "").join(" ");
-    if (text.startsWith("trace ")) trace.push(JSON.parse(text.slice(6)));
+    if (text.startsWith("trace ")) {
+      trace.push(JSON.parse(text.slice(6)));
+      wholeTrace.push(text.slice(6));
+    }
     else if (params.type === "error") errors.push(text);
   } else if (method === "Runtime.exceptionThrown") {
     errors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
@@ -60,7 +64,8 @@ async function evaluate(expression) {
 async function waitFor(what, predicate, timeoutMs) {
   const end = Date.now() + timeoutMs;
   for (;;) {
-    const value = await predicate();
+    // A page still loading (or reloading) has no game to ask yet.
+    const value = await Promise.resolve().then(predicate).catch(() => false);
     if (value) return value;
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
     await sleep(20);
@@ -75,12 +80,12 @@ async function waitForFrame(frame, timeoutMs) {
   await waitFor(`frame ${frame}`, async () => (await pageFrame()) >= frame, timeoutMs);
 }
 
+// The canvas as the page shows it, read between two of the game's frames (the browser's own
+// screenshot waits for the compositor and stalls the game for seconds under SwiftShader, which
+// turns a tap into a held key).
 async function screenshot(name) {
-  const shot = await send("Page.captureScreenshot", {
-    format: "png",
-    clip: { x: 0, y: 0, width: 640, height: 480, scale: 1 },
-  });
-  writeFileSync(`${out}/${name}.png`, Buffer.from(shot.data, "base64"));
+  const url = await evaluate("Module.canvas.toDataURL('image/png')");
+  writeFileSync(`${out}/${name}.png`, Buffer.from(url.slice(url.indexOf(",") + 1), "base64"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -131,11 +136,13 @@ const figures = {};
 
 await send("Runtime.enable");
 await send("Page.enable");
+// The page as a 640 x 480 window shows it, whatever size the headless window has.
+await send("Emulation.setDeviceMetricsOverride", { width: 640, height: 520, deviceScaleFactor: 1, mobile: false });
 const navigated = Date.now();
 await send("Page.navigate", { url: pageUrl });
 
 await run("splash", async () => {
-  await waitFor("the first frame", async () => (await evaluate("typeof TORUMERIKA === 'object' && TORUMERIKA.frame")) >= 0, 30000);
+  await waitFor("the first frame", async () => (await evaluate("TORUMERIKA.frame")) >= 0, 30000);
   figures.loadToSplashMillis = await evaluate("TORUMERIKA.firstFrameAt");
   figures.loadToSplashWallMillis = Date.now() - navigated;
   // The splash picture stands fully lit in the middle of its time.
@@ -165,20 +172,20 @@ await run("aimed-shots-hit", async () => {
     if (!spawn) { await sleep(20); continue; }
     aimed.add(spawn);
     const x = spawn.x - 200, y = 300 - spawn.y;
+    // The marker eases towards its goal; the held button fires every fifth frame.
     await mouse("mouseMoved", x, y);
-    await sleep(50);
+    await sleep(400);
     await mouse("mousePressed", x, y);
-    await sleep(60);
-    await mouse("mouseReleased", x, y);
     const before = hits.length;
     try {
       await waitFor("a hit", () => (hits = trace.filter((e) => e.event === "hit" && e.frame >= play.frame)).length > before, 1500);
       if (!figures.burstShot) {
-        await sleep(60);
+        await sleep(80);
         await screenshot("game-burst");
         figures.burstShot = true;
       }
     } catch { /* a miss: aim at the next one */ }
+    await mouse("mouseReleased", x, y);
   }
   if (hits.length < 3) throw new Error(`only ${hits.length} hits`);
   if (!trace.some((e) => e.event === "fire")) throw new Error("no fire event");
@@ -212,7 +219,7 @@ await run("pause-and-return", async () => {
 
 await run("fifth-miss-and-result", async () => {
   await mouse("mouseMoved", 600, 20);  // aim away: every target escapes
-  await waitFor("the fifth miss", () => trace.some((e) => e.event === "miss" && e.misses === 5), 60000);
+  await waitFor("the fifth miss", () => trace.some((e) => e.event === "miss" && e.misses === 5), 120000);
   const result = await waitForScene(Scene.Result, 20000);
   await waitForFrame(result.frame + 90, 10000);
 });
@@ -221,6 +228,8 @@ await run("name-typed", async () => {
   await send("Input.insertText", { text: typedName });
   await sleep(300);
   await screenshot("result-name");
+  // The panel's choice is carried out: Title, one below Retry.
+  await tap("ArrowDown");
   await key("ShiftLeft", "keyDown", 8);
   await key("ControlLeft", "keyDown", 10);
   await sleep(150);
@@ -229,7 +238,7 @@ await run("name-typed", async () => {
   const write = await waitFor("the ranking write", () => trace.find((e) => e.event === "ranking-write"), 10000);
   if (!write.ok) throw new Error("the ranking write failed");
   await waitForScene(Scene.Title, 10000, write.frame);
-  figures.rankingAfterGame = await evaluate("Array.from(FS.readFile('/Item/RankData.csv'))");
+  figures.rankingAfterGame = await evaluate("TORUMERIKA.readRanking()");
 });
 
 await run("name-stored-as-cp932", async () => {
@@ -242,12 +251,10 @@ await run("name-stored-as-cp932", async () => {
 await run("ranking-kept-after-reload", async () => {
   trace = [];
   await send("Page.reload", { ignoreCache: false });
-  await waitFor("the reloaded page", async () => {
-    try { return (await evaluate("TORUMERIKA.frame")) >= 0; } catch { return false; }
-  }, 30000);
+  await waitFor("the reloaded page", async () => (await evaluate("TORUMERIKA.frame")) >= 0, 30000);
   const title = await waitForScene(Scene.Title, 30000);
   await waitForFrame(title.frame + 60, 10000);
-  figures.rankingAfterReload = await evaluate("Array.from(FS.readFile('/Item/RankData.csv'))");
+  figures.rankingAfterReload = await evaluate("TORUMERIKA.readRanking()");
   await tap("ArrowDown");
   await tap("ArrowDown");
   await tap("KeyZ");
@@ -263,5 +270,6 @@ await run("no-page-errors", async () => {
 });
 
 writeFileSync(`${out}/figures.json`, JSON.stringify(figures, null, 1));
+writeFileSync(`${out}/trace.jsonl`, wholeTrace.join("\n") + "\n");
 socket.close();
 process.exit(results.every((r) => r.ok) ? 0 : 1);

@@ -6,7 +6,7 @@
 #   tests/web/run.sh [BUILD_WEB_DIR]     (needs build/ with torumerika-sim, and chromium)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-web=${1:-$root/build-web}
+web=$(cd "${1:-$root/build-web}" && pwd)
 sim="$root/build/tools/sim/torumerika-sim"
 out="$web/test-output"
 work=$(mktemp -d)
@@ -29,7 +29,7 @@ server_pid=$!
 # A fresh profile each run: the ranking kept by an earlier run must not be found.
 chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
   --disable-background-networking --disable-component-update --disable-sync --disable-quic \
-  --no-first-run --autoplay-policy=no-user-gesture-required --window-size=640,480 \
+  --no-first-run --autoplay-policy=no-user-gesture-required --window-size=800,700 --hide-scrollbars \
   --user-data-dir="$work/profile" --remote-debugging-port=0 about:blank \
   >"$work/chromium.log" 2>&1 &
 chromium_pid=$!
@@ -48,7 +48,7 @@ name_hex=$(printf '%s' "$name" | iconv -f UTF-8 -t CP932 | od -An -tx1 | tr -d '
 set +e
 node --experimental-websocket "$root/tests/web/play_page.mjs" "$devtools" \
   "http://127.0.0.1:$port/torumerika.html?seed=20061" "$out" "$name" "$name_hex" 2>&1 |
-  grep -v ExperimentalWarning | grep -v 'node --trace-warnings' | tee "$out/cases.txt"
+  grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee "$out/cases.txt"
 set -e
 
 # The desktop's pictures of the same screens, drawn by the headless runner from the same data
@@ -56,19 +56,19 @@ set -e
 desk="$work/desk"
 mkdir -p "$desk/game" "$desk/Item"
 cp -r "$web/page-data/Item/." "$desk/Item/"
-node -e 'const f = require(process.argv[1]); process.stdout.write(Buffer.from(f.rankingAfterGame || []))' \
+node -e 'const f = JSON.parse(require("fs").readFileSync(process.argv[1])); process.stdout.write(Buffer.from(f.rankingAfterGame || []))' \
   "$out/figures.json" >"$desk/Item/RankData.csv"
-"$sim" --workdir "$desk/game" --frames 1 --trace "$work/probe.jsonl" >/dev/null 2>&1 || true
 # The title's wipe has opened 90 frames after it was built; Down, Down, Z opens the ranking.
 script="$work/desk.script"
-title=446
+title=446  # the frame the title is built in, as the page's trace shows too
 printf '%s\n' "$((title + 100)) key DOWN down" "$((title + 104)) key DOWN up" \
   "$((title + 110)) key DOWN down" "$((title + 114)) key DOWN up" \
   "$((title + 120)) key Z down" "$((title + 124)) key Z up" >"$script"
 "$sim" --workdir "$desk/game" --input "$script" --trace "$work/desk.jsonl" --frames 900 \
   --screenshot 200="$out/desk-splash.png" --screenshot $((title + 90))="$out/desk-title.png" \
-  --screenshot 800="$out/desk-ranking.png" >/dev/null
-grep -q '"event":"scene","id":30' "$work/desk.jsonl" || echo "FAIL desktop-reference: the runner never reached the ranking"
+  --screenshot 800="$out/desk-ranking.png" >/dev/null 2>&1
+grep -q '"event":"scene","id":30' "$work/desk.jsonl" ||
+  echo "FAIL desktop-reference: the runner never reached the ranking" | tee -a "$out/cases.txt"
 
 # Same layout within a tolerance: both pictures reduced to 160 x 120 (text drawn by two
 # different rasterisers differs only in its edges) and compared by their RMS difference.

@@ -199,6 +199,9 @@ public:
     std::uint32_t seed() override { return page::seed(); }
     void hideCursor() override { page::hideCursor(); }
     void listenForText(bool on) override { page::listenForText(on); }
+    // The saved folder lives in memory until it is written out to IndexedDB, in one
+    // transaction: the browser keeps either the old or the new file.
+    bool keepFile(const std::string&) override { return page::persist(); }
 
     void trace(const std::string& fields) override {
         page::trace("{\"frame\":" + std::to_string(frame_ < 0 ? 0 : frame_) + "," + fields + "}");

@@ -12,6 +12,11 @@ var TORUMERIKA = {
   frame: -1,
   frameLog: [],
 
+  // The ranking file's bytes as the game reads them (for tests and the curious).
+  readRanking: function () {
+    return Array.from(FS.readFile("/Item/" + TORUMERIKA.rankingFile));
+  },
+
   startVoice: function (sound, voice, loop) {
     const context = TORUMERIKA.audio.context;
     const source = context.createBufferSource();
