@@ -19,6 +19,7 @@ namespace {
 
 std::unique_ptr<Backend> gBackend;
 HeadlessOptions gHeadlessOptions;
+GameOptions gWindowOptions;
 bool gHeadless = false;
 bool gOpen = false;
 std::mt19937 gRandom;
@@ -62,10 +63,13 @@ void drawLog() {
 
 InputSnapshot& input() { return gInput; }
 
-void useWindow() {
+void useWindow(const GameOptions& options) {
     gHeadless = false;
+    gWindowOptions = options;
     gBackend.reset();
 }
+
+const GameOptions& windowOptions() { return gWindowOptions; }
 
 void useHeadless(const HeadlessOptions& options) {
     gHeadless = true;

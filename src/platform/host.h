@@ -2,6 +2,8 @@
 // Chooses the back end before platform::init(). Only the program entry points include this:
 // the game itself never knows whether a window or the headless runner answers.
 
+#include "platform/command_line.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,7 +34,9 @@ struct HeadlessOptions {
 };
 
 // The real game: SDL2 window, real clock, real input, seeded from the clock.
-void useWindow();
+void useWindow(const GameOptions& options = {});
+// What the command line asked of the window game.
+const GameOptions& windowOptions();
 // The runner: offscreen (or no) drawing, virtual clock, scripted input, trace.
 void useHeadless(const HeadlessOptions& options);
 
