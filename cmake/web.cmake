@@ -58,3 +58,5 @@ target_link_options(torumerika PRIVATE
   "SHELL:--preload-file ${TORUMERIKA_WEB_FONT}@/fonts/torumerika-gothic.ttf")
 set_property(TARGET torumerika APPEND PROPERTY LINK_DEPENDS
   ${web_dir}/torumerika.html ${web_dir}/web_page.js)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/command_line.cpp PROPERTIES
+  COMPILE_DEFINITIONS "TORUMERIKA_VERSION=\"${PROJECT_VERSION} (web)\"")
