@@ -7,6 +7,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$root/scripts/install-deps.sh"
+# Picture tests skip themselves without offscreen GL; here that is a failure, so a broken Mesa or
+# EGL cannot pass for a green run. (TORUMERIKA_REQUIRE_GL=0 runs the rest on a machine without GL.)
+export TORUMERIKA_REQUIRE_GL="${TORUMERIKA_REQUIRE_GL:-1}"
 
 xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then

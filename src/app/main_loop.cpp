@@ -52,7 +52,9 @@ void runFrame(Program& program, Scenes& scenes, FrameRateMeter& meter) {
 }  // namespace
 
 int runGame() {
-    if (platform::init(platform::kScreenWidth, platform::kScreenHeight, "トルメリカ") != 0) return 0;
+    // A game that cannot start says so and ends with a failure status, so that a launcher or a
+    // script can tell.
+    if (platform::init(platform::kScreenWidth, platform::kScreenHeight, "トルメリカ") != 0) return 1;
     auto program = std::make_unique<Program>();
     Scenes scenes;
     FrameRateMeter meter;

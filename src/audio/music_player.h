@@ -1,9 +1,13 @@
 #pragma once
 #include <cstdint>
 
+// The five tracks; the number is the track the trace shows.
+enum MusicTrack : std::int32_t { TitleTrack = 0, DrivingTrack = 1, PauseTrack = 2, ResultTrack = 3, TenseTrack = 4 };
+constexpr int kTrackCount = 5;
+
 // Background music that follows the scenes, winding down in pitch while the wipe closes.
 struct MusicPlayer {
-    std::int32_t tracks[5] = {-1, -1, -1, -1, -1};
+    std::int32_t tracks[kTrackCount] = {-1, -1, -1, -1, -1};
     std::int32_t lastSceneId = 1;
     std::int32_t currentTrack = 0;
     std::int32_t rampStep = 0;

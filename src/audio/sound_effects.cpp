@@ -4,18 +4,19 @@
 
 namespace {
 // Table index and file number differ: the effects are loaded in this order.
-const char* const kFiles[5] = {
+const char* const kFiles[kSoundEffectCount] = {
     "../Item/MORVELTIN/sse03.ogg", "../Item/MORVELTIN/sse05.ogg", "../Item/MORVELTIN/sse04.ogg",
     "../Item/MORVELTIN/sse02.ogg", "../Item/MORVELTIN/sse01.ogg",
 };
 }  // namespace
 
 void SoundEffects::load() {
-    for (int i = 0; i < 5; ++i) handles[i] = platform::loadSound(kFiles[i], 3);
+    for (int i = 0; i < kSoundEffectCount; ++i) handles[i] = platform::loadSound(kFiles[i], 3);
 }
 
-void SoundEffects::play(int index) const {
-    if (index < 0 || index >= 5) return;
+void SoundEffects::play(SoundEffect effect) const {
+    const int index = effect;
+    if (index < 0 || index >= kSoundEffectCount) return;
     platform::trace("se", {{"index", index}});
     platform::playSound(handles[index], platform::Play::Once);
 }

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
 
-// The five short effects, by index: 0 shot, 1 hit, 2 menu move, 3 menu confirm, 4 level-up.
+// The five short effects; the number is the index the trace shows.
+enum SoundEffect : int { ShotSound = 0, HitSound = 1, MenuMoveSound = 2, MenuConfirmSound = 3, LevelUpSound = 4 };
+constexpr int kSoundEffectCount = 5;
+
 struct SoundEffects {
-    std::int32_t handles[5] = {-1, -1, -1, -1, -1};
+    std::int32_t handles[kSoundEffectCount] = {-1, -1, -1, -1, -1};
 
     void load();
-    void play(int index) const;  // once, in the background, from its start
+    void play(SoundEffect effect) const;  // once, in the background, from its start
 };

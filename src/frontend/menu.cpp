@@ -4,8 +4,6 @@
 #include "platform/platform.h"
 
 namespace {
-constexpr int kMoveSound = 2;
-constexpr int kConfirmSound = 3;
 constexpr int kRowPitch = 40;
 constexpr float kFirstLabelY = 250;
 constexpr double kSelectorTopSpeed = 10;
@@ -36,11 +34,11 @@ void navigateMenu(Menu& menu, Program& program) {
     // Down first, then Up: pressed together they cancel, yet both are heard.
     if (repeats(keys[platform::key::Down]) && keys.menuLock == 0) {
         menu.menuCursor = static_cast<std::int8_t>((menu.menuCursor + 1) % count);
-        program.soundEffects.play(kMoveSound);
+        program.soundEffects.play(MenuMoveSound);
     }
     if (repeats(keys[platform::key::Up]) && keys.menuLock == 0) {
         menu.menuCursor = static_cast<std::int8_t>((menu.menuCursor - 1 + count) % count);
-        program.soundEffects.play(kMoveSound);
+        program.soundEffects.play(MenuMoveSound);
     }
 }
 
@@ -76,7 +74,7 @@ void stepMenuSelector(Menu& menu) {
 // `transitionOpen` = 0.
 void confirmMenu(bool condition, Program& program) {
     if (condition && program.keys.menuLock == 0) {
-        program.soundEffects.play(kConfirmSound);
+        program.soundEffects.play(MenuConfirmSound);
         program.transitionOpen = 0;
         program.keys.menuLock = 1;
     }

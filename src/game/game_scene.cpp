@@ -31,9 +31,7 @@ GameScene::GameScene(Program& program, GameMode mode)
 // `transitionOpen` = 0 on Esc or the fifth TrialMode miss, and `sceneId` once the wipe closed.
 void GameScene::frame(PlayResult& playResult, const SceneTransition& transition) {
     timer.step();
-    if (stage.banner.counter != 0) platform::setBrightness(100, 100, 100);
-    else platform::setBrightness(255, 255, 255);
-    driveStage();
+    stage.runFrame(timer.tick, program_.levelUpFlag);
     fire();
     flyShots(playResult);
     spawnOnSchedule(playResult);
@@ -47,15 +45,6 @@ void GameScene::frame(PlayResult& playResult, const SceneTransition& transition)
     frameCounter += 1;
 }
 
-void GameScene::driveStage() {
-    stage.tick = timer.tick;
-    stage.levelUpRef = &program_.levelUpFlag;
-    if (stage.frames == 0) stage.buildPattern = static_cast<std::int8_t>(platform::random(2));
-    if (stage.buildingUp && stage.frames % 2 == 1) stage.buildUpStep();
-    stage.advance();
-    stage.draw();
-}
-
 // One shot a frame at most, into the lowest free slot; a press with every slot busy is lost.
 void GameScene::fire() {
     const bool wanted = program_.mouse[0] % 5 == 1 || program_.keys[platform::key::Z] % 5 == 1;
@@ -67,7 +56,7 @@ void GameScene::fire() {
         platform::trace("fire", {{"slot", slot},
                                  {"aimX", static_cast<int>(shot.aimX)},
                                  {"aimY", static_cast<int>(shot.aimY)}});
-        program_.soundEffects.play(0);
+        program_.soundEffects.play(ShotSound);
         return;
     }
 }
@@ -83,7 +72,7 @@ void GameScene::flyShots(PlayResult& playResult) {
             if (grade == 0 || !target.active) continue;
             playResult.points += gradePoints(grade);
             playResult.levelProgress += gradeProgress(grade);
-            program_.soundEffects.play(1);
+            program_.soundEffects.play(HitSound);
             target.explode();
             shot.active = false;
             platform::trace("hit", {{"target", t}, {"grade", grade}, {"points", playResult.points}});
@@ -122,7 +111,7 @@ void GameScene::stepTargets(const PlayResult& playResult) {
 void GameScene::checkLevel(PlayResult& playResult) {
     if (playResult.level >= kTopLevel) return;
     if (playResult.levelProgress < levelThreshold(playResult.level)) return;
-    program_.soundEffects.play(4);
+    program_.soundEffects.play(LevelUpSound);
     playResult.level = static_cast<std::int8_t>(playResult.level + 1);
     playResult.levelProgress = 0;
     program_.levelUpFlag = 1;
@@ -143,11 +132,14 @@ void GameScene::runDebugOverlay(const PlayResult& playResult) {
 }
 
 // A pause request outranks the end of a TrialMode game: the next closing leads to Pause. The
-// request is repeated until the wipe has closed: an Esc in the game's first frames would
-// otherwise be undone when the wipe reopens over the new scene.
+// wipe is asked to close once, in the frame of the Esc press; an Esc in the game's first frames
+// is overwritten when the wipe reopens over the new scene, and the request then waits for the
+// next closing.
 void GameScene::decideEnd(const SceneTransition& transition) {
-    if (program_.keys[platform::key::Escape] % 10 == 1) pauseRequested = true;
-    if (pauseRequested) program_.transitionOpen = 0;
+    if (program_.keys[platform::key::Escape] % 10 == 1) {
+        pauseRequested = true;
+        program_.transitionOpen = 0;
+    }
     if (mode_ == GameMode::Trial && marker.misses >= kMissesToEnd) program_.transitionOpen = 0;
     if (transition.closed != 1) return;
     if (pauseRequested) {

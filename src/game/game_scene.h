@@ -35,7 +35,6 @@ public:
     StatusBar statusBar;
 
 private:
-    void driveStage();
     void fire();
     void flyShots(PlayResult& playResult);
     void spawnOnSchedule(const PlayResult& playResult);

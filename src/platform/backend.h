@@ -26,7 +26,12 @@ public:
     // Typed text is wanted (a name field has the focus) or no longer wanted.
     virtual void listenForText(bool /*on*/) {}
     virtual long long frame() const = 0;
+    // True while file writes are to fail (the runner's way of testing a full or locked disk).
+    virtual bool refusesWrites() const { return false; }
 };
+
+// Whether the back end in use refuses file writes right now.
+bool writesRefused();
 
 // The input both back ends feed, read through platform.h.
 struct InputSnapshot {

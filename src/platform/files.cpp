@@ -2,6 +2,10 @@
 
 #include "platform/platform.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 
@@ -17,8 +21,16 @@ std::FILE* fileOf(int handle) {
 }  // namespace
 
 int openFile(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return 0;
+    // Without O_NONBLOCK a FIFO would hold the game until someone writes into it; a device or a
+    // folder has no end or no bytes to give.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat info {};
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !(file = ::fdopen(fd, "rb"))) {
+        ::close(fd);
+        return 0;
+    }
     int handle = gNextFile++;
     gFiles[handle] = file;
     return handle;

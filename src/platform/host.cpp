@@ -173,6 +173,17 @@ void logf(const char* format, ...) {
     while (gLog.size() > kLogLines) gLog.pop_front();
 }
 
+void errorLine(const char* format, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    std::fprintf(stderr, "torumerika: %s\n", buffer);
+}
+
+bool writesRefused() { return gBackend && gBackend->refusesWrites(); }
+
 void trace(const char* event, std::initializer_list<TraceField> fields) {
     if (!gBackend) return;
     std::string line = "\"event\":\"" + jsonEscape(event) + "\"";

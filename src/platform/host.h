@@ -14,11 +14,11 @@ namespace platform {
 
 // One line of a headless input script, already parsed.
 struct ScriptEvent {
-    enum Kind { Key, Mouse, Button, Text, Close };
+    enum Kind { Key, Mouse, Button, Text, Close, Writes };
     long long frame = 0;
     Kind kind = Key;
     int code = 0;       // Key: scan code; Button: bit index
-    bool down = false;  // Key, Button
+    bool down = false;  // Key, Button; Writes: true = refuse file writes from here on
     int x = 0, y = 0;   // Mouse
     std::string text;   // Text (UTF-8)
 };
@@ -30,6 +30,7 @@ struct HeadlessOptions {
     std::map<long long, std::string> screenshots;  // frame -> PNG path
     bool realtime = false;  // real clock and real sleeps instead of the virtual clock
     bool render = false;    // draw every frame offscreen even when no screenshot is due
+    bool refuseWrites = false;  // file writes fail from the start (a script can change it)
     std::function<void(const std::string& jsonLine)> traceSink;  // empty = no trace
 };
 

@@ -141,12 +141,26 @@ void stopSound(int sound);
 void setSoundFrequency(int sound, int hz);
 
 // ---------------------------------------------------------------------------------------------
-// Byte-wise file reading
+// Files: byte-wise reading, whole-file replacing, error lines
 
+// Only regular files open; a FIFO, a device or a folder gives 0 like a missing file, and opening
+// never blocks.
 int openFile(const char* path);  // 0 when the file cannot be opened
 int readByte(int file);          // 0..255, or -1 at the end of the data
 void rewindFile(int file);
 void closeFile(int file);
+
+// Replaces the whole contents of the file at `path` with `bytes` so that a crash at any moment
+// leaves either the old or the new contents under that name: the bytes go to a temporary file
+// beside it, reach the disk, and then take the name. A symlink stays a link (its target is
+// replaced) and the file keeps its mode. Where no new file can be made beside it, the file is
+// rewritten in place instead (said on stderr). Returns false when nothing could be written; the
+// old file is then as it was and `reason`, when given, says why in a few words.
+bool replaceFile(const char* path, const std::string& bytes, std::string* reason = nullptr);
+
+// One line on standard error (the browser's console on the web), prefixed with the program's
+// name; the line end is added.
+void errorLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---------------------------------------------------------------------------------------------
 // Text-entry field (the name on the result screen). Text is kept as CP932 bytes.

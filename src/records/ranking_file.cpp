@@ -2,16 +2,10 @@
 
 #include "platform/platform.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -58,29 +52,65 @@ void storeField(RankRecord& record, int fieldIndex, const unsigned char* field, 
     }
 }
 
+// The file's bytes with every line end made one '\n': CR LF, LF, and a lone CR (a file saved
+// with old Mac line ends). Reading stops at kMostBytes, far beyond any ranking the game writes,
+// so that a huge file cannot hold the game up.
+class RankingBytes {
+public:
+    explicit RankingBytes(int file) : file_(file) {}
+
+    int next() {
+        int byte = pending_ >= 0 ? pending_ : raw();
+        pending_ = -1;
+        if (byte != '\r') return byte;
+        int after = raw();
+        if (after != '\n') pending_ = after;
+        return '\n';
+    }
+
+    void rewind() {
+        platform::rewindFile(file_);
+        read_ = 0;
+        pending_ = -1;
+    }
+
+private:
+    static constexpr long long kMostBytes = 16 * 1024 * 1024;
+
+    int raw() {
+        if (read_ >= kMostBytes) return -1;
+        ++read_;
+        return platform::readByte(file_);
+    }
+
+    int file_;
+    long long read_ = 0;
+    int pending_ = -1;
+};
+
 // Splits the data into fields and records until it ends or `limit` records are stored. The
 // field index runs on across lines, so a line with a missing field shifts the ones after it,
-// as the game has always read its file.
-void readRecords(int file, ReadMode mode, std::int32_t limit, RankingTable& table) {
+// as the game has always read its file. A field keeps its first 64 bytes; the rest of it, up
+// to its comma or line end, is skipped rather than taken for further fields.
+void readRecords(RankingBytes& bytes, ReadMode mode, std::int32_t limit, RankingTable& table) {
     unsigned char field[kFieldBytes];
     int fieldIndex = 0;
     for (;;) {
         int length = 0;
         for (;;) {
-            int byte = platform::readByte(file);
+            int byte = bytes.next();
             if (byte < 0) return;  // the field in hand is dropped
             if (byte == '/') {
                 // A comment runs to the line end and takes the field read so far with it.
                 do {
-                    byte = platform::readByte(file);
+                    byte = bytes.next();
                     if (byte < 0) return;
                 } while (byte != '\n');
                 length = 0;
                 continue;
             }
             if (byte == ',' || byte == '\n' || (mode == ReadMode::Full && byte == '\t')) break;
-            field[length++] = static_cast<unsigned char>(byte);
-            if (length == kFieldBytes) break;
+            if (length < kFieldBytes) field[length++] = static_cast<unsigned char>(byte);
         }
         if (table.count >= limit) return;
         if (table.records.size() <= static_cast<std::size_t>(table.count))
@@ -94,11 +124,11 @@ void readRecords(int file, ReadMode mode, std::int32_t limit, RankingTable& tabl
     }
 }
 
-std::int32_t countLineEnds(int file) {
+std::int32_t countLineEnds(RankingBytes& bytes) {
     std::int32_t lineEnds = 0;
-    for (int byte = platform::readByte(file); byte >= 0; byte = platform::readByte(file))
+    for (int byte = bytes.next(); byte >= 0; byte = bytes.next())
         if (byte == '\n' && lineEnds < std::numeric_limits<std::int32_t>::max()) ++lineEnds;
-    platform::rewindFile(file);
+    bytes.rewind();
     return lineEnds;
 }
 
@@ -115,56 +145,6 @@ std::string tableText(const RankingTable& table) {
     return text;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-mode_t newFileMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// The new ranking goes to a file beside the old one, reaches the disk, and only then takes the
-// old one's name: a crash at any point leaves one whole ranking under that name.
-bool replaceFile(const char* path, const std::string& text, int& error) {
-    std::string temporary = std::string(path) + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    bool ok = ::fchmod(fd, newFileMode()) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
-    if (!ok) error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && std::rename(temporary.c_str(), path) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself must reach the disk too, or a power cut may bring the old name back.
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
 }  // namespace
 
 RankingTable readFullTable(const char* path) {
@@ -175,8 +155,9 @@ RankingTable readFullTable(const char* path) {
         table.records.resize(1);
         return table;
     }
-    std::int32_t lineEnds = countLineEnds(file);
-    readRecords(file, ReadMode::Full, lineEnds, table);
+    RankingBytes bytes(file);
+    std::int32_t lineEnds = countLineEnds(bytes);
+    readRecords(bytes, ReadMode::Full, lineEnds, table);
     platform::closeFile(file);
     // The records read, a cut-off record's remains if any, and the free slot for the new result.
     table.records.resize(static_cast<std::size_t>(table.count) + 1);
@@ -191,7 +172,8 @@ RankingTable readTopTen(const char* path) {
         platform::logf("read error\n");
         return table;
     }
-    readRecords(file, ReadMode::TopTen, kTopTen, table);
+    RankingBytes bytes(file);
+    readRecords(bytes, ReadMode::TopTen, kTopTen, table);
     platform::closeFile(file);
     // A record cut off by the end of the data is not one of the ten.
     for (std::size_t k = static_cast<std::size_t>(table.count); k < table.records.size(); ++k)
@@ -223,12 +205,12 @@ void insertRecord(RankingTable& table, std::int32_t place, const RankRecord& rec
 }
 
 bool writeTable(const RankingTable& table, const char* path) {
-    int error = 0;
-    bool ok = replaceFile(path, tableText(table), error);
+    std::string reason;
+    bool ok = platform::replaceFile(path, tableText(table), &reason);
     if (!ok) {
         platform::logf("write error: the result was not saved\n");
-        std::fprintf(stderr, "torumerika: cannot write %s (%s); the result was not saved\n", path,
-                     std::strerror(error));
+        platform::errorLine("cannot write %s (%s); the result was not saved", path,
+                            reason.c_str());
     }
     platform::trace("ranking-write", {{"records", table.count}, {"ok", ok}});
     return ok;

@@ -128,7 +128,7 @@ void Stage::buildUpStep() {
 }
 
 // Contract: in `tick`; in-out the panels' colours and depths, `recolourCount`, `stripesOff`;
-// draws 720 random numbers on a tick.
+// draws 1,080 random numbers on a tick (two for each of the 540 panels).
 void Stage::advance() {
     if (tick) {
         // One red pair per column and surface; its row climbs with the column, so the stripes
@@ -150,9 +150,25 @@ void Stage::advance() {
 
 // Contract: in the panels, `frames`, `debugMode`, the flag behind `levelUpRef`; in-out the
 // camera, `banner`, that flag; out the drawn panels and banner, `frames` + 1.
+void Stage::runFrame(bool timerTick, std::uint8_t& levelUpFlag) {
+    if (banner.counter != 0) platform::setBrightness(100, 100, 100);
+    else platform::setBrightness(255, 255, 255);
+    tick = timerTick;
+    levelUpRef = &levelUpFlag;
+    if (frames == 0) buildPattern = static_cast<std::int8_t>(platform::random(2));
+    if (buildingUp && frames % 2 == 1) buildUpStep();
+    advance();
+    draw();
+}
+
 void Stage::draw() {
     gBatch.count = 0;
-    forEachPair([](const Panel& deciding, const Panel& partner, int, int, bool wall) {
+    forEachPair([this](const Panel& deciding, const Panel& partner, int, int, bool wall) {
+        if (onePanelPerCall) {
+            for (const Panel* p : {&deciding, &partner})
+                if (p->visible) drawPanel({p->x, p->y, p->z}, panelFarCorner(*p, wall), p->colour);
+            return;
+        }
         addPanel(deciding, wall);
         addPanel(partner, wall);
     });

@@ -31,8 +31,14 @@ public:
     platform::Vec3 cameraPosition{500, 100, -300};
     platform::Vec3 cameraTarget{500, 40, 500};
     std::int32_t debugPage = 0;
+    bool onePanelPerCall = false;  // a developer's check of the batch: each panel by itself
 
     Stage();
+
+    // The play loop's share of the stage in one frame, in its order: the screen dims while the
+    // banner shows, the play timer's tick and the shared levelUpFlag are taken, the build-up
+    // pattern is drawn on the first frame and stepped on odd frames, then advance and draw.
+    void runFrame(bool timerTick, std::uint8_t& levelUpFlag);
 
     void buildUpStep();
     void advance();

@@ -80,6 +80,22 @@ TEST(PictureAssets, OpenWipeLeavesOnlyEdgeBands) {
     EXPECT_EQ(intruding, 0);
 }
 
+// Where the status bar writes its values while the wipe rests open (the plates at rest, texts
+// 16 pixels high), the turned half leaves every pixel clear.
+TEST(PictureAssets, OpenWipeLeavesTheStatusTextsClear) {
+    const Picture wipe = readPicture(itemPath("SceneChange.png"));
+    ASSERT_TRUE(wipe.ok);
+    struct Text {
+        const char* what;
+        int x, y;
+    } const texts[] = {{"Points", 5, 320}, {"Level", 38, 360}, {"NextLevel", 36, 400},
+                       {"Life", 74, 440}};
+    for (const Text& text : texts)
+        for (int y = text.y; y < text.y + 18; ++y)
+            for (int x = text.x; x < text.x + 120; ++x)
+                ASSERT_EQ(wipe.alpha(350 - x, 460 - y), 0) << text.what << " at " << x << "," << y;
+}
+
 TEST(PictureAssets, StreakHeadSitsOnItsPointAndFitsItsRun) {
     const Picture line = readPicture(itemPath("Line.png"));
     ASSERT_TRUE(line.ok);

@@ -2,9 +2,54 @@
 
 #include "stage/status_bar.h"
 
+#include "game/play_result.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "platform/render/frame_recording.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
+
+// The texts one draw() of a bar at rest asks for, read from the frame recording.
+std::vector<std::string> shownTexts(std::uint8_t mode, PlayResult result, std::int32_t misses) {
+    platform::useHeadless({});
+    platform::init(platform::kScreenWidth, platform::kScreenHeight, "test");
+    platform::renderer::recording().recordingOn = true;  // kept even with nothing to draw into
+    StatusBar bar(mode);
+    for (int i = 0; i < 100; ++i) bar.update();
+    bar.playResult = &result;
+    bar.misses = misses;
+    bar.draw();
+    std::vector<std::string> texts = platform::renderer::recording().texts;
+    platform::shutdown();
+    return texts;
+}
+
+// NextLevel is the level's threshold, (int)pow(level, 1.25) + 3, less the progress; worked out
+// by hand: 1 -> 4, 3 -> 3 * 1.316 = 3.95 -> 6, 10 -> 17.78 -> 20, 16 -> 32 exactly -> 35.
+TEST(StatusBar, ShowsPointsLevelNextLevelAndLife) {
+    struct Case {
+        std::uint8_t mode;
+        PlayResult result;
+        std::int32_t misses;
+        std::vector<std::string> texts;
+    } const cases[] = {
+        {0, {0, 1, 0}, 0, {"Points...0", "Level...1", "NextLevel...4", "Life...5"}},
+        {0, {1234, 3, 2}, 2, {"Points...1234", "Level...3", "NextLevel...4", "Life...3"}},
+        {0, {90000, 10, 1}, 4, {"Points...90000", "Level...10", "NextLevel...19", "Life...1"}},
+        {0, {5, 16, 0}, 5, {"Points...5", "Level...16", "NextLevel...35", "Life...0"}},
+        // At the top level no level-up takes the progress away: it stops at 0.
+        {0, {7, 127, 9999}, 0, {"Points...7", "Level...127", "NextLevel...0", "Life...5"}},
+        // EndlessMode shows three lines, whatever the misses.
+        {1, {1234, 3, 2}, 40, {"Points...1234", "Level...3", "NextLevel...4"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shownTexts(c.mode, c.result, c.misses), c.texts) << c.texts[0];
+}
 
 TEST(StatusBar, PlatesSlideInOneAfterAnotherAndRestInAStaircase) {
     StatusBar bar(0);

@@ -99,8 +99,13 @@ const ReadCase kReadCases[] = {
      {{"A", -7, 12, 0}}},
     {"numbers beyond 32 bits saturate", "B,99999999999,99999999999,-99999999999\r\n",
      Mode::Both, {{"B", -1, INT_MAX, INT_MIN}}},
-    {"a field ends after 64 bytes", std::string(64, 'A') + "BC,1,2,3\r\n", Mode::Both,
-     {{std::string(63, 'A'), 0, 1, 2}}},
+    {"a long field keeps its start and skips the rest",
+     std::string(64, 'A') + "BC,1,2,3\r\nB,4,5," + std::string(200, '6') + "\r\nC,7,8,9\r\n",
+     Mode::Both, {{std::string(63, 'A'), 1, 2, 3}, {"B", 4, 5, INT_MAX}, {"C", 7, 8, 9}}},
+    {"lone CR ends a line", "A,1,2,3\rB,4,5,6\r/ note\rC,7,8,9\r", Mode::Both,
+     {{"A", 1, 2, 3}, {"B", 4, 5, 6}, {"C", 7, 8, 9}}},
+    {"LF alone ends a line as ever", "A,1,2,3\nB,4,5,6\n", Mode::Both,
+     {{"A", 1, 2, 3}, {"B", 4, 5, 6}}},
     {"top-ten mode stops at ten", lines(25), Mode::TopTen, rows(10)},
     {"full mode reads every record", lines(25), Mode::Full, rows(25)},
 };
@@ -140,6 +145,63 @@ TEST(RankingFileRead, MissingFileSaysReadErrorAndGivesAnEmptyTable) {
     insertRecord(full, findPlace(full, 700), record("Solo", 2, 700, 1));
     EXPECT_TRUE(writeTable(full, folder.path().c_str()));
     EXPECT_EQ(folder.read(), "Solo,2,700,1\r\n");
+}
+
+// A line of 10 MB in the middle (one damaged record) leaves the records after it to be read,
+// and so to be written back with the next result.
+TEST(RankingFileRead, AHugeDamagedLineKeepsTheRecordsAfterIt) {
+    RankingFolder folder;
+    std::string path =
+        folder.write(lines(3) + std::string(10 * 1024 * 1024, 'X') + ",1,2,3\r\n" + lines(3, "S"));
+    RankingTable table = readFullTable(path.c_str());
+    std::vector<Row> expected = rows(3);
+    expected.push_back({std::string(63, 'X'), 1, 2, 3});
+    for (const Row& row : rows(3, "S")) expected.push_back(row);
+    EXPECT_EQ(rowsOf(table), expected);
+}
+
+// Runs `body` in a child and says whether it ended within `seconds` (killed otherwise).
+template <typename Body>
+bool endsWithin(int seconds, Body body) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        body();
+        ::_exit(0);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        ::usleep(10000);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A FIFO, a device or a folder in the file's place reads as a missing file, at once; the next
+// write puts a regular file there.
+TEST(RankingFileRead, AnythingButARegularFileIsAReadError) {
+    RankingFolder folder;
+    ASSERT_EQ(::mkfifo(folder.path("fifo.csv").c_str(), 0644), 0);
+    std::filesystem::create_directory(folder.path("folder.csv"));
+    for (std::string path : {folder.path("fifo.csv"), std::string("/dev/zero"),
+                             folder.path("folder.csv")}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(endsWithin(10, [&] {
+            TracedPlatform platform;
+            RankingTable full = readFullTable(path.c_str());
+            RankingTable top = readTopTen(path.c_str());
+            bool told = platform.traced(R"("event":"log","text":"read error\n")");
+            if (full.count != 0 || top.count != 0 || !told) ::_exit(1);
+        }));
+    }
+    RankingTable full = readFullTable(folder.path("fifo.csv").c_str());
+    insertRecord(full, 0, record("New", 2, 500, 0));
+    ASSERT_TRUE(writeTable(full, folder.path("fifo.csv").c_str()));
+    EXPECT_EQ(folder.read("fifo.csv"), "New,2,500,0\r\n");
 }
 
 TEST(RankingFilePlace, Cases) {
@@ -230,6 +292,105 @@ TEST(RankingFileWrite, FailureIsReportedAndLeavesNothingBehind) {
     EXPECT_FALSE(writeTable(table, folder.path().c_str()));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"RankData.csv"});
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
+}
+
+// The runner can make every write fail, as a full or locked disk does: the failure is told on
+// the log, the trace and stderr, and the old file stays as it was.
+TEST(RankingFileWrite, RefusedWriteKeepsTheOldFileAndSaysSo) {
+    RankingFolder folder;
+    const std::string path = folder.write("Old,1,100,0\r\n");
+    platform::HeadlessOptions options;
+    options.refuseWrites = true;
+    std::vector<std::string> traceLines;
+    options.traceSink = [&traceLines](const std::string& line) { traceLines.push_back(line); };
+    platform::useHeadless(options);
+    platform::init(platform::kScreenWidth, platform::kScreenHeight, "test");
+    testing::internal::CaptureStderr();
+    bool ok = writeTable(tableOf({record("New", 2, 500, 0)}), path.c_str());
+    std::string errors = testing::internal::GetCapturedStderr();
+    platform::shutdown();
+    platform::useHeadless({});
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(folder.read(), "Old,1,100,0\r\n");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"RankData.csv"});
+    EXPECT_NE(errors.find("torumerika: cannot write " + path), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    auto traced = [&](const std::string& fragment) {
+        return std::any_of(traceLines.begin(), traceLines.end(), [&](const std::string& line) {
+            return line.find(fragment) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(traced(R"("event":"ranking-write","records":1,"ok":false)"));
+    EXPECT_TRUE(traced(R"("event":"log","text":"write error)"));
+}
+
+// A linked ranking file stays a link and its target gets the records; the file keeps its mode.
+TEST(RankingFileWrite, LinkStaysALinkAndTheModeIsKept) {
+    RankingFolder folder;
+    std::filesystem::create_directory(folder.path("elsewhere"));
+    folder.write("Old,1,100,0\r\n", "elsewhere/real.csv");
+    ::chmod(folder.path("elsewhere/real.csv").c_str(), 0640);
+    std::filesystem::create_symlink("elsewhere/real.csv", folder.path());
+    ASSERT_TRUE(writeTable(tableOf({record("New", 2, 500, 0)}), folder.path().c_str()));
+
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path()));
+    EXPECT_EQ(folder.read("elsewhere/real.csv"), "New,2,500,0\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.path("elsewhere/real.csv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path("elsewhere")))
+        beside.push_back(entry.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"real.csv"});
+}
+
+// In a folder where the file may be changed but no file added, the ranking is rewritten in
+// place, as a plain writer would, and stderr says so. Run as a user the folder refuses (root
+// passes every permission check, so a root test run drops to nobody in a child).
+TEST(RankingFileWrite, FolderWithoutNewFilesGetsTheFileRewrittenInPlace) {
+    RankingFolder folder;
+    const std::string path = folder.write("Old,1,100,0\r\n");
+    ::chmod(path.c_str(), 0666);
+    ::chmod(folder.folder().c_str(), 0555);
+    int errors[2];
+    ASSERT_EQ(::pipe(errors), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(errors[1], 2);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        ::_exit(writeTable(tableOf({record("New", 2, 500, 0)}), path.c_str()) ? 0 : 1);
+    }
+    ::close(errors[1]);
+    std::string told;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;) told.append(buffer, n);
+    ::close(errors[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(folder.folder().c_str(), 0700);
+
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << told;
+    EXPECT_EQ(folder.read(), "New,2,500,0\r\n");
+    EXPECT_NE(told.find("rewritten in place"), std::string::npos) << told;
+}
+
+// Temporary files a killed writer left beside the ranking are cleared away by the next write;
+// files of other names stay.
+TEST(RankingFileWrite, LeftoversOfAKilledWriterAreRemoved) {
+    RankingFolder folder;
+    folder.write("half a rank", "RankData.csv.a1B2c3");
+    folder.write("half a rank", "RankData.csv.Zz9Zz9");
+    folder.write("keep", "RankData.csv.bak");
+    folder.write("keep", "RankData.csv.toolong7");
+    folder.write("keep", "Other.csv.a1B2c3");
+    ASSERT_TRUE(writeTable(tableOf({record("New", 2, 500, 0)}), folder.path().c_str()));
+    std::vector<std::string> names = folder.entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Other.csv.a1B2c3", "RankData.csv",
+                                               "RankData.csv.bak", "RankData.csv.toolong7"}));
 }
 
 // A writer killed at any moment leaves the old ranking or the new one, whole.

@@ -147,13 +147,19 @@ TEST(GamePlay, AimedShotsScoreAndAResumedGameKeepsThePoints) {
 
 namespace {
 
-TEST(GamePlay, EscInTheGamesFirstFramesStillLeadsToThePause) {
-    // The wipe is still closed over the new game until it reopens four frames after the switch.
-    simtest::Run run = simtest::run(kTrialFirstFrame + 120, kStartTrial + tap(kTrialFirstFrame + 1, "ESCAPE"));
-    const auto changes = sceneChanges(run);
-    ASSERT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes[1].second, 18);
-    EXPECT_GT(changes[1].first, kTrialFirstFrame + 4);
+// An Esc while the wipe is still closed over the new game asks for a closing that the reopening
+// overwrites; the request waits, and the fifth miss's closing leads to Pause instead of the
+// result. With the title confirmed in frame 600 the game is built in 645, spawns from 646 and
+// misses for the fifth time in 1636.
+TEST(GamePlay, EscInTheGamesFirstFramesWaitsForTheNextClosing) {
+    simtest::Run run = simtest::run(1700, tap(600, "Z") + tap(647, "ESCAPE"));
+    EXPECT_EQ(framesOf(run, "miss"), (std::vector<long long>{836, 1036, 1236, 1436, 1636}));
+    EXPECT_EQ(sceneChanges(run), (std::vector<std::pair<long long, int>>{{645, 10}, {1681, 18}}));
+    EXPECT_EQ(run.frameOf("scene", "\"id\":0"), 446);  // the title
+
+    // Once the wipe is open, Esc pauses 45 frames later as ever.
+    simtest::Run open = simtest::run(800, tap(600, "Z") + tap(700, "ESCAPE"));
+    EXPECT_EQ(sceneChanges(open), (std::vector<std::pair<long long, int>>{{645, 10}, {745, 18}}));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/offscreen_drawing.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -139,7 +141,7 @@ std::vector<int> photographRows(const std::string& name, const std::string* file
 TEST(RankingScreen, RowsPastTheLastRecordStayBlank) {
     const std::string many = records(25), few = records(3);
     const std::vector<int> none = photographRows("ranking-shot-none", nullptr);
-    if (none.empty()) GTEST_SKIP() << "no offscreen drawing on this machine";
+    if (none.empty()) SKIP_WITHOUT_OFFSCREEN_DRAWING();
     const std::vector<int> full = photographRows("ranking-shot-many", &many);
     const std::vector<int> short3 = photographRows("ranking-shot-few", &few);
     ASSERT_EQ(full.size(), 10u);

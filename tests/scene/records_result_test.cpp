@@ -2,6 +2,7 @@
 // Shift + Ctrl to leave, and the ranking file rewritten with the new line on the frame the wipe
 // has closed, whichever entry was chosen.
 
+#include "platform/render/frame_recording.h"
 #include "scene/records_screen_run.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,15 @@ std::string hold(long long frame, const char* key) {
 struct Seen {
     std::int32_t place = -1;
     int recordResult = -1;
+    std::vector<std::string> texts;  // what frame kTextsFrame wrote on the screen
 };
+constexpr long long kTextsFrame = 20;
+
+bool showsText(const Seen& seen, const std::string& fragment) {
+    for (const std::string& text : seen.texts)
+        if (text.find(fragment) != std::string::npos) return true;
+    return false;
+}
 
 simtest::Run runResult(const std::string& workdir, PlayResult result, const std::string& script,
                        long long frames, Seen* seen = nullptr,
@@ -52,10 +61,13 @@ simtest::Run runResult(const std::string& workdir, PlayResult result, const std:
     options.frames = frames;
     options.script = script;
     options.workdir = workdir;
-    options.watch = [seen](long long, Scenes& scenes, Program&) {
+    options.watch = [seen](long long frame, Scenes& scenes, Program&) {
         if (!seen || !scenes.result) return;
         seen->place = scenes.result->place;
         seen->recordResult = scenes.result->recordResult;
+        // The texts are recorded even where nothing is drawn, from the next frame on.
+        platform::renderer::recording().recordingOn = true;
+        if (frame == kTextsFrame) seen->texts = platform::renderer::recording().texts;
     };
     return simtest::runScreen(options);
 }
@@ -177,9 +189,47 @@ TEST(ResultScreen, WithoutRecordResultTheFileIsNotWritten) {
     simtest::Run run = runResult(workdir, PlayResult{5000, 3, 7}, "10 text Zoe\n" + kShiftCtrl,
                                  200, &seen, SceneId::EndlessMode);
     EXPECT_EQ(seen.recordResult, 0);
+    EXPECT_TRUE(showsText(seen, "No record"));
+    EXPECT_FALSE(showsText(seen, "位"));
+    EXPECT_FALSE(showsText(seen, "Zoe"));
     EXPECT_EQ(run.frameOf("scene", "\"id\":10"), kCarriedOut);
     EXPECT_TRUE(run.events("ranking-write").empty());
     EXPECT_EQ(readRanking(workdir), kThree);
+}
+
+// The place is shown counted from 1 up to the tenth; from the eleventh on nothing stands there,
+// and the record still enters the file at its place. With a record of its own the screen never
+// says "No record".
+TEST(ResultScreen, ThePlaceIsShownUpToTheTenth) {
+    std::string nine;
+    for (int k = 1; k <= 9; ++k) nine += "P" + std::to_string(k) + ",1," + std::to_string(1000 - k) + ",0\r\n";
+    const std::string ten = nine + "P10,1,990,0\r\n";
+    struct Case {
+        const char* what;
+        std::string ranking;
+        std::int32_t points;
+        const char* shown;  // nullptr: no place shown
+    } const cases[] = {
+        {"first", kThree, 5000, "1位"},
+        {"fourth", kThree, 100, "4位"},
+        {"tenth", nine, 5, "10位"},
+        {"eleventh", ten, 5, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string workdir = simtest::makeWorkdir("result-place");
+        writeRanking(workdir, c.ranking);
+        Seen seen;
+        runResult(workdir, PlayResult{c.points, 3, 7}, kShiftCtrl, 200, &seen);
+        EXPECT_FALSE(showsText(seen, "No record"));
+        if (c.shown) {
+            EXPECT_TRUE(showsText(seen, c.shown));
+        } else {
+            EXPECT_FALSE(showsText(seen, "位"));
+            EXPECT_NE(readRanking(workdir).find("P10,1,990,0\r\nNoName,3,5,7\r\n"),
+                      std::string::npos);
+        }
+    }
 }
 
 // Up and Down move the panel while the name field keeps the letters; from "Retry" Up selects
@@ -195,16 +245,21 @@ TEST(ResultScreen, ArrowsMoveThePanelAndLettersStayInTheName) {
     EXPECT_EQ(readRanking(workdir), kThree + "Zoe,3,100,7\r\n");
 }
 
-// A ranking file that cannot be replaced (here a folder stands in its place): the player is told
-// on the log and the chosen scene follows all the same.
+// A ranking file that cannot be replaced (the runner makes every write fail, as a full disk
+// would): the player is told on the log and on stderr, the old ranking stays as it was, and the
+// chosen scene follows all the same.
 TEST(ResultScreen, AFailedWriteIsToldAndTheGameGoesOn) {
     const std::string workdir = simtest::makeWorkdir("result-unwritable");
-    fs::create_directory(rankingPath(workdir));
-    simtest::Run run = runResult(workdir, PlayResult{100, 3, 7}, kShiftCtrl, 200);
+    writeRanking(workdir, kThree);
+    testing::internal::CaptureStderr();
+    simtest::Run run =
+        runResult(workdir, PlayResult{100, 3, 7}, "0 writes fail\n" + kShiftCtrl, 200);
+    std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.frameOf("ranking-write", "\"ok\":false"), kCarriedOut);
     EXPECT_EQ(run.frameOf("log", "write error"), kCarriedOut);
     EXPECT_EQ(run.frameOf("scene", "\"id\":10"), kCarriedOut);
-    EXPECT_TRUE(fs::is_directory(rankingPath(workdir)));
+    EXPECT_NE(errors.find("cannot write ../Item/RankData.csv"), std::string::npos) << errors;
+    EXPECT_EQ(readRanking(workdir), kThree);
 }
 
 }  // namespace

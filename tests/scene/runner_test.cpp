@@ -22,6 +22,7 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"5 close now\n", "line 1: unexpected 'now'"},
         {"5 jump\n", "line 1: unknown command 'jump'"},
         {"99999999999999999999 close\n", "line 1: a frame number"},
+        {"5 writes maybe\n", "line 1: 'writes' needs fail or ok"},
     };
     for (const Case& c : cases) {
         std::istringstream in(c.script);
@@ -29,6 +30,29 @@ TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
         std::string error;
         EXPECT_FALSE(sim::parseInputScript(in, events, error)) << c.script;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error;
+    }
+}
+
+// A malformed line's message quotes at most 80 bytes of it, and a NUL or a control byte in it
+// shows as \xNN instead of cutting the message short.
+TEST(InputScript, MessagesQuoteAShortAndWholeExcerpt) {
+    struct Case {
+        std::string script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"5 " + std::string(100000, 'j') + "\n",
+         "line 1: unknown command '" + std::string(80, 'j') + "'..."},
+        {std::string("5 ju\0mp\x1b\n", 9), "line 1: unknown command 'ju\\x00mp\\x1B'"},
+        {std::string("5\0 close\n", 9), "line 1: a frame number (0 or more) must come first, not '5\\x00'"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.script);
+        std::vector<platform::ScriptEvent> events;
+        std::string error;
+        EXPECT_FALSE(sim::parseInputScript(in, events, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(error.find('\0'), std::string::npos);
     }
 }
 
@@ -40,11 +64,13 @@ TEST(InputScript, ReadsEveryCommandAndSortsByFrame) {
         "12 button right down\n"
         "12 text 名前 #1\n"
         "40 close\n"
-        "20 key lshift up\n");
+        "20 key lshift up\n"
+        "50 writes fail\n"
+        "60 writes ok\n");
     std::vector<platform::ScriptEvent> events;
     std::string error;
     ASSERT_TRUE(sim::parseInputScript(in, events, error)) << error;
-    ASSERT_EQ(events.size(), 6u);
+    ASSERT_EQ(events.size(), 8u);
     EXPECT_EQ(events[0].kind, platform::ScriptEvent::Mouse);
     EXPECT_EQ(events[0].x, -5);
     EXPECT_EQ(events[0].y, 700);
@@ -56,12 +82,17 @@ TEST(InputScript, ReadsEveryCommandAndSortsByFrame) {
     EXPECT_EQ(events[4].code, 0x2C);
     EXPECT_TRUE(events[4].down);
     EXPECT_EQ(events[5].kind, platform::ScriptEvent::Close);
+    EXPECT_EQ(events[6].kind, platform::ScriptEvent::Writes);
+    EXPECT_TRUE(events[6].down);
+    EXPECT_EQ(events[7].kind, platform::ScriptEvent::Writes);
+    EXPECT_FALSE(events[7].down);
 }
 
 TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"}, {"--frames", "-1"}, {"--seed", "x"}, {"--screenshot", "5"},
         {"--screenshot", "a=b.png"}, {"--input", "/no/such/script"}, {"--fly"},
+        {"--input", "/dev/zero"}, {"--input", "/tmp"},
     };
     for (const auto& args : bad) {
         sim::SimOptions options;
@@ -72,13 +103,14 @@ TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
     sim::SimOptions options;
     std::string error;
     ASSERT_TRUE(sim::parseArguments({"--frames", "7", "--seed", "9", "--screenshot", "3=a.png",
-                                     "--trace", "-", "--realtime"},
+                                     "--trace", "-", "--realtime", "--fail-writes"},
                                     options, error))
         << error;
     EXPECT_EQ(options.headless.frames, 7);
     EXPECT_EQ(options.headless.seed, 9u);
     EXPECT_EQ(options.headless.screenshots.at(3), "a.png");
     EXPECT_TRUE(options.headless.realtime);
+    EXPECT_TRUE(options.headless.refuseWrites);
 }
 
 TEST(Splash, HandsOverToTheTitleInFrame446WhateverThePlayerDoes) {
@@ -92,10 +124,16 @@ TEST(Splash, HandsOverToTheTitleInFrame446WhateverThePlayerDoes) {
     EXPECT_EQ(busy.trace, quiet.trace);
 }
 
+// A TrialMode game of 1,200 frames draws spawn places and timings from the random source: the
+// same seed must give the same trace, another seed a different one.
 TEST(Runner, SameSeedSameRunAndTheCloseButtonEndsAtOnce) {
-    simtest::Run a = simtest::run(40, "", 7);
-    simtest::Run b = simtest::run(40, "", 7);
+    const std::string startTrial = "490 key Z down\n491 key Z up\n";
+    simtest::Run a = simtest::run(1200, startTrial, 7);
+    simtest::Run b = simtest::run(1200, startTrial, 7);
+    simtest::Run other = simtest::run(1200, startTrial, 8);
+    ASSERT_FALSE(a.events("spawn").empty());
     EXPECT_EQ(a.trace, b.trace);
+    EXPECT_NE(a.trace, other.trace);
     EXPECT_EQ(a.status, 0);
 
     simtest::Run closed = simtest::run(1000, "25 close\n");

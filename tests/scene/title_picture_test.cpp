@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/offscreen_drawing.h"
+
 #include <unistd.h>
 
 #include <cstdint>
@@ -45,7 +47,7 @@ protected:
         pixels_ = nullptr;
     }
     void SetUp() override {
-        if (pixels_->empty()) GTEST_SKIP() << "no offscreen drawing on this machine";
+        if (pixels_->empty()) SKIP_WITHOUT_OFFSCREEN_DRAWING();
     }
 
     static Rgb at(int x, int y) {

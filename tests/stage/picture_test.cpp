@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/offscreen_drawing.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,14 +37,7 @@ Pixels photograph(Shot shot) {
     platform::present();
     platform::processMessages();
     platform::clearScreen();
-    if (shot.onePanelPerCall) {
-        stage->forEachPair([&](Panel& deciding, Panel& partner, int, int, bool wall) {
-            for (Panel* p : {&deciding, &partner}) {
-                stage->drawPanel({p->x, p->y, p->z}, panelFarCorner(*p, wall), p->colour);
-                p->visible = false;
-            }
-        });
-    }
+    stage->onePanelPerCall = shot.onePanelPerCall;
     stage->draw();
     platform::present();
     Pixels pixels = platform::lastPresentedPixels();
@@ -82,7 +77,7 @@ double meanBrightness(const Pixels& pixels, int y1, int y2) {
 
 TEST(StagePicture, OneBatchLooksLikeOnePanelPerCall) {
     Pixels batch = photograph({});
-    if (batch.empty()) GTEST_SKIP() << "no offscreen drawing here";
+    if (batch.empty()) SKIP_WITHOUT_OFFSCREEN_DRAWING();
     Pixels single = photograph({.onePanelPerCall = true});
     ASSERT_EQ(batch.size(), single.size());
     int differing = 0;
@@ -92,7 +87,7 @@ TEST(StagePicture, OneBatchLooksLikeOnePanelPerCall) {
 
 TEST(StagePicture, CorridorIsLitNearAndFoggedFar) {
     Pixels pixels = photograph({});
-    if (pixels.empty()) GTEST_SKIP() << "no offscreen drawing here";
+    if (pixels.empty()) SKIP_WITHOUT_OFFSCREEN_DRAWING();
     // Walls fill the sides, the floor the bottom.
     EXPECT_GT(panelShare(pixels, 0, 150, 80, 300), 0.3);
     EXPECT_GT(panelShare(pixels, 560, 150, 640, 300), 0.3);
@@ -109,7 +104,7 @@ TEST(StagePicture, CorridorIsLitNearAndFoggedFar) {
 
 TEST(StagePicture, BannerStripDarkensItsRows) {
     Pixels plain = photograph({});
-    if (plain.empty()) GTEST_SKIP() << "no offscreen drawing here";
+    if (plain.empty()) SKIP_WITHOUT_OFFSCREEN_DRAWING();
     Pixels banner = photograph({.banner = true});
     // Without the picture the strip is black at alpha 150 over the panels: rows 50..139 only.
     EXPECT_LT(meanBrightness(banner, 60, 130), 0.6 * meanBrightness(plain, 60, 130));

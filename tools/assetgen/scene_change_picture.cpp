@@ -18,8 +18,27 @@ float seamOffset(float y) {
     return amplitude * (4 * std::fabs(t - 0.5f) - 1);
 }
 
+// While the wipe rests open, the half turned by pi stands with its centre at (30, 220) and
+// shows its seam edge along the screen's left side, where the status bar's texts start: at
+// x = 5 in rows 320 to 337, at x = 36 to 38 in rows 360 to 417. In the picture rows that land
+// there the seam runs straight instead of zigzagging, and steps 31 pixels deeper behind
+// "Points", so the band ends left of every text. Straight and step are mirrored about the centre
+// row, as the zigzag is, so the halves still meet when closed; the mirrored step widens the
+// left band to 58 pixels in rows 96 to 126, where no text of the game stands at the edge.
+float windowOf(float row, float first, float last, float ramp) {
+    return std::clamp(std::min(row - (first - ramp), (last + ramp) - row) / ramp, 0.0f, 1.0f);
+}
+
+float seamWithStatusStep(float y) {
+    const float mirrored = 2 * kCentreY - y;
+    const float straight = windowOf(y, 36, 148, 8) + windowOf(mirrored, 36, 148, 8);
+    // The mirrored step is shallower by most of the two halves' overlap.
+    const float step = 31 * windowOf(y, 118, 144, 6) - 24 * windowOf(mirrored, 118, 144, 6);
+    return seamOffset(y) * (1 - straight) + step;
+}
+
 // Depth inside this half, in pixels from its seam.
-float insideDepth(float x, float y) { return x - (kCentreX + seamOffset(y) - kOverlap); }
+float insideDepth(float x, float y) { return x - (kCentreX + seamWithStatusStep(y) - kOverlap); }
 
 // The whole closed screen, symmetric under the half turn, so both halves show one design.
 Rgba closedScreen(float x, float y) {

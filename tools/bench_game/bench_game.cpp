@@ -2,7 +2,7 @@
 // game scene, rendered offscreen, and prints frame times.
 //   bench_game [WORKDIR]   (WORKDIR's ../Item holds the assets; default: the current folder)
 //
-// Heaviest: the full corridor of 360 panels, four shots, the marker, the status bar, and ten
+// Heaviest: the full corridor of 540 panels, four shots, the marker, the status bar, and ten
 // targets bursting in the same frame (5,000 debris cubes), from the burst until the debris is
 // gone. Typical: the corridor, one standing target, two shots and three bursts 60 frames apart.
 

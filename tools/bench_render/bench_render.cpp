@@ -1,4 +1,4 @@
-// bench_render: draws the game's heaviest scene offscreen (360 corridor panels and 5,000 small
+// bench_render: draws the game's heaviest scene offscreen (540 corridor panels and 5,000 small
 // lit, fogged debris cubes) and prints the median and 95th-percentile frame times, and their
 // ratio to an empty frame. Usage: bench_render [frames]
 
@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
                     f.median / empty.median, f.cpuMedian);
     };
     row("empty (clear and read back)", empty);
-    row("360 panels", corridor);
-    row("360 panels + 5000 debris cubes", heavy);
+    row("540 panels", corridor);
+    row("540 panels + 5000 debris cubes", heavy);
     std::printf("budget at 60 frames per second: 16.67 ms\n");
     return 0;
 }

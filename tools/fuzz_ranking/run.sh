@@ -16,6 +16,7 @@ clang++-14 -std=c++20 -g -O1 -Wall -Wextra \
   -I "$root/src" \
   "$here/fuzz_ranking.cpp" "$here/fuzz_platform.cpp" \
   "$root/src/records/ranking_file.cpp" "$root/src/platform/files.cpp" \
+  "$root/src/platform/file_replace.cpp" \
   -o "$out/fuzz_ranking"
 
 # New finds go to the build folder; the seeds in the tree stay as they are.

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: torumerika-sim [--frames N] [--seed S] [--input FILE] [--trace FILE|-]\n"
                      "                      [--screenshot F=FILE.png]... [--workdir DIR] [--realtime]"
-                     " [--render]\n");
+                     " [--render]\n"
+                     "                      [--fail-writes]\n");
         return 2;
     }
     return sim::runSim(options);

@@ -3,6 +3,7 @@
 #include "app/main_loop.h"
 #include "sim/input_script.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,11 @@ bool parseArguments(const std::vector<std::string>& args, SimOptions& options, s
             options.headless.seed = static_cast<std::uint32_t>(seed);
         } else if (arg == "--input") {
             if (!value(v)) return false;
+            // A folder or a device is no script (and /dev/zero would never end); a pipe is.
+            struct stat info {};
+            if (::stat(v.c_str(), &info) == 0 &&
+                (S_ISDIR(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)))
+                return error = "the input script " + v + " is not a file", false;
             std::ifstream in(v);
             if (!in) return error = "cannot read the input script " + v, false;
             std::string problem;
@@ -68,6 +74,8 @@ bool parseArguments(const std::vector<std::string>& args, SimOptions& options, s
             options.headless.realtime = true;
         } else if (arg == "--render") {
             options.headless.render = true;
+        } else if (arg == "--fail-writes") {
+            options.headless.refuseWrites = true;
         } else {
             error = "unknown option " + arg;
             return false;

@@ -1,5 +1,6 @@
 #include "stage_view/stage_run.h"
 
+#include "game/play_timer.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "stage/marker.h"
@@ -8,43 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <vector>
 
 namespace stage_view {
-namespace {
-
-// The play timer's tick: three a second, missed ticks skipped rather than delivered late.
-struct Ticker {
-    std::int32_t startTime = 0;
-    std::int32_t elapsed = 0;
-    std::int32_t tickCount = 0;
-    double period = 1000.0 / 3.0;
-    bool tick = false;
-
-    void step() {
-        while (elapsed - tickCount * period > period) tickCount += 1;
-        tick = elapsed >= tickCount * period;
-        if (tick) tickCount += 1;
-    }
-};
-
-// Draws the visible panels one call each, in the order the stage's batch uses, then lets the
-// stage do the rest of its frame with nothing left to draw itself.
-void drawPanelsOneByOne(Stage& stage) {
-    std::vector<Panel*> hidden;
-    stage.forEachPair([&](Panel& deciding, Panel& partner, int, int, bool wall) {
-        for (Panel* p : {&deciding, &partner}) {
-            if (!p->visible) continue;
-            stage.drawPanel({p->x, p->y, p->z}, panelFarCorner(*p, wall), p->colour);
-            p->visible = false;
-            hidden.push_back(p);
-        }
-    });
-    stage.draw();
-    for (Panel* p : hidden) p->visible = true;
-}
-
-}  // namespace
 
 bool runStage(const StageRunOptions& options) {
     platform::HeadlessOptions headless;
@@ -64,33 +30,27 @@ bool runStage(const StageRunOptions& options) {
 
     std::uint8_t levelUpFlag = 0;
     auto stage = std::make_unique<Stage>();
+    stage->onePanelPerCall = options.onePanelPerCall;
     Marker marker;
-    Ticker ticker;
-    ticker.startTime = platform::millis();
+    PlayTimer timer;
+    timer.start();
 
     while (platform::present() == 0 && platform::processMessages() == 0 &&
            platform::clearScreen() == 0) {
-        ticker.step();
-        if (stage->banner.counter != 0) platform::setBrightness(100, 100, 100);
-        else platform::setBrightness(255, 255, 255);
-
-        stage->tick = ticker.tick;
-        stage->levelUpRef = &levelUpFlag;
-        if (stage->frames == 0) {
-            stage->buildPattern = static_cast<std::int8_t>(platform::random(2));
-            if (options.pattern >= 0) stage->buildPattern = static_cast<std::int8_t>(options.pattern);
-        }
-        if (stage->buildingUp && stage->frames % 2 == 1) stage->buildUpStep();
-        stage->advance();
-        if (options.onePanelPerCall) drawPanelsOneByOne(*stage);
-        else stage->draw();
+        timer.step();
+        const bool firstFrame = stage->frames == 0;
+        stage->runFrame(timer.tick, levelUpFlag);
+        // The first build-up step comes in the second frame: a chosen pattern replaces the
+        // drawn one before it is used, and the random numbers stay in the game's order.
+        if (firstFrame && options.pattern >= 0)
+            stage->buildPattern = static_cast<std::int8_t>(options.pattern);
 
         if (platform::currentFrame() == options.levelUpFrame) levelUpFlag = 1;
 
         marker.update();
         marker.draw();
         marker.frameCount += 1;
-        ticker.elapsed = platform::millis() - ticker.startTime;
+        timer.finishFrame();
     }
     platform::shutdown();
     return std::filesystem::exists(options.output);

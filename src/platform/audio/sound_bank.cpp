@@ -11,8 +11,10 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -24,6 +26,32 @@ namespace {
 constexpr int kWholeSeconds = 2;
 constexpr int kMaxVoices = 16;
 constexpr int kMaxSources = 64;
+
+// An Ogg stream ends with a whole page flagged as the last one. A file cut short ends inside a
+// page instead (the decoder drops that page without a word and plays what came before it).
+bool endsWithLastPage(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    constexpr long kLongestPage = 27 + 255 + 255 * 255;
+    std::vector<unsigned char> tail(kLongestPage);
+    long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    long start = std::max(0L, size - kLongestPage);
+    std::size_t got = 0;
+    if (size > 0 && std::fseek(file, start, SEEK_SET) == 0)
+        got = std::fread(tail.data(), 1, tail.size(), file);
+    std::fclose(file);
+    for (std::size_t at = got >= 27 ? got - 27 : 0; got >= 27; --at) {
+        if (std::equal(tail.begin() + at, tail.begin() + at + 4, "OggS") && at + 27 <= got) {
+            const std::size_t segments = tail[at + 26];
+            std::size_t length = 27 + segments;
+            for (std::size_t k = 0; k < segments && at + 27 + k < got; ++k)
+                length += tail[at + 27 + k];
+            if (at + length == got) return (tail[at + 5] & 0x04) != 0;
+        }
+        if (at == 0) break;
+    }
+    return false;
+}
 
 struct Sound {
     SoundData data;
@@ -113,14 +141,16 @@ int loadSound(const char* path, int buffers) {
     if (!path) return -1;
     auto decoder = std::make_unique<OggDecoder>();
     if (!decoder->open(path)) {
-        // A missing asset is expected to be quiet; a file that is there but unreadable is not.
         if (std::FILE* file = std::fopen(path, "rb")) {
             std::fclose(file);
-            std::fprintf(stderr, "torumerika: %s is not an Ogg Vorbis sound; it stays silent\n",
-                         path);
+            errorLine("%s is not an Ogg Vorbis sound; it stays silent", path);
+        } else {
+            errorLine("cannot load sound %s: %s; it stays silent", path, std::strerror(errno));
         }
         return -1;
     }
+    if (!endsWithLastPage(path))
+        errorLine("sound %s is cut short; it plays only what is there", path);
     Sound sound;
     sound.data.path = path;
     sound.data.rate = decoder->rate();

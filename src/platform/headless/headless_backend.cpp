@@ -74,6 +74,7 @@ public:
                     break;
                 case ScriptEvent::Text: deliverTypedText(event.text); break;
                 case ScriptEvent::Close: return -1;
+                case ScriptEvent::Writes: refuseWrites_ = event.down; break;
             }
         }
         return 0;
@@ -104,11 +105,13 @@ public:
     }
 
     long long frame() const override { return frame_; }
+    bool refusesWrites() const override { return refuseWrites_; }
 
 private:
     HeadlessOptions options_;
     bool wantsPixels_ = false;
     bool closed_ = false;
+    bool refuseWrites_ = options_.refuseWrites;
     long long frame_ = -1;
     std::size_t next_ = 0;
     std::chrono::steady_clock::time_point start_;

@@ -1,28 +1,30 @@
-// Pictures read from files with SDL_image (the web page has its own reader).
+// Pictures decoded with SDL_image (the web page has its own decoder).
 
-#include "platform/platform.h"
 #include "platform/render/picture_store.h"
 #include "platform/render/surface_pixels.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-namespace platform {
+namespace platform::renderer {
 
-int loadPicture(const char* path) {
-    if (!path) return -1;
+bool decodePicture(const char* path, Picture& picture, std::string& why) {
     SDL_Surface* loaded = IMG_Load(path);
-    if (!loaded) return -1;
+    if (!loaded) {
+        why = IMG_GetError();
+        return false;
+    }
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!converted) return -1;
-    renderer::Picture picture;
+    if (!converted) {
+        why = SDL_GetError();
+        return false;
+    }
     picture.width = converted->w;
     picture.height = converted->h;
-    picture.rgba = renderer::packedPixels(converted);
+    picture.rgba = packedPixels(converted);
     SDL_FreeSurface(converted);
-    if (picture.width <= 0 || picture.height <= 0) return -1;
-    return renderer::addPicture(std::move(picture));
+    return true;
 }
 
-}  // namespace platform
+}  // namespace platform::renderer

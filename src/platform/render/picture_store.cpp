@@ -1,12 +1,66 @@
 #include "platform/render/picture_store.h"
 
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 
 namespace platform::renderer {
 namespace {
 // A deque keeps the records in place while new pictures arrive.
 std::deque<Picture> gPictures;
+
+// Scenes load their pictures each time they are built; a file already loaded gives the picture
+// it gave before, so a thousand pauses keep one copy. The key holds the file's size and time
+// too: a file changed on disk is a new picture.
+std::map<std::string, int> gLoaded;
+
+constexpr int kLargestSide = 4096;
+
+std::string fileKey(const char* path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path full = fs::canonical(path, error);
+    if (error) return {};
+    auto size = fs::file_size(full, error);
+    if (error) return {};
+    auto time = fs::last_write_time(full, error);
+    if (error) return {};
+    return full.string() + "|" + std::to_string(size) + "|" +
+           std::to_string(static_cast<long long>(time.time_since_epoch().count()));
+}
+
+// A PNG says its size in its first chunk: a huge one is refused before it is decoded.
+bool pngSize(const char* path, long long& width, long long& height) {
+    unsigned char head[24];
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    if (std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
+    auto number = [&](int at) {
+        return (static_cast<long long>(head[at]) << 24) | (head[at + 1] << 16) |
+               (head[at + 2] << 8) | head[at + 3];
+    };
+    width = number(16);
+    height = number(20);
+    return true;
+}
+
+bool tooLarge(const char* path, long long width, long long height) {
+    if (width <= kLargestSide && height <= kLargestSide) return false;
+    errorLine("picture %s is %lld x %lld, larger than %d x %d; it is not shown", path, width,
+              height, kLargestSide, kLargestSide);
+    return true;
+}
 }  // namespace
+
+int pictureCount() { return static_cast<int>(gPictures.size()); }
 
 int addPicture(Picture picture) {
     gPictures.push_back(std::move(picture));
@@ -23,3 +77,39 @@ void forgetPictureTextures() {
 }
 
 }  // namespace platform::renderer
+
+namespace platform {
+
+int loadPicture(const char* path) {
+    if (!path) return -1;
+    const std::string key = renderer::fileKey(path);
+    if (!key.empty()) {
+        auto known = renderer::gLoaded.find(key);
+        if (known != renderer::gLoaded.end()) return known->second;
+    }
+    if (std::FILE* file = std::fopen(path, "rb")) {
+        std::fclose(file);
+    } else {
+        errorLine("cannot load picture %s: %s", path, std::strerror(errno));
+        return -1;
+    }
+    long long width = 0, height = 0;
+    if (renderer::pngSize(path, width, height) && renderer::tooLarge(path, width, height))
+        return -1;
+    renderer::Picture picture;
+    std::string why;
+    if (!renderer::decodePicture(path, picture, why)) {
+        errorLine("cannot load picture %s: %s", path, why.c_str());
+        return -1;
+    }
+    if (renderer::tooLarge(path, picture.width, picture.height)) return -1;
+    if (picture.width <= 0 || picture.height <= 0) {
+        errorLine("cannot load picture %s: it has no pixels", path);
+        return -1;
+    }
+    int handle = renderer::addPicture(std::move(picture));
+    if (!key.empty()) renderer::gLoaded[key] = handle;
+    return handle;
+}
+
+}  // namespace platform

@@ -13,11 +13,27 @@
 namespace platform {
 namespace {
 
+// Without a display SDL falls back to drivers that show nothing: the game would run unseen
+// until killed. They count only when asked for by name.
+bool hasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    if (SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0) return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && SDL_strcasecmp(asked, driver) == 0;
+}
+
 class WindowBackend final : public Backend {
 public:
     int open(int width, int height, const char* title) override {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             std::fprintf(stderr, "torumerika: cannot start SDL: %s\n", SDL_GetError());
+            return -1;
+        }
+        if (!hasDisplay()) {
+            std::fprintf(stderr, "torumerika: no display to open the window on (is DISPLAY or "
+                                 "WAYLAND_DISPLAY set?)\n");
+            SDL_Quit();
             return -1;
         }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);

@@ -1,0 +1,161 @@
+// Whole-file replacing for the ranking: a temporary file beside the old one, synced, renamed
+// over it, and the folder synced, so that a crash at any moment leaves one whole file.
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char kTemporarySuffix[] = ".XXXXXX";
+constexpr int kMostLinks = 40;  // as the kernel's own limit on a chain of links
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The file a link (or a chain of them) names, so that the link itself stays in place.
+std::string linkTarget(const std::string& path) {
+    std::string current = path;
+    for (int k = 0; k < kMostLinks; ++k) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::error_code error;
+        fs::path next = fs::read_symlink(current, error);
+        if (error) return current;
+        current = (next.is_absolute() ? next : fs::path(current).parent_path() / next).string();
+    }
+    return current;
+}
+
+mode_t modeFor(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+std::string folderOf(const std::string& path) {
+    fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
+// A writer killed between creating its temporary file and renaming it leaves the file behind;
+// the next write clears away every such leftover of this file's own name pattern.
+void removeLeftovers(const std::string& path) {
+    const std::string stem = fs::path(path).filename().string() + ".";
+    const std::size_t length = stem.size() + sizeof kTemporarySuffix - 2;
+    std::error_code error;
+    for (fs::directory_iterator it(folderOf(path), error), end; !error && it != end;
+         it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (name.size() != length || name.compare(0, stem.size(), stem) != 0) continue;
+        bool pattern = true;
+        for (std::size_t k = stem.size(); k < name.size(); ++k)
+            pattern = pattern && std::isalnum(static_cast<unsigned char>(name[k]));
+        struct stat info {};
+        if (pattern && ::lstat(it->path().c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(it->path().c_str());
+    }
+}
+
+void syncFolder(const std::string& path) {
+    int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// The plain rewrite, for a folder that lets the file be changed but no file be added.
+bool rewriteInPlace(const std::string& path, const std::string& bytes, mode_t mode, int& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok) error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    return ok;
+}
+
+bool replaceBeside(const std::string& path, const std::string& bytes, int& error) {
+    const mode_t mode = modeFor(path);
+    removeLeftovers(path);
+    std::string temporary = path + kTemporarySuffix;
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        error = errno;
+        if (error != EACCES && error != EPERM) return false;
+        if (!rewriteInPlace(path, bytes, mode, error)) return false;
+        errorLine("no new file can be made beside %s; it was rewritten in place", path.c_str());
+        return true;
+    }
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok) error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself must reach the disk too, or a power cut may bring the old name back.
+    syncFolder(path);
+    return true;
+}
+
+}  // namespace
+
+bool replaceFile(const char* path, const std::string& bytes, std::string* reason) {
+    if (writesRefused()) {
+        if (reason) *reason = "writing is refused for this run";
+        return false;
+    }
+    int error = 0;
+    const std::string target = linkTarget(path);
+    if (replaceBeside(target, bytes, error)) {
+        // Where files live in memory first (the web page), the new contents must also reach
+        // the lasting storage before the write counts.
+        if (keepFile(target)) return true;
+        if (reason) *reason = "the new contents could not be stored";
+        return false;
+    }
+    if (reason) *reason = std::strerror(error);
+    return false;
+}
+
+}  // namespace platform
