@@ -28,7 +28,9 @@ echo "== build"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j "$jobs"
 echo "== tests"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs" | tee -a "$summary"
+# A failing step does not end the run: the closing line counts every case, then the run fails.
+status=0
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" | tee -a "$summary" || status=1
 
 echo "== sanitizer build"
 cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTORUMERIKA_SANITIZE=ON >/dev/null
@@ -36,16 +38,19 @@ cmake --build "$root/build-sanitize" -j "$jobs"
 echo "== tests under AddressSanitizer + UBSan"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -E '^e2e_' |
-  tee -a "$summary"
+  tee -a "$summary" || status=1
 
 if [ -x "$root/tools/fuzz_ranking/run.sh" ]; then
   echo "== fuzzing the ranking reader"
-  "$root/tools/fuzz_ranking/run.sh" 30
+  "$root/tools/fuzz_ranking/run.sh" 30 || status=1
 fi
 echo "== the web page in headless Chromium"
-"$root/scripts/web.sh" --test | tee -a "$summary"
+"$root/scripts/web.sh" --test | tee -a "$summary" || status=1
+grep -q '^web tests: ' "$summary" ||
+  echo "web tests: 0 passed, 1 failed (the page was not built or its test did not start)" | tee -a "$summary"
 
 # One closing line for every test run, the web page's cases included.
 awk '/tests passed, .* tests failed out of/ { failed += $4; total += $NF }
      /^web tests: / { failed += $5; total += $3 + $5 }
      END { printf "tests: %d passed, %d failed\n", total - failed, failed }' "$summary"
+exit "$status"

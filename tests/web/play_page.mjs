@@ -61,23 +61,37 @@ async function evaluate(expression) {
   return result.result.value;
 }
 
-async function waitFor(what, predicate, timeoutMs) {
-  const end = Date.now() + timeoutMs;
+// Waits are counted in the page's own frames, not in wall time: a loaded machine (or SwiftShader)
+// slows the page and the test alike, and the game's timings are all in frames. The clock only
+// ends a wait when the page has stopped making frames altogether.
+const stalledMillis = 120000;
+const pageFrame = () => evaluate("TORUMERIKA.frame");
+async function waitFor(what, predicate, frames = Infinity) {
+  let start = null;
+  let lastFrame = null, lastProgress = Date.now();
   for (;;) {
     // A page still loading (or reloading) has no game to ask yet.
     const value = await Promise.resolve().then(predicate).catch(() => false);
     if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    const frame = await pageFrame().catch(() => null);
+    if (frame !== null && frame >= 0 && start === null) start = frame;
+    if (frame !== lastFrame) {
+      lastFrame = frame;
+      lastProgress = Date.now();
+    }
+    if (start !== null && frame - start > frames)
+      throw new Error(`no ${what} within ${frames} frames (from frame ${start} to ${frame})`);
+    if (Date.now() - lastProgress > stalledMillis)
+      throw new Error(`the page made no frame for ${stalledMillis / 1000} s waiting for ${what}`);
     await sleep(20);
   }
 }
 const sceneEvent = (id, after = 0) =>
   trace.find((e) => e.event === "scene" && e.id === id && e.frame >= after);
-const waitForScene = (id, timeoutMs, after = 0) =>
-  waitFor(`scene ${id}`, () => sceneEvent(id, after), timeoutMs);
-const pageFrame = () => evaluate("TORUMERIKA.frame");
-async function waitForFrame(frame, timeoutMs) {
-  await waitFor(`frame ${frame}`, async () => (await pageFrame()) >= frame, timeoutMs);
+const waitForScene = (id, frames, after = 0) =>
+  waitFor(`scene ${id}`, () => sceneEvent(id, after), frames);
+async function waitForFrame(frame) {
+  await waitFor(`frame ${frame}`, async () => (await pageFrame()) >= frame);
 }
 
 // The canvas as the page shows it, read between two of the game's frames (the browser's own
@@ -102,12 +116,13 @@ async function key(code, type, modifiers = 0) {
     text: type === "keyDown" && keyName.length === 1 ? keyName : undefined,
   });
 }
-// A key held for a few frames: the game reads key states once a frame.
+// A tap: pressed and let go at once. The page counts a key pressed and released between two
+// frames as down for one frame, so a tap is one press however fast or slow the page runs (a
+// key held across a stall would be held for many frames, and menus repeat a held key).
 async function tap(code) {
   await key(code, "keyDown");
-  await sleep(80);
   await key(code, "keyUp");
-  await sleep(80);
+  await waitForFrame((await pageFrame()) + 2);
 }
 async function mouse(type, x, y) {
   await send("Input.dispatchMouseEvent", {
@@ -142,52 +157,58 @@ const navigated = Date.now();
 await send("Page.navigate", { url: pageUrl });
 
 await run("splash", async () => {
-  await waitFor("the first frame", async () => (await evaluate("TORUMERIKA.frame")) >= 0, 30000);
+  await waitFor("the first frame", async () => (await pageFrame()) >= 0);
   figures.loadToSplashMillis = await evaluate("TORUMERIKA.firstFrameAt");
   figures.loadToSplashWallMillis = Date.now() - navigated;
   // The splash picture stands fully lit in the middle of its time.
-  await waitForFrame(200, 20000);
+  await waitForFrame(200);
   await screenshot("splash");
 });
 
 await run("title", async () => {
-  const title = await waitForScene(Scene.Title, 30000);
-  await waitForFrame(title.frame + 90, 10000);
+  const title = await waitForScene(Scene.Title, 1000);
+  figures.titleFrame = title.frame;
+  await waitForFrame(title.frame + 90);
   await screenshot("title");
 });
 
 let play;
 await run("trial-mode-start", async () => {
+  const before = await pageFrame();
   await tap("KeyZ");
-  play = await waitForScene(Scene.TrialMode, 10000);
+  play = await waitForScene(Scene.TrialMode, 200, before);
 });
 
-// Aimed shots: the marker's goal is (mouse x + 200, 300 - mouse y) in world units.
+// Aimed shots: the marker's goal is (mouse x + 200, 300 - mouse y) in world units. A target
+// stands still for 190 frames at the first level; a new one comes every 200.
 let hits = [];
 await run("aimed-shots-hit", async () => {
   const aimed = new Set();
-  const end = Date.now() + 40000;
-  while (hits.length < 2 && Date.now() < end) {
+  const countHits = () => (hits = trace.filter((e) => e.event === "hit" && e.frame >= play.frame)).length;
+  const budgetEnd = play.frame + 1200;  // room for five targets
+  while (countHits() < 2) {
+    const now = await pageFrame();
+    if (now > budgetEnd) break;
     const spawn = trace.find((e) => e.event === "spawn" && e.frame >= play.frame && !aimed.has(e));
     if (!spawn) { await sleep(20); continue; }
     aimed.add(spawn);
+    if (now > spawn.frame + 120) continue;  // seen too late to aim at
     const x = spawn.x - 200, y = 300 - spawn.y;
     // The marker eases towards its goal; the held button fires every fifth frame.
     await mouse("mouseMoved", x, y);
-    await sleep(700);
+    await waitForFrame((await pageFrame()) + 30);
     await mouse("mousePressed", x, y);
     const before = hits.length;
-    try {
-      await waitFor("a hit", () => (hits = trace.filter((e) => e.event === "hit" && e.frame >= play.frame)).length > before, 2000);
-      if (!figures.burstShot) {
-        await sleep(80);
-        await screenshot("game-burst");
-        figures.burstShot = true;
-      }
-    } catch { /* a miss: aim at the next one */ }
+    const hit = await waitFor("a hit", () => countHits() > before, Math.max(10, spawn.frame + 185 - (await pageFrame())))
+      .catch(() => null);  // a miss: aim at the next one
+    if (hit && !figures.burstShot) {
+      await waitForFrame((await pageFrame()) + 4);
+      await screenshot("game-burst");
+      figures.burstShot = true;
+    }
     await mouse("mouseReleased", x, y);
   }
-  if (hits.length < 2) throw new Error(`only ${hits.length} hits`);
+  if (hits.length < 2) throw new Error(`only ${hits.length} hits by frame ${await pageFrame()}`);
   if (!trace.some((e) => e.event === "fire")) throw new Error("no fire event");
 });
 
@@ -209,35 +230,37 @@ await run("frame-times", async () => {
 await run("pause-and-return", async () => {
   const before = await pageFrame();
   await tap("Escape");
-  await waitForScene(Scene.Pause, 10000, before);
-  const pause = sceneEvent(Scene.Pause, before);
-  await waitForFrame(pause.frame + 60, 5000);
+  const pause = await waitForScene(Scene.Pause, 60, before);
+  await waitForFrame(pause.frame + 60);
   await screenshot("pause");
   await tap("KeyZ");
-  await waitForScene(Scene.TrialMode, 10000, pause.frame);
+  await waitForScene(Scene.TrialMode, 120, pause.frame);
 });
 
 await run("fifth-miss-and-result", async () => {
   await mouse("mouseMoved", 600, 20);  // aim away: every target escapes
-  await waitFor("the fifth miss", () => trace.some((e) => e.event === "miss" && e.misses === 5), 120000);
-  const result = await waitForScene(Scene.Result, 20000);
-  await waitForFrame(result.frame + 90, 10000);
+  await waitFor("the fifth miss", () => trace.some((e) => e.event === "miss" && e.misses === 5), 1400);
+  const result = await waitForScene(Scene.Result, 300);
+  await waitForFrame(result.frame + 90);
 });
 
+// The name, then Down (Retry -> Title) and Shift + Ctrl: the record is written and the page
+// goes to the title, one menu step down whatever the page's speed.
 await run("name-typed", async () => {
   await send("Input.insertText", { text: typedName });
-  await sleep(300);
+  await waitForFrame((await pageFrame()) + 5);
   await screenshot("result-name");
+  await tap("ArrowDown");
   await key("ShiftLeft", "keyDown", 8);
   await key("ControlLeft", "keyDown", 10);
-  await sleep(150);
+  await waitForFrame((await pageFrame()) + 2);
   await key("ControlLeft", "keyUp", 8);
   await key("ShiftLeft", "keyUp", 0);
-  const write = await waitFor("the ranking write", () => trace.find((e) => e.event === "ranking-write"), 10000);
+  const write = await waitFor("the ranking write", () => trace.find((e) => e.event === "ranking-write"), 60);
   if (!write.ok) throw new Error("the ranking write failed");
-  // The panel's choice (Retry, where its selector starts) is carried out in the same frame.
-  await waitFor("the next scene", () => trace.find((e) => e.event === "scene" && e.frame >= write.frame), 10000);
+  const next = await waitFor("the next scene", () => trace.find((e) => e.event === "scene" && e.frame >= write.frame), 200);
   figures.rankingAfterGame = await evaluate("TORUMERIKA.readRanking()");
+  if (next.id !== Scene.Title) throw new Error(`Down then Shift + Ctrl went to scene ${next.id}, want the title`);
 });
 
 await run("name-stored-as-cp932", async () => {
@@ -250,15 +273,17 @@ await run("name-stored-as-cp932", async () => {
 await run("ranking-kept-after-reload", async () => {
   trace = [];
   await send("Page.reload", { ignoreCache: false });
-  await waitFor("the reloaded page", async () => (await evaluate("TORUMERIKA.frame")) >= 0, 30000);
-  const title = await waitForScene(Scene.Title, 30000);
-  await waitForFrame(title.frame + 60, 10000);
+  // The old page's frame count answers until the new page has replaced it.
+  await waitFor("the reloaded page", () => trace.some((e) => e.event === "scene"));
+  const title = await waitForScene(Scene.Title, 1000);
+  await waitForFrame(title.frame + 100);
   figures.rankingAfterReload = await evaluate("TORUMERIKA.readRanking()");
   await tap("ArrowDown");
   await tap("ArrowDown");
+  const before = await pageFrame();
   await tap("KeyZ");
-  const ranking = await waitForScene(Scene.Ranking, 10000);
-  await waitForFrame(ranking.frame + 90, 10000);
+  const ranking = await waitForScene(Scene.Ranking, 200, before);
+  await waitForFrame(ranking.frame + 90);
   await screenshot("ranking-after-reload");
   if (JSON.stringify(figures.rankingAfterReload) !== JSON.stringify(figures.rankingAfterGame))
     throw new Error("the ranking read after the reload differs from the one written");
