@@ -79,9 +79,13 @@ compare_shot() {
     return
   fi
   local rmse
-  rmse=$(compare -metric RMSE <(convert "$page" -resize '160x120!' png:-) \
-                              <(convert "$desk" -resize '160x120!' png:-) null: 2>&1 |
-         sed -n 's/.*(\(.*\)).*/\1/p')
+  # Files, not pipes: ImageMagick's security policy refuses to read /dev/fd. compare exits 1
+  # when the pictures differ at all, which is expected here.
+  convert "$page" -alpha off -resize '160x120!' "$work/page-small.png"
+  convert "$desk" -alpha off -resize '160x120!' "$work/desk-small.png"
+  rmse=$(compare -metric RMSE "$work/page-small.png" "$work/desk-small.png" null: 2>&1 |
+         sed -n 's/.*(\(.*\)).*/\1/p' || true)
+  [ -n "$rmse" ] || rmse=1
   if awk -v r="$rmse" -v l="$limit" 'BEGIN { exit !(r <= l) }'; then
     echo "PASS $case (RMSE $rmse <= $limit)" | tee -a "$out/cases.txt"
   else
