@@ -8,6 +8,7 @@ packages=(
   libfreetype-dev libx11-dev
   libgtest-dev googletest
   xvfb xdotool imagemagick x11-utils sox
+  desktop-file-utils appstream man-db lintian dpkg-dev fakeroot file
   clang-14 libclang-rt-14-dev
 )
 missing=()

@@ -37,8 +37,15 @@ cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTORUMERIKA
 cmake --build "$root/build-sanitize" -j "$jobs"
 echo "== tests under AddressSanitizer + UBSan"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -E '^e2e_' |
+  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -E '^(e2e|dist)_' |
   tee -a "$summary" || status=1
+
+echo "== the generator wrote the same bytes in both builds"
+same_data=0
+diff -r --exclude='RankData.csv*' "$root/build/Item" "$root/build-sanitize/Item" || same_data=1
+diff -r "$root/build/icons" "$root/build-sanitize/icons" || same_data=1
+[ $same_data = 0 ] && echo "identical"
+[ $same_data = 0 ] || status=1
 
 if [ -x "$root/tools/fuzz_ranking/run.sh" ]; then
   echo "== fuzzing the ranking reader"

@@ -7,6 +7,8 @@ int main(int argc, char** argv) {
     platform::GameOptions options;
     const int status = platform::parseCommandLine(argc, argv, options);
     if (status >= 0) return status;
+    const int located = platform::locateGameFiles(options);
+    if (located >= 0) return located;
     platform::useWindow(options);
     return runGame();
 }

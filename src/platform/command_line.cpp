@@ -63,7 +63,7 @@ int usageError() {
 const char* versionText() { return "torumerika " TORUMERIKA_VERSION; }
 
 int parseCommandLine(int argc, char** argv, GameOptions& options) {
-    optind = 1;
+    optind = 0;  // 0, not 1: glibc then also forgets a half-read cluster of a parse before
     opterr = 1;  // getopt names the unknown option or the missing value itself
     for (;;) {
         const int id = getopt_long(argc, argv, "hV", kOptions, nullptr);

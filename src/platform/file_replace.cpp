@@ -2,6 +2,7 @@
 // over it, and the folder synced, so that a crash at any moment leaves one whole file.
 
 #include "platform/backend.h"
+#include "platform/data_folder.h"
 #include "platform/platform.h"
 
 #include <fcntl.h>
@@ -140,7 +141,9 @@ bool replaceBeside(const std::string& path, const std::string& bytes, int& error
 
 }  // namespace
 
-bool replaceFile(const char* path, const std::string& bytes, std::string* reason) {
+bool replaceFile(const char* gamePath, const std::string& bytes, std::string* reason) {
+    // The game names its ranking as it always has; the file may live elsewhere (see data_folder.h).
+    const std::string path = hostPath(gamePath);
     if (writesRefused()) {
         if (reason) *reason = "writing is refused for this run";
         return false;
@@ -155,6 +158,7 @@ bool replaceFile(const char* path, const std::string& bytes, std::string* reason
         return false;
     }
     if (reason) *reason = std::strerror(error);
+    if (reason && path != gamePath) *reason = path + ": " + *reason;
     return false;
 }
 

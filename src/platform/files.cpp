@@ -1,6 +1,7 @@
 // Byte-wise file reading. Handles start at 1 so that 0 can mean "could not open".
 
 #include "platform/platform.h"
+#include "platform/data_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,7 +21,9 @@ std::FILE* fileOf(int handle) {
 }
 }  // namespace
 
-int openFile(const char* path) {
+int openFile(const char* gamePath) {
+    const std::string mapped = hostPath(gamePath);
+    const char* path = mapped.c_str();
     // Without O_NONBLOCK a FIFO would hold the game until someone writes into it; a device or a
     // folder has no end or no bytes to give.
     int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);

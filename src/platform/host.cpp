@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
@@ -51,6 +52,14 @@ std::string jsonEscape(const std::string& text) {
     return out;
 }
 
+// A printf-style text, cut to `most` - 1 bytes.
+std::string formatted(std::size_t most, const char* format, va_list args) {
+    std::string text(most, '\0');
+    int length = std::vsnprintf(text.data(), most, format, args);
+    text.resize(length < 0 ? 0 : std::min(static_cast<std::size_t>(length), most - 1));
+    return text;
+}
+
 void drawLog() {
     int y = 0;
     for (const std::string& line : gLog) {
@@ -91,7 +100,7 @@ int init(int width, int height, const char* title) {
         return -1;
     }
     gRandom.seed(gBackend->seed());
-    audio::start();
+    if (!gHeadless || gHeadlessOptions.audio) audio::start();
     gOpen = true;
     return 0;
 }
@@ -160,12 +169,10 @@ void listenForText(bool on) {
 }
 
 void logf(const char* format, ...) {
-    char buffer[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    std::string text = formatted(512, format, args);
     va_end(args);
-    std::string text = buffer;
     trace("log", {{"text", text}});
     // The log shows whole lines; a trailing line end only closes the line.
     while (!text.empty() && text.back() == '\n') text.pop_back();
@@ -174,12 +181,11 @@ void logf(const char* format, ...) {
 }
 
 void errorLine(const char* format, ...) {
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    std::string text = formatted(1024, format, args);
     va_end(args);
-    std::fprintf(stderr, "torumerika: %s\n", buffer);
+    std::fprintf(stderr, "torumerika: %s\n", text.c_str());
 }
 
 bool writesRefused() { return gBackend && gBackend->refusesWrites(); }

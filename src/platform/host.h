@@ -30,16 +30,24 @@ struct HeadlessOptions {
     std::map<long long, std::string> screenshots;  // frame -> PNG path
     bool realtime = false;  // real clock and real sleeps instead of the virtual clock
     bool render = false;    // draw every frame offscreen even when no screenshot is due
+    bool audio = false;     // open the sound device; headless there is nothing to hear
     bool refuseWrites = false;  // file writes fail from the start (a script can change it)
     std::function<void(const std::string& jsonLine)> traceSink;  // empty = no trace
 };
 
 // The real game: SDL2 window, real clock, real input, seeded from the clock.
 void useWindow(const GameOptions& options = {});
+// Finds the data folder and the ranking file for the window game and leads the game's file
+// names to them. Returns -1 when the game can start; otherwise prints every folder it tried
+// and returns the exit status 1.
+int locateGameFiles(const GameOptions& options);
 // What the command line asked of the window game.
 const GameOptions& windowOptions();
 // The runner: offscreen (or no) drawing, virtual clock, scripted input, trace.
 void useHeadless(const HeadlessOptions& options);
+
+// Screenshots of the last headless run that could not be written.
+int headlessWriteErrors();
 
 // Seeds the random source directly (tests of pure rules that draw random numbers without a run).
 void seedRandom(std::uint32_t seed);

@@ -10,7 +10,7 @@
 
 namespace asset_test {
 
-inline std::string itemPath(const std::string& name) { return std::string(TORUMERIKA_SOURCE_DIR) + "/Item/" + name; }
+inline std::string itemPath(const std::string& name) { return std::string(TORUMERIKA_ITEM_DIR) + "/" + name; }
 
 struct Picture {
     bool ok = false;

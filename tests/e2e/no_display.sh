@@ -7,7 +7,8 @@ for display in unset :731; do
   if [ "$display" = unset ]; then
     run=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game")
   else
-    run=(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" "$game")
+    # A desktop session without Wayland: its runtime folder holds no Wayland socket.
+    run=(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work" DISPLAY="$display" "$game")
   fi
   status=0
   (cd "$work/run" && timeout 20 "${run[@]}") >"$work/out" 2>"$work/err" || status=$?

@@ -5,37 +5,7 @@
 source "$(dirname "$0")/e2e_common.sh"
 
 start_game
-sleep 11  # splash, then the title's wipe opening
-# Keys and buttons go through XTEST to the focused window, as a player's would.
-xdotool windowfocus --sync "$window"
-# A key is held for a few frames: the game reads key states once a frame.
-xdotool mousemove --window "$window" 300 200 keydown z
-sleep 0.2
-xdotool keyup z
-sleep 2
-
-# Targets stand at world x 350..600, y 50..170: the marker's goal is (mouse x + 200, 300 - mouse y).
-xdotool mousedown 1
-for _ in 1 2 3 4; do
-  for y in 140 180 220 250; do
-    for x in 150 200 250 300 350 400; do
-      xdotool mousemove --window "$window" "$x" "$y"
-      sleep 0.12
-    done
-  done
-done
-xdotool mouseup 1
-import -window "$window" "$work/play.png" 2>/dev/null || fail "no screenshot of play"
-
-# Five escapes at level 1 or 2 take at most 5 x 200 frames; then the wipe and the result screen.
-xdotool mousemove --window "$window" 0 0
-sleep 22
-xdotool type "e2e"
-sleep 0.5
-xdotool keydown shift keydown ctrl
-sleep 0.3
-xdotool keyup ctrl keyup shift
-sleep 3
+play_trial_game e2e
 
 ranking="$work/Item/RankData.csv"
 [ -f "$ranking" ] || fail "no ranking file after the game"

@@ -36,7 +36,7 @@ std::string hugePngHeader() {
 TEST(AssetErrors, EachFailedLoadGivesOneLineNamingTheFile) {
     const fs::path folder = fs::temp_directory_path() / ("asset-errors-" + std::to_string(getpid()));
     fs::create_directories(folder);
-    const fs::path song = fs::path(TORUMERIKA_SOURCE_DIR) / "Item/MORVELTIN/MORVELTIN01.ogg";
+    const fs::path song = fs::path(TORUMERIKA_ITEM_DIR) / "MORVELTIN/MORVELTIN01.ogg";
     const std::string songBytes = readAll(song);
     ASSERT_GT(songBytes.size(), 1000u) << "the generated assets are needed";
     std::ofstream(folder / "cut.ogg", std::ios::binary) << songBytes.substr(0, songBytes.size() / 2);

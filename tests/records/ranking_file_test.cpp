@@ -198,9 +198,7 @@ TEST(RankingFileRead, AnythingButARegularFileIsAReadError) {
             if (full.count != 0 || top.count != 0 || !told) ::_exit(1);
         }));
     }
-    RankingTable full = readFullTable(folder.path("fifo.csv").c_str());
-    insertRecord(full, 0, record("New", 2, 500, 0));
-    ASSERT_TRUE(writeTable(full, folder.path("fifo.csv").c_str()));
+    ASSERT_TRUE(writeTable(tableOf({record("New", 2, 500, 0)}), folder.path("fifo.csv").c_str()));
     EXPECT_EQ(folder.read("fifo.csv"), "New,2,500,0\r\n");
 }
 

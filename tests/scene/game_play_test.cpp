@@ -11,15 +11,11 @@
 
 namespace {
 
-constexpr long long kTrialFirstFrame = 536;
-constexpr long long kEndlessFirstFrame = 556;
+using namespace simtest::timeline;
 
-std::string tap(long long frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) +
-           " key " + key + " up\n";
-}
-const std::string kStartTrial = tap(490, "Z");
-const std::string kStartEndless = tap(500, "DOWN") + tap(510, "Z");
+using simtest::tap;
+const std::string kStartTrial = tap(kTitleOpen, "Z");
+const std::string kStartEndless = tap(kEndlessDown, "DOWN") + tap(kEndlessConfirm, "Z");
 
 int intField(const std::string& line, const std::string& key) {
     const std::size_t at = line.find("\"" + key + "\":");
@@ -42,7 +38,7 @@ std::vector<int> fieldOf(const simtest::Run& run, const std::string& event, cons
 std::vector<std::pair<long long, int>> sceneChanges(const simtest::Run& run) {
     std::vector<std::pair<long long, int>> out;
     for (const std::string& line : run.events("scene"))
-        if (simtest::Run::frameField(line) > 446)
+        if (simtest::Run::frameField(line) > kTitleBuilt)
             out.emplace_back(simtest::Run::frameField(line), intField(line, "id"));
     return out;
 }
@@ -58,10 +54,10 @@ std::string aimAt(long long frame, const std::string& spawnLine) {
 
 TEST(GamePlay, ANewGameSpawnsItsFirstTargetOnItsFirstFrame) {
     simtest::Run trial = simtest::run(kTrialFirstFrame + 1, kStartTrial);
-    EXPECT_EQ(sceneChanges(trial), (std::vector<std::pair<long long, int>>{{535, 10}}));
+    EXPECT_EQ(sceneChanges(trial), (std::vector<std::pair<long long, int>>{{kTrialBuilt, 10}}));
     EXPECT_EQ(framesOf(trial, "spawn"), (std::vector<long long>{kTrialFirstFrame}));
     simtest::Run endless = simtest::run(kEndlessFirstFrame + 1, kStartEndless);
-    EXPECT_EQ(sceneChanges(endless), (std::vector<std::pair<long long, int>>{{555, 15}}));
+    EXPECT_EQ(sceneChanges(endless), (std::vector<std::pair<long long, int>>{{kEndlessBuilt, 15}}));
     EXPECT_EQ(framesOf(endless, "spawn"), (std::vector<long long>{kEndlessFirstFrame}));
 }
 
@@ -98,17 +94,17 @@ TEST(GamePlay, TheFifthMissEndsATrialGameUnlessEscWasPressed) {
     simtest::Run over = simtest::run(1572, kStartTrial);
     EXPECT_EQ(framesOf(over, "miss"), (std::vector<long long>{726, 926, 1126, 1326, 1526}));
     EXPECT_EQ(fieldOf(over, "miss", "misses"), (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(sceneChanges(over), (std::vector<std::pair<long long, int>>{{535, 10}, {1571, 20}}));
+    EXPECT_EQ(sceneChanges(over), (std::vector<std::pair<long long, int>>{{kTrialBuilt, 10}, {1571, 20}}));
 
     simtest::Run paused = simtest::run(1572, kStartTrial + tap(1540, "ESCAPE"));
     EXPECT_EQ(sceneChanges(paused),
-              (std::vector<std::pair<long long, int>>{{535, 10}, {1571, 18}}));
+              (std::vector<std::pair<long long, int>>{{kTrialBuilt, 10}, {1571, 18}}));
 }
 
 TEST(GamePlay, EndlessModeNeverEndsOnMisses) {
     simtest::Run run = simtest::run(kEndlessFirstFrame + 7 * 200, kStartEndless);
     EXPECT_EQ(fieldOf(run, "miss", "misses"), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(sceneChanges(run), (std::vector<std::pair<long long, int>>{{535 + 20, 15}}));
+    EXPECT_EQ(sceneChanges(run), (std::vector<std::pair<long long, int>>{{kEndlessBuilt, 15}}));
 }
 
 // First game: target 0 is shot, target 1 escapes, Esc pauses while target 2 stands, and "Return" resumes. The resumed
@@ -123,7 +119,7 @@ TEST(GamePlay, AimedShotsScoreAndAResumedGameKeepsThePoints) {
                                tap(640, "Z") + aimAt(1087, spawns[3]) + tap(1190, "Z");
     simtest::Run run = simtest::run(1480, script);
     EXPECT_EQ(sceneChanges(run),
-              (std::vector<std::pair<long long, int>>{{535, 10}, {985, 18}, {1085, 10}}));
+              (std::vector<std::pair<long long, int>>{{kTrialBuilt, 10}, {985, 18}, {1085, 10}}));
     EXPECT_EQ(framesOf(run, "fire"), (std::vector<long long>{640, 1190}));
     const std::vector<std::string> hits = run.events("hit");
     ASSERT_EQ(hits.size(), 2u);
@@ -155,7 +151,7 @@ TEST(GamePlay, EscInTheGamesFirstFramesWaitsForTheNextClosing) {
     simtest::Run run = simtest::run(1700, tap(600, "Z") + tap(647, "ESCAPE"));
     EXPECT_EQ(framesOf(run, "miss"), (std::vector<long long>{836, 1036, 1236, 1436, 1636}));
     EXPECT_EQ(sceneChanges(run), (std::vector<std::pair<long long, int>>{{645, 10}, {1681, 18}}));
-    EXPECT_EQ(run.frameOf("scene", "\"id\":0"), 446);  // the title
+    EXPECT_EQ(run.frameOf("scene", "\"id\":0"), kTitleBuilt);
 
     // Once the wipe is open, Esc pauses 45 frames later as ever.
     simtest::Run open = simtest::run(800, tap(600, "Z") + tap(700, "ESCAPE"));

@@ -12,11 +12,8 @@
 
 namespace {
 
-std::string tap(long long frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) +
-           " key " + key + " up\n";
-}
-const std::string kTrialPauseResume = tap(490, "Z") + tap(940, "ESCAPE") + tap(1040, "Z");
+using simtest::tap;
+const std::string kTrialPauseResume = tap(simtest::timeline::kTitleOpen, "Z") + tap(940, "ESCAPE") + tap(1040, "Z");
 
 long long field(const std::string& line, const std::string& name) {
     std::size_t at = line.find("\"" + name + "\":");
@@ -38,8 +35,8 @@ TEST(MusicGame, EveryGameSceneDrawsTrackOneOrFourAndThePauseHasItsOwn) {
         simtest::Run run = simtest::run(1100, kTrialPauseResume, seed);
         auto tracks = started(run);
         ASSERT_EQ(tracks.size(), 4u);
-        EXPECT_EQ(tracks[0], std::make_pair(446LL, 0LL));
-        EXPECT_EQ(tracks[1].first, 535);
+        EXPECT_EQ(tracks[0], std::make_pair(simtest::timeline::kTitleBuilt, 0LL));
+        EXPECT_EQ(tracks[1].first, simtest::timeline::kTrialBuilt);
         EXPECT_EQ(tracks[2], std::make_pair(985LL, 2LL));
         EXPECT_EQ(tracks[3].first, 1085);
         for (int game : {1, 3}) {
@@ -53,17 +50,17 @@ TEST(MusicGame, EveryGameSceneDrawsTrackOneOrFourAndThePauseHasItsOwn) {
 // The title's wipe closes after the ramp already stood at 3, so the title track is last set to
 // step 48 in the switch frame, just before it stops.
 TEST(MusicGame, TitleTrackWindsDownFromStepThreeToStepFortyEight) {
-    simtest::Run run = simtest::run(540, tap(490, "Z"));
+    simtest::Run run = simtest::run(540, tap(simtest::timeline::kTitleOpen, "Z"));
     std::vector<long long> hz;
     for (const std::string& line : run.events("frequency")) {
         long long frame = simtest::Run::frameField(line);
-        if (frame >= 490 && frame <= 535 && field(line, "track") == 0) hz.push_back(field(line, "hz"));
+        if (frame >= simtest::timeline::kTitleOpen && frame <= simtest::timeline::kTrialBuilt && field(line, "track") == 0) hz.push_back(field(line, "hz"));
     }
     ASSERT_EQ(hz.size(), 46u) << "one step per frame from the confirm to the switch";
     EXPECT_EQ(hz.front(), 43904);
     EXPECT_EQ(hz.back(), 2769);
     const std::string stop = run.events("music-stop").back();
-    EXPECT_EQ(simtest::Run::frameField(stop), 535);
+    EXPECT_EQ(simtest::Run::frameField(stop), simtest::timeline::kTrialBuilt);
     EXPECT_EQ(field(stop, "track"), 0);
 }
 

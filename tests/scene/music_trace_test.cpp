@@ -37,9 +37,9 @@ simtest::Run* MusicTrace::run_ = nullptr;
 TEST_F(MusicTrace, SplashIsSilentAndTheTitleTrackStartsWithTheTitle) {
     const auto music = run_->events("music");
     ASSERT_FALSE(music.empty());
-    EXPECT_EQ(simtest::Run::frameField(music.front()), 446);
+    EXPECT_EQ(simtest::Run::frameField(music.front()), simtest::timeline::kTitleBuilt);
     EXPECT_EQ(field(music.front(), "track"), 0);
-    EXPECT_EQ(run_->frameOf("scene", "\"id\":0"), 446);
+    EXPECT_EQ(run_->frameOf("scene", "\"id\":0"), simtest::timeline::kTitleBuilt);
     EXPECT_EQ(music.size(), 1u) << "the title track plays on";
 }
 
@@ -52,7 +52,7 @@ TEST_F(MusicTrace, ClosingWipeLowersThePitchAndTheNewTrackRampsForThreeFrames) {
 
     std::vector<Frequency> ramp;
     for (const Frequency& f : set)
-        if (f.frame >= 401 && f.frame <= 446 && f.hz != -1) ramp.push_back(f);
+        if (f.frame >= simtest::timeline::kSplashClosing && f.frame <= simtest::timeline::kTitleBuilt && f.hz != -1) ramp.push_back(f);
     ASSERT_EQ(ramp.size(), 46u) << "one step per frame from the request to the switch";
     EXPECT_EQ(ramp.front().frame, 401);
     EXPECT_EQ(ramp.front().hz, 44100);

@@ -10,15 +10,12 @@
 
 namespace {
 
-std::string tap(long long frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) +
-           " key " + key + " up\n";
-}
+using simtest::tap;
 
 // An EndlessMode game (built in 555) paused with Esc and resumed with Z, `cycles` times: each
 // Esc reaches the pause 45 frames later and each Z the game again 45 frames after that.
 std::string pauseCycles(int cycles) {
-    std::string script = tap(500, "DOWN") + tap(510, "Z");
+    std::string script = tap(simtest::timeline::kEndlessDown, "DOWN") + tap(simtest::timeline::kEndlessConfirm, "Z");
     for (int k = 0; k < cycles; ++k)
         script += tap(605 + 200 * k, "ESCAPE") + tap(705 + 200 * k, "Z");
     return script;

@@ -19,12 +19,9 @@ constexpr long long kResultBuilt = 1571;
 constexpr long long kResultOpen = kResultBuilt + 44;
 constexpr long long kPauseBuilt = 1045;
 
-std::string tap(long long frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) +
-           " key " + key + " up\n";
-}
+using simtest::tap;
 
-const std::string kTrialMode = tap(490, "Z");
+const std::string kTrialMode = tap(simtest::timeline::kTitleOpen, "Z");
 
 std::string rankingPath(const std::string& workdir) {
     return (fs::path(workdir) / ".." / "Item" / "RankData.csv").string();

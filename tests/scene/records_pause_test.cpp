@@ -9,10 +9,7 @@
 
 namespace {
 
-std::string tap(long long frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) +
-           " key " + key + " up\n";
-}
+using simtest::tap;
 
 struct Left {
     std::int32_t returnScene = -1;

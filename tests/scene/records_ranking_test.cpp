@@ -19,13 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr long long kRankingBuilt = 555;
+constexpr long long kRankingBuilt = simtest::timeline::kEndlessConfirm + simtest::timeline::kSceneChange;
 constexpr long long kRankingOpen = kRankingBuilt + 44;
 
-std::string tap(long long frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) +
-           " key " + key + " up\n";
-}
+using simtest::tap;
 
 // The frame in which the title came back after the ranking screen, or -1.
 long long titleAgain(const simtest::Run& run) {

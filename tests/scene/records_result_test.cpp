@@ -30,13 +30,8 @@ std::string readRanking(const std::string& workdir) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string tap(long long frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) +
-           " key " + key + " up\n";
-}
-std::string hold(long long frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n";
-}
+using simtest::hold;
+using simtest::tap;
 
 struct Seen {
     std::int32_t place = -1;

@@ -115,7 +115,7 @@ TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
 
 TEST(Splash, HandsOverToTheTitleInFrame446WhateverThePlayerDoes) {
     simtest::Run quiet = simtest::run(447);
-    EXPECT_EQ(quiet.frameOf("scene"), 446);
+    EXPECT_EQ(quiet.frameOf("scene"), simtest::timeline::kTitleBuilt);
     EXPECT_NE(quiet.frameOf("scene", "\"id\":0"), -1);
 
     simtest::Run busy = simtest::run(447,
@@ -127,7 +127,7 @@ TEST(Splash, HandsOverToTheTitleInFrame446WhateverThePlayerDoes) {
 // A TrialMode game of 1,200 frames draws spawn places and timings from the random source: the
 // same seed must give the same trace, another seed a different one.
 TEST(Runner, SameSeedSameRunAndTheCloseButtonEndsAtOnce) {
-    const std::string startTrial = "490 key Z down\n491 key Z up\n";
+    const std::string startTrial = simtest::tap(simtest::timeline::kTitleOpen, "Z");
     simtest::Run a = simtest::run(1200, startTrial, 7);
     simtest::Run b = simtest::run(1200, startTrial, 7);
     simtest::Run other = simtest::run(1200, startTrial, 8);

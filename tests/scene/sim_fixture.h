@@ -27,7 +27,7 @@ inline std::string makeWorkdir(const std::string& name) {
     fs::remove_all(root);
     fs::create_directories(root / "run");
     fs::create_directories(root / "Item");
-    fs::path assets = fs::path(TORUMERIKA_SOURCE_DIR) / "Item";
+    fs::path assets = TORUMERIKA_ITEM_DIR;
     if (fs::exists(assets))
         for (const auto& entry : fs::directory_iterator(assets))
             if (entry.path().filename() != "RankData.csv")
@@ -56,6 +56,32 @@ struct Run {
         return std::atoll(line.c_str() + line.find("\"frame\":") + 8);
     }
 };
+
+// The timeline of a fresh run: the splash asks for the wipe in frame 401 and hands over to the
+// title in 446; the title's wipe is fully open from 490, the first frame a confirm is taken; a
+// confirm carried out in frame C builds the chosen scene in C + 45, whose first frame routine
+// runs in C + 46. TrialMode is the first entry; EndlessMode is reached with Down in 500.
+namespace timeline {
+constexpr long long kSplashClosing = 401;
+constexpr long long kTitleBuilt = 446;
+constexpr long long kTitleOpen = 490;
+constexpr long long kSceneChange = 45;
+constexpr long long kTrialBuilt = kTitleOpen + kSceneChange;                  // 535
+constexpr long long kTrialFirstFrame = kTrialBuilt + 1;                       // 536
+constexpr long long kEndlessDown = 500;
+constexpr long long kEndlessConfirm = 510;
+constexpr long long kEndlessBuilt = kEndlessConfirm + kSceneChange;           // 555
+constexpr long long kEndlessFirstFrame = kEndlessBuilt + 1;                   // 556
+}  // namespace timeline
+
+// Script lines: a key pressed in `frame` and let go in the next, or pressed and held.
+inline std::string tap(long long frame, const char* key) {
+    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) +
+           " key " + key + " up\n";
+}
+inline std::string hold(long long frame, const char* key) {
+    return std::to_string(frame) + " key " + key + " down\n";
+}
 
 inline Run run(long long frames, const std::string& script = "", std::uint32_t seed = 20061,
                const std::string& workdir = "") {

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr long long kTitleBuilt = 446;
-constexpr long long kFirstOpenFrame = 490;  // first frame a request meets a fully open wipe
+using simtest::timeline::kTitleBuilt;
+constexpr long long kFirstOpenFrame = simtest::timeline::kTitleOpen;
 
 std::vector<long long> soundFrames(const simtest::Run& run, int index) {
     std::vector<long long> frames;
@@ -34,10 +34,7 @@ std::vector<std::pair<long long, int>> scenesAfterTitle(const simtest::Run& run)
 }
 
 // A key pressed for exactly one frame.
-std::string tap(long long frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) +
-           " key " + key + " up\n";
-}
+using simtest::tap;
 
 TEST(TitleMenu, IsBuiltWhenTheSplashHandsOver) {
     simtest::Run run = simtest::run(kTitleBuilt + 1);

@@ -120,18 +120,18 @@ TEST(StageBuildUp, UnknownPatternLightsNothing) {
     EXPECT_TRUE(stage.buildingUp);
 }
 
-// Pattern 0 draws a row, then a column, for left wall, right wall, ceiling and floor in turn.
+// Pattern 0 draws a row, then a column, for left wall, right wall, ceiling and floor in turn
+// (fourteen rounds a step; the first round is checked here):
+// walls have rows 0..2, ceiling and floor 0..5, all columns 0..29. mt19937 seeded with 99 gives
+// 2887414401, 3103284259, 2096280761, 3573189800, 3545474761, 3152774888, 135061202 and
+// 3010810948; modulo 3, 30, 3, 30, 6, 30, 6, 30 they pick (0, 19), (2, 20), (1, 8), (2, 28).
 TEST(StageBuildUp, ScatteredPatternDrawsRowBeforeColumn) {
     HeadlessSession session;
     Stage stage;
     platform::seedRandom(99);
-    int picks[8];
-    const int bounds[8] = {2, 29, 2, 29, 5, 29, 5, 29};
-    for (int i = 0; i < 8; ++i) picks[i] = platform::random(bounds[i]);
-    platform::seedRandom(99);
     stage.buildUpStep();
-    EXPECT_TRUE(stage.leftWall[picks[0]][picks[1]].visible);
-    EXPECT_TRUE(stage.rightWall[picks[2]][picks[3]].visible);
-    EXPECT_TRUE(stage.ceiling[picks[4]][picks[5]].visible);
-    EXPECT_TRUE(stage.floor[picks[6]][picks[7]].visible);
+    EXPECT_TRUE(stage.leftWall[0][19].visible);
+    EXPECT_TRUE(stage.rightWall[2][20].visible);
+    EXPECT_TRUE(stage.ceiling[1][8].visible);
+    EXPECT_TRUE(stage.floor[2][28].visible);
 }

@@ -28,31 +28,31 @@ TEST(StageConstruction, PanelsStandWhereTheCorridorNeedsThem) {
     EXPECT_EQ(stage.banner.y, 50);
 }
 
-// Each colour takes green before red; walls are coloured pair by pair before ceiling and floor.
+// Each colour takes green (100 + a draw of 0..35) before red (200 + a draw of 0..55); walls are
+// coloured pair by pair before ceiling and floor. The values are worked out from the generator:
+// mt19937 seeded with 5 gives 953453411, 236996814, 3739766767, 3570525885, 887852006,
+// 1562238070, 3945403792, 4206684233, ... and its 361st and 362nd numbers are 577087828 and
+// 1193802932; a draw of 0..n is the number modulo n + 1.
 TEST(StageConstruction, ColoursFollowTheDrawOrder) {
     HeadlessSession session;
-    auto nextColour = [] {
-        int green = 100 + platform::random(35);
-        int red = 200 + platform::random(55);
-        return platform::colour(red, green, 0);
-    };
-    platform::seedRandom(5);
-    platform::Colour expected[4];
-    for (auto& c : expected) c = nextColour();
     platform::seedRandom(5);
     Stage stage;
-    const Panel* firstPanels[4] = {&stage.leftWall[0][0], &stage.rightWall[0][0],
-                                   &stage.leftWall[0][1], &stage.rightWall[0][1]};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(firstPanels[i]->colour.r, expected[i].r) << i;
-        EXPECT_EQ(firstPanels[i]->colour.g, expected[i].g) << i;
-        EXPECT_EQ(firstPanels[i]->colour.b, 0) << i;
-        EXPECT_EQ(firstPanels[i]->colour.a, 255) << i;
+    struct Case {
+        const char* what;
+        const Panel& panel;
+        int red, green;
+    } const cases[] = {
+        {"left wall, first", stage.leftWall[0][0], 254, 135},
+        {"right wall, first", stage.rightWall[0][0], 245, 107},
+        {"left wall, second column", stage.leftWall[0][1], 222, 126},
+        {"right wall, second column", stage.rightWall[0][1], 217, 128},
+        // after the 180 wall colours (360 numbers)
+        {"ceiling, first", stage.ceiling[0][0], 228, 116},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.panel.colour.r, c.red) << c.what;
+        EXPECT_EQ(c.panel.colour.g, c.green) << c.what;
+        EXPECT_EQ(c.panel.colour.b, 0) << c.what;
+        EXPECT_EQ(c.panel.colour.a, 255) << c.what;
     }
-    // The ceiling's first colour comes after all 180 wall colours.
-    platform::seedRandom(5);
-    for (int i = 0; i < 180; ++i) nextColour();
-    platform::Colour ceilingFirst = nextColour();
-    EXPECT_EQ(stage.ceiling[0][0].colour.r, ceilingFirst.r);
-    EXPECT_EQ(stage.ceiling[0][0].colour.g, ceilingFirst.g);
 }

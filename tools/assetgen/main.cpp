@@ -1,5 +1,6 @@
 // assetgen: writes every picture, music track and sound effect of the game into an Item folder.
-// Usage: assetgen ITEM_DIR. Output is the same, byte for byte, on every run.
+// Usage: assetgen ITEM_DIR [ICON_DIR]. Output is the same, byte for byte, on every run.
+// ICON_DIR receives the desktop icons, torumerika-SIZE.png, apart from the game's data.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -48,12 +49,29 @@ bool writePictures(const std::string& folder, const assetgen::Faces& faces) {
     return ok;
 }
 
+bool writeIcons(const std::string& folder) {
+    bool ok = true;
+    for (int size : {48, 64, 128, 256}) {
+        const std::string path = folder + "/torumerika-" + std::to_string(size) + ".png";
+        if (!assetgen::drawIcon(size).save(path)) {
+            std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: assetgen ITEM_DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: assetgen ITEM_DIR [ICON_DIR]\n");
         return 2;
+    }
+    const std::string icons = argc == 3 ? argv[2] : "";
+    if (!icons.empty() && !makeFolder(icons)) {
+        std::fprintf(stderr, "assetgen: cannot create %s\n", icons.c_str());
+        return 1;
     }
     const std::string item = argv[1];
     const std::string music = item + "/MORVELTIN";
@@ -71,7 +89,7 @@ int main(int argc, char** argv) {
     // Sound takes longest; it runs beside the pictures.
     bool soundsOk = true;
     std::thread sounds([&] { soundsOk = assetgen::writeAudio(music); });
-    const bool picturesOk = writePictures(item, faces);
+    const bool picturesOk = writePictures(item, faces) && (icons.empty() || writeIcons(icons));
     sounds.join();
     return picturesOk && soundsOk ? 0 : 1;
 }

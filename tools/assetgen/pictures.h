@@ -16,5 +16,6 @@ Canvas drawStateBar(const Faces& faces);     // StateBar.png, one plate of the s
 Canvas drawGameOver(const Faces& faces);     // GameOver.png, under the result screen
 Canvas drawPause(const Faces& faces);        // Porse.png, over the pause menu
 Canvas drawRanking(const Faces& faces);      // Ranking.png, added over the ranking rows
+Canvas drawIcon(int size);                   // the desktop icon, size x size, no text
 
 }  // namespace assetgen

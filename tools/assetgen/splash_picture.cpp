@@ -26,7 +26,10 @@ struct Camera {
     Vec forward = normalised(Vec{500, 40, 500} - eye);
     Vec right = normalised(cross(Vec{0, 1, 0}, forward));
     Vec up = cross(forward, right);
-    float focal = 240.0f / std::tan(3.14159265f / 6);
+    // 240 / tan(30 degrees). tanf is not correctly rounded, and an optimised build folds the
+    // call at compile time while a debug build asks the C library: the two differed in the last
+    // bit and moved panel edges. The square root is exact in both.
+    float focal = 240.0f * std::sqrt(3.0f);
 
     float depth(Vec p) const { return dot(p - eye, forward); }
     shape::Point project(Vec p) const {

@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
     }
     platform::HeadlessOptions options;
     options.render = true;
+    options.audio = true;  // the mixer's share of a frame is part of the figure
     platform::useHeadless(options);
     if (platform::init(platform::kScreenWidth, platform::kScreenHeight, "bench_game") != 0) {
         std::fprintf(stderr, "bench_game: no platform\n");

@@ -96,6 +96,7 @@ double startupMillis(const std::string& workdir) {
     options.workdir = workdir;
     options.headless.frames = 1;  // frame 0 is drawn and presented, then the run ends
     options.headless.render = true;
+    options.headless.audio = true;
     auto t0 = std::chrono::steady_clock::now();
     double presented = -1;
     options.headless.traceSink = [&](const std::string& line) {
@@ -115,6 +116,7 @@ long residentKilobytes(const std::string& workdir, bool render) {
     options.workdir = workdir;
     options.headless.frames = 900;
     options.headless.render = render;
+    options.headless.audio = true;
     long largest = 0;
     options.headless.traceSink = [&](const std::string&) {
         largest = std::max(largest, statusKilobytes("VmRSS:"));
@@ -176,7 +178,7 @@ int main(int argc, char** argv) {
     // The mixer runs (without a sound card, on OpenAL's null output), so the bank is loaded
     // exactly as on a machine with sound.
     setenv("ALSOFT_DRIVERS", "null", 0);
-    fs::path source = argc > 1 ? fs::path(argv[1]) : fs::path(TORUMERIKA_SOURCE_DIR) / "Item";
+    fs::path source = argc > 1 ? fs::path(argv[1]) : fs::path(TORUMERIKA_ITEM_DIR);
     fs::path root = fs::temp_directory_path() / ("torumerika-bench-startup-" + std::to_string(getpid()));
     std::printf("assets from %s:\n", source.c_str());
     std::string workdir;

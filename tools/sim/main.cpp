@@ -10,9 +10,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "torumerika-sim: %s\n", error.c_str());
         std::fprintf(stderr,
                      "usage: torumerika-sim [--frames N] [--seed S] [--input FILE] [--trace FILE|-]\n"
-                     "                      [--screenshot F=FILE.png]... [--workdir DIR] [--realtime]"
-                     " [--render]\n"
-                     "                      [--fail-writes]\n");
+                     "                      [--screenshot F=FILE.png]... [--workdir DIR] [--data DIR]\n"
+                     "                      [--realtime] [--render] [--audio] [--fail-writes]\n");
         return 2;
     }
     return sim::runSim(options);

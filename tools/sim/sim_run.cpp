@@ -1,6 +1,7 @@
 #include "sim/sim_run.h"
 
 #include "app/main_loop.h"
+#include "platform/data_folder.h"
 #include "sim/input_script.h"
 
 #include <sys/stat.h>
@@ -22,6 +23,30 @@ bool parseCount(const std::string& word, long long& value) {
     char* end = nullptr;
     value = std::strtoll(word.c_str(), &end, 10);
     return !word.empty() && *end == '\0' && errno == 0 && value >= 0;
+}
+
+// Without --workdir or --data the run takes the data the game would find from here, or else
+// this build's generated folder, so the runner works from any folder of the checkout.
+bool chooseData(const SimOptions& options) {
+    platform::mapGamePaths("", "");
+    if (!options.workdir.empty() && options.dataFolder.empty()) return true;
+    char working[4096];
+    const std::string here = getcwd(working, sizeof working) ? working : ".";
+    platform::DataChoice data = platform::findDataFolder(options.dataFolder, here, "");
+    if (data.folder.empty() && options.dataFolder.empty()) {
+        data = platform::findDataFolder(TORUMERIKA_ITEM_DIR, here, "");
+    }
+    if (data.folder.empty()) {
+        std::string tried;
+        for (const std::string& folder : data.tried) tried += (tried.empty() ? "" : ", ") + folder;
+        std::fprintf(stderr, "torumerika-sim: the game's pictures are in none of these folders: %s\n",
+                     tried.c_str());
+        return false;
+    }
+    // Data found from the run's own working folder needs no mapping: the game's paths reach it.
+    if (data.folder != data.tried.front() || !options.dataFolder.empty())
+        platform::mapGamePaths(data.folder, data.folder + "/RankData.csv");
+    return true;
 }
 
 }  // namespace
@@ -76,6 +101,10 @@ bool parseArguments(const std::vector<std::string>& args, SimOptions& options, s
             options.headless.render = true;
         } else if (arg == "--fail-writes") {
             options.headless.refuseWrites = true;
+        } else if (arg == "--audio") {
+            options.headless.audio = true;
+        } else if (arg == "--data") {
+            if (!value(options.dataFolder)) return false;
         } else {
             error = "unknown option " + arg;
             return false;
@@ -85,6 +114,11 @@ bool parseArguments(const std::vector<std::string>& args, SimOptions& options, s
 }
 
 int runSim(SimOptions options, std::vector<std::string>* trace) {
+    // Paths on the command line are the start folder's, whatever --workdir the game runs in.
+    char started[4096];
+    if (!getcwd(started, sizeof started)) started[0] = '\0';
+    for (auto& [frame, path] : options.headless.screenshots)
+        if (!path.empty() && path[0] != '/' && started[0]) path = std::string(started) + "/" + path;
     std::unique_ptr<std::ofstream> file;
     std::ostream* out = nullptr;
     if (options.tracePath == "-") {
@@ -104,6 +138,7 @@ int runSim(SimOptions options, std::vector<std::string>* trace) {
             if (trace) trace->push_back(line);
         };
     }
+    if (!chooseData(options)) return 1;
     char previous[4096];
     bool moved = false;
     if (!options.workdir.empty()) {
@@ -116,8 +151,13 @@ int runSim(SimOptions options, std::vector<std::string>* trace) {
     }
     platform::useHeadless(options.headless);
     int status = runGame();
-    if (out) out->flush();
     if (moved && chdir(previous) != 0) std::perror("torumerika-sim");
+    platform::mapGamePaths("", "");
+    if (out && !out->flush()) {
+        std::fprintf(stderr, "torumerika-sim: cannot write the trace %s\n", options.tracePath.c_str());
+        return status != 0 ? status : 1;
+    }
+    if (platform::headlessWriteErrors() > 0 && status == 0) status = 1;
     return status;
 }
 

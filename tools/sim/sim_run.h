@@ -9,6 +9,7 @@ namespace sim {
 struct SimOptions {
     platform::HeadlessOptions headless;
     std::string workdir;    // empty: the current folder
+    std::string dataFolder; // --data: the game's data; empty: DIR/../Item, or found as the game does
     std::string tracePath;  // empty: no trace; "-": standard output
 };
 

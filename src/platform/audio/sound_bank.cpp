@@ -4,6 +4,7 @@
 #include "platform/audio/loudness.h"
 #include "platform/audio/voice.h"
 #include "platform/audio_device.h"
+#include "platform/data_folder.h"
 #include "platform/platform.h"
 
 #include <AL/al.h>
@@ -136,9 +137,11 @@ void service() {
 
 }  // namespace audio
 
-int loadSound(const char* path, int buffers) {
+int loadSound(const char* gamePath, int buffers) {
     using namespace audio;
-    if (!path) return -1;
+    if (!gamePath) return -1;
+    const std::string mapped = hostPath(gamePath);
+    const char* path = mapped.c_str();
     auto decoder = std::make_unique<OggDecoder>();
     if (!decoder->open(path)) {
         if (std::FILE* file = std::fopen(path, "rb")) {

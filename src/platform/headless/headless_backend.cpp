@@ -15,6 +15,7 @@ namespace platform {
 namespace {
 
 std::vector<std::uint8_t> gPresented;
+int gWriteErrors = 0;
 
 class HeadlessBackend final : public Backend {
 public:
@@ -25,6 +26,7 @@ public:
         if (wantsPixels_) {
             if (!renderer::startOffscreen()) {
                 std::fprintf(stderr, "torumerika-sim: no offscreen OpenGL; drawing nothing\n");
+                if (!options_.screenshots.empty()) ++gWriteErrors;  // no screenshot can be made
                 renderer::startNone();
                 wantsPixels_ = false;
             }
@@ -32,6 +34,7 @@ public:
             renderer::startNone();
         }
         gPresented.clear();
+        gWriteErrors = 0;
         start_ = std::chrono::steady_clock::now();
         return 0;
     }
@@ -46,8 +49,10 @@ public:
         bool draw = wantsPixels_ && (options_.render || shot != options_.screenshots.end());
         renderer::finishFrame(draw);
         if (draw && renderer::readPixels(gPresented) && shot != options_.screenshots.end()) {
-            if (!writePng(shot->second, kScreenWidth, kScreenHeight, gPresented))
+            if (!writePng(shot->second, kScreenWidth, kScreenHeight, gPresented)) {
                 std::fprintf(stderr, "torumerika-sim: cannot write %s\n", shot->second.c_str());
+                ++gWriteErrors;
+            }
         }
         return 0;
     }
@@ -122,5 +127,7 @@ private:
 Backend* makeHeadlessBackend(const HeadlessOptions& options) { return new HeadlessBackend(options); }
 
 const std::vector<std::uint8_t>& lastPresentedPixels() { return gPresented; }
+
+int headlessWriteErrors() { return gWriteErrors; }
 
 }  // namespace platform

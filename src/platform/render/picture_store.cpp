@@ -1,4 +1,5 @@
 #include "platform/render/picture_store.h"
+#include "platform/data_folder.h"
 
 #include "platform/platform.h"
 
@@ -80,8 +81,10 @@ void forgetPictureTextures() {
 
 namespace platform {
 
-int loadPicture(const char* path) {
-    if (!path) return -1;
+int loadPicture(const char* gamePath) {
+    if (!gamePath) return -1;
+    const std::string mapped = hostPath(gamePath);
+    const char* path = mapped.c_str();
     const std::string key = renderer::fileKey(path);
     if (!key.empty()) {
         auto known = renderer::gLoaded.find(key);

@@ -13,6 +13,9 @@
 namespace platform {
 namespace {
 
+constexpr const char* kNoDisplay =
+    "torumerika: no display to open the window on (is DISPLAY or WAYLAND_DISPLAY set?)\n";
+
 // Without a display SDL falls back to drivers that show nothing: the game would run unseen
 // until killed. They count only when asked for by name.
 bool hasDisplay() {
@@ -26,13 +29,19 @@ bool hasDisplay() {
 class WindowBackend final : public Backend {
 public:
     int open(int width, int height, const char* title) override {
+        // With no display named at all there is nothing to try (and the probing would only
+        // add the display libraries' own complaints to the one line that matters).
+        if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") &&
+            !SDL_getenv("WAYLAND_DISPLAY")) {
+            std::fprintf(stderr, "%s", kNoDisplay);
+            return -1;
+        }
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             std::fprintf(stderr, "torumerika: cannot start SDL: %s\n", SDL_GetError());
             return -1;
         }
         if (!hasDisplay()) {
-            std::fprintf(stderr, "torumerika: no display to open the window on (is DISPLAY or "
-                                 "WAYLAND_DISPLAY set?)\n");
+            std::fprintf(stderr, "%s", kNoDisplay);
             SDL_Quit();
             return -1;
         }
