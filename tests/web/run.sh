@@ -69,6 +69,15 @@ printf '%s\n' "$((title + 100)) key DOWN down" "$((title + 104)) key DOWN up" \
   --screenshot 800="$out/desk-ranking.png" >/dev/null 2>&1
 grep -q '"event":"scene","id":30' "$work/desk.jsonl" ||
   echo "FAIL desktop-reference: the runner never reached the ranking" | tee -a "$out/cases.txt"
+# The page counts its frames as the desktop does: the title comes on the same frame.
+desk_title=$(sed -n 's/^{"frame":\([0-9]*\),"event":"scene","id":0}$/\1/p' "$work/desk.jsonl" | head -n 1)
+page_title=$(node -e 'console.log(JSON.parse(require("fs").readFileSync(process.argv[1])).titleFrame)' \
+  "$out/figures.json" 2>/dev/null || true)
+if [ -n "$desk_title" ] && [ "$desk_title" = "$page_title" ]; then
+  echo "PASS title-on-the-desktop's-frame ($desk_title)" | tee -a "$out/cases.txt"
+else
+  echo "FAIL title-on-the-desktop's-frame: page ${page_title:-?}, desktop ${desk_title:-?}" | tee -a "$out/cases.txt"
+fi
 
 # Same layout within a tolerance: both pictures reduced to 160 x 120 (text drawn by two
 # different rasterisers differs only in its edges) and compared by their RMS difference.
