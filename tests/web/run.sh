@@ -12,10 +12,14 @@ out="$web/test-output"
 work=$(mktemp -d)
 server_pid=""
 chromium_pid=""
+# The status of the run stays the run's: a killed helper's own status (143) must not replace it.
 cleanup() {
+  local status=$?
+  set +e
   [ -n "$chromium_pid" ] && kill "$chromium_pid" 2>/dev/null && wait "$chromium_pid" 2>/dev/null
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
   rm -rf "$work"
+  exit "$status"
 }
 trap cleanup EXIT
 rm -rf "$out"
