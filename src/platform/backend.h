@@ -24,6 +24,11 @@ public:
     virtual std::uint32_t seed() = 0;
     virtual void hideCursor() = 0;
     virtual void trace(const std::string& /*jsonFields*/) {}
+    // A file was just replaced whole: the back end makes it last (the web page stores it in
+    // the browser). False when it could not.
+    virtual bool keepFile(const std::string& /*path*/) { return true; }
+    // Typed text is wanted (a name field has the focus) or no longer wanted.
+    virtual void listenForText(bool /*on*/) {}
     virtual long long frame() const = 0;
     // True while file writes are to fail (the runner's way of testing a full or locked disk).
     virtual bool refusesWrites() const { return false; }
@@ -46,6 +51,10 @@ void deliverTypedText(const std::string& utf8);
 // Text still being composed in the desktop's input method (shown after the field's text until
 // it is committed through deliverTypedText or dropped with an empty string).
 void deliverComposition(const std::string& utf8);
+// Makes a file just written last where the back end keeps files (see Backend::keepFile).
+bool keepFile(const std::string& path);
+// Tells the back end whether a field is listening for typed text (text_entry.cpp).
+void listenForText(bool on);
 // Keys that edit the active field (Return, Back, Tab, Escape), as scan codes.
 void deliverEditKey(int scanCode);
 // Whether a press of the key changes the active field (so a journal must keep every press).

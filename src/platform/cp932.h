@@ -17,4 +17,9 @@ std::string utf8FromCp932(const std::string& cp932);
 // Bytes taken by the character whose first byte is `lead`: 2 for a Shift-JIS lead byte, else 1.
 int cp932CharacterBytes(unsigned char lead);
 
+// The converters behind these (iconv on the desktop, a table in the web page): the whole input
+// converted, or false when any of it has no counterpart.
+bool encodeCp932(const std::string& utf8, std::string& cp932);
+bool decodeCp932(const std::string& cp932, std::string& utf8);
+
 }  // namespace platform

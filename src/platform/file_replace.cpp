@@ -149,7 +149,14 @@ bool replaceFile(const char* gamePath, const std::string& bytes, std::string* re
         return false;
     }
     int error = 0;
-    if (replaceBeside(linkTarget(path), bytes, error)) return true;
+    const std::string target = linkTarget(path);
+    if (replaceBeside(target, bytes, error)) {
+        // Where files live in memory first (the web page), the new contents must also reach
+        // the lasting storage before the write counts.
+        if (keepFile(target)) return true;
+        if (reason) *reason = "the new contents could not be stored";
+        return false;
+    }
     if (reason) *reason = std::strerror(error);
     if (reason && path != gamePath) *reason = path + ": " + *reason;
     return false;

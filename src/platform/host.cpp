@@ -170,6 +170,12 @@ void hideCursor() {
     if (gBackend) gBackend->hideCursor();
 }
 
+bool keepFile(const std::string& path) { return !gBackend || gBackend->keepFile(path); }
+
+void listenForText(bool on) {
+    if (gBackend) gBackend->listenForText(on);
+}
+
 void logf(const char* format, ...) {
     va_list args;
     va_start(args, format);

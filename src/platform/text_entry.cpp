@@ -5,8 +5,6 @@
 #include "platform/cp932.h"
 #include "platform/platform.h"
 
-#include <SDL.h>
-
 namespace platform {
 namespace {
 
@@ -37,10 +35,7 @@ void focus(int slot) {
     gFocused = slot;
     gComposition.clear();
     bool listening = gFocused >= 0;
-    if (listening != wasListening && SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (listening) SDL_StartTextInput();
-        else SDL_StopTextInput();
-    }
+    if (listening != wasListening) listenForText(listening);
 }
 
 // A character the ranking file cannot carry: its separators, its comment mark, and control

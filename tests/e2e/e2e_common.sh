@@ -90,6 +90,21 @@ press() {
   sleep 0.2
 }
 
+# The left button held while the mouse sweeps the field four times. Targets stand at world x
+# 350..600, y 50..170: the marker's goal is (mouse x + 200, 300 - mouse y).
+sweep_fire() {
+  xdotool mousedown 1
+  for _ in 1 2 3 4; do
+    for y in 140 180 220 250; do
+      for x in 150 200 250 300 350 400; do
+        xdotool mousemove --window "$window" "$x" "$y"
+        sleep 0.12
+      done
+    done
+  done
+  xdotool mouseup 1
+}
+
 # A TrialMode game as a player plays it: Z on the title, the left button held while the mouse
 # sweeps the field where targets stand, hands off until five targets have escaped, then NAME typed
 # on the result screen and Shift + Ctrl to record it. Screens are waited for by their pictures: a
@@ -105,17 +120,7 @@ play_trial_game() {
   xdotool keyup z
   sleep 2
 
-  # Targets stand at world x 350..600, y 50..170: the marker's goal is (mouse x + 200, 300 - mouse y).
-  xdotool mousedown 1
-  for _ in 1 2 3 4; do
-    for y in 140 180 220 250; do
-      for x in 150 200 250 300 350 400; do
-        xdotool mousemove --window "$window" "$x" "$y"
-        sleep 0.12
-      done
-    done
-  done
-  xdotool mouseup 1
+  sweep_fire
   import -window "$window" "$work/play.png" 2>/dev/null || fail "no screenshot of play"
 
   # Five escapes at level 1 or 2 take at most 5 x 200 frames; then the wipe and the result screen.

@@ -14,17 +14,7 @@ xdotool windowfocus --sync "$window"
 xdotool mousemove --window "$window" 300 200
 press z
 sleep 3
-# The marker's goal is (mouse x + 200, 300 - mouse y); targets stand at x 350..600, y 50..170.
-xdotool mousedown 1
-for _ in 1 2 3 4; do
-  for y in 140 180 220 250; do
-    for x in 150 200 250 300 350 400; do
-      xdotool mousemove --window "$window" "$x" "$y"
-      sleep 0.12
-    done
-  done
-done
-xdotool mouseup 1
+sweep_fire
 xdotool mousemove --window "$window" 0 0
 # Five targets escape; then the result screen, whose selector stands at (180, 260).
 wait_for_menu 180 260 120 || fail "the result screen did not come up after the game"

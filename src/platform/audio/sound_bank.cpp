@@ -1,6 +1,7 @@
 // The platform's sound calls on OpenAL Soft. Each handle holds a few voices, so an effect fired
 // again while it still sounds overlaps itself; when all are busy the oldest play is cut.
 
+#include "platform/audio/loudness.h"
 #include "platform/audio/voice.h"
 #include "platform/audio_device.h"
 #include "platform/data_folder.h"
@@ -72,15 +73,6 @@ long long gPlays = 0;
 Sound* find(int handle) {
     if (handle < 0 || handle >= static_cast<int>(gSounds.size())) return nullptr;
     return &gSounds[static_cast<std::size_t>(handle)];
-}
-
-// Loudness is heard on a ratio scale: each halving of the volume value is 10 dB quieter, which
-// the ear takes for half as loud.
-float gainOf(double volume) {
-    volume = std::clamp(volume, 0.0, 255.0);
-    if (volume <= 0) return 0.0f;
-    double decibels = 10.0 * std::log2(volume / 255.0);
-    return static_cast<float>(std::pow(10.0, decibels / 20.0));
 }
 
 void applyGain(Sound& sound) {

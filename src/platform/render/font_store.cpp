@@ -1,7 +1,10 @@
 #include "platform/render/font_store.h"
 
 #include "platform/platform.h"
+#include "platform/render/surface_pixels.h"
+#include "platform/render/text_cache.h"
 
+#include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
@@ -56,6 +59,14 @@ std::string matchFile(FcPattern* pattern, const std::string* wantedFamily, int& 
     return file;
 }
 
+SDL_Surface* renderLayer(TTF_Font* face, const std::string& text, Colour c) {
+    SDL_Surface* s = TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{c.r, c.g, c.b, 255});
+    if (!s) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return rgba;
+}
+
 }  // namespace
 
 std::string findFontFile(const std::string& family, int& faceIndex) {
@@ -82,6 +93,37 @@ std::string findFontFile(const std::string& family, int& faceIndex) {
 Font* fontOf(int handle) {
     if (handle < 1 || handle > static_cast<int>(gFonts.size())) return nullptr;
     return &gFonts[handle - 1];
+}
+
+bool fontAntialiased(int handle) {
+    const Font* font = fontOf(handle);
+    return font && (font->type == FontAntialias || font->type == FontAntialiasEdge);
+}
+
+bool renderText(int handle, const std::string& text, Colour colour, Colour edge, TextImage& out) {
+    const Font* font = fontOf(handle);
+    if (!font) return false;
+    SDL_Surface* body = renderLayer(font->face, text, colour);
+    if (!body) return false;
+    SDL_Surface* image = body;
+    if (font->outline) {
+        SDL_Surface* rim = renderLayer(font->outline, text, edge);
+        if (rim) {
+            // The outlined face is one pixel larger on every side; the body goes on top.
+            const int outline = TTF_GetFontOutline(font->outline);
+            SDL_Rect at{outline, outline, body->w, body->h};
+            SDL_SetSurfaceBlendMode(body, SDL_BLENDMODE_BLEND);
+            SDL_BlitSurface(body, nullptr, rim, &at);
+            SDL_FreeSurface(body);
+            image = rim;
+            out.offsetX = out.offsetY = -outline;
+        }
+    }
+    out.width = image->w;
+    out.height = image->h;
+    out.rgba = packedPixels(image);
+    SDL_FreeSurface(image);
+    return true;
 }
 
 }  // namespace platform::renderer

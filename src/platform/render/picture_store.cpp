@@ -2,10 +2,6 @@
 #include "platform/data_folder.h"
 
 #include "platform/platform.h"
-#include "platform/render/surface_pixels.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -38,7 +34,7 @@ std::string fileKey(const char* path) {
     auto time = fs::last_write_time(full, error);
     if (error) return {};
     return full.string() + "|" + std::to_string(size) + "|" +
-           std::to_string(time.time_since_epoch().count());
+           std::to_string(static_cast<long long>(time.time_since_epoch().count()));
 }
 
 // A PNG says its size in its first chunk: a huge one is refused before it is decoded.
@@ -103,26 +99,13 @@ int loadPicture(const char* gamePath) {
     long long width = 0, height = 0;
     if (renderer::pngSize(path, width, height) && renderer::tooLarge(path, width, height))
         return -1;
-    SDL_Surface* loaded = IMG_Load(path);
-    if (!loaded) {
-        errorLine("cannot load picture %s: %s", path, IMG_GetError());
-        return -1;
-    }
-    if (renderer::tooLarge(path, loaded->w, loaded->h)) {
-        SDL_FreeSurface(loaded);
-        return -1;
-    }
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!converted) {
-        errorLine("cannot load picture %s: %s", path, SDL_GetError());
-        return -1;
-    }
     renderer::Picture picture;
-    picture.width = converted->w;
-    picture.height = converted->h;
-    picture.rgba = renderer::packedPixels(converted);
-    SDL_FreeSurface(converted);
+    std::string why;
+    if (!renderer::decodePicture(path, picture, why)) {
+        errorLine("cannot load picture %s: %s", path, why.c_str());
+        return -1;
+    }
+    if (renderer::tooLarge(path, picture.width, picture.height)) return -1;
     if (picture.width <= 0 || picture.height <= 0) {
         errorLine("cannot load picture %s: it has no pixels", path);
         return -1;

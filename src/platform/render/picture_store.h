@@ -3,6 +3,7 @@
 // run that never draws never touches GL.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform::renderer {
@@ -18,6 +19,9 @@ int addPicture(Picture picture);
 Picture* pictureOf(int handle);  // nullptr for an invalid handle
 // How many pictures are held (each file once, however often it was loaded).
 int pictureCount();
+// The file's pixels as RGBA, by the back end's own decoder (SDL_image on the desktop,
+// stb_image in the web page); false with the decoder's reason.
+bool decodePicture(const char* path, Picture& picture, std::string& why);
 // The GL context went away: every texture must be made again.
 void forgetPictureTextures();
 

@@ -1,10 +1,6 @@
 #include "platform/render/text_cache.h"
 
 #include "platform/render/font_store.h"
-#include "platform/render/surface_pixels.h"
-
-#include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <cstring>
 #include <unordered_map>
@@ -24,51 +20,19 @@ std::string keyOf(int font, const std::string& text, Colour c, Colour e) {
     return key + text;
 }
 
-SDL_Surface* renderLayer(TTF_Font* face, const std::string& text, Colour c) {
-    SDL_Surface* s = TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{c.r, c.g, c.b, 255});
-    if (!s) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    return rgba;
-}
-
-bool render(const Font& font, const std::string& text, Colour colour, Colour edge, TextImage& out) {
-    SDL_Surface* body = renderLayer(font.face, text, colour);
-    if (!body) return false;
-    SDL_Surface* image = body;
-    if (font.outline) {
-        SDL_Surface* rim = renderLayer(font.outline, text, edge);
-        if (rim) {
-            // The outlined face is one pixel larger on every side; the body goes on top.
-            const int outline = TTF_GetFontOutline(font.outline);
-            SDL_Rect at{outline, outline, body->w, body->h};
-            SDL_SetSurfaceBlendMode(body, SDL_BLENDMODE_BLEND);
-            SDL_BlitSurface(body, nullptr, rim, &at);
-            SDL_FreeSurface(body);
-            image = rim;
-            out.offsetX = out.offsetY = -outline;
-        }
-    }
-    out.width = image->w;
-    out.height = image->h;
-    out.rgba = packedPixels(image);
-    SDL_FreeSurface(image);
-    // Types without anti-aliasing show hard-edged glyphs.
-    if (font.type == FontNormal || font.type == FontEdge)
-        for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = out.rgba[i] >= 128 ? 255 : 0;
-    return true;
-}
-
 }  // namespace
 
 TextImage* textImage(int font, const std::string& text, Colour colour, Colour edge) {
-    Font* f = fontOf(font);
-    if (!f || text.empty()) return nullptr;
+    if (text.empty()) return nullptr;
     const std::string key = keyOf(font, text, colour, edge);
     auto it = gImages.find(key);
     if (it == gImages.end()) {
         TextImage image;
-        if (!render(*f, text, colour, edge, image)) return nullptr;
+        if (!renderText(font, text, colour, edge, image)) return nullptr;
+        // Types without anti-aliasing show hard-edged glyphs.
+        if (!fontAntialiased(font))
+            for (std::size_t i = 3; i < image.rgba.size(); i += 4)
+                image.rgba[i] = image.rgba[i] >= 128 ? 255 : 0;
         it = gImages.emplace(key, std::move(image)).first;
     }
     it->second.lastUsed = gFrame;

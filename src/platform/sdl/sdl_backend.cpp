@@ -159,6 +159,10 @@ public:
     }
     void hideCursor() override { SDL_ShowCursor(SDL_DISABLE); }
     void trace(const std::string& fields) override { session_.trace(frame_, fields); }
+    void listenForText(bool on) override {
+        if (on) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
     long long frame() const override { return frame_; }
 
 private:

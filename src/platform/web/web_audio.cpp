@@ -1,0 +1,168 @@
+// Sound of the page, on Web Audio: the browser decodes the Ogg Vorbis files itself (the page
+// has no Vorbis decoder of its own), mixes, loops from a loop start and changes the playback
+// rate. Each handle holds a few voices, as on the desktop: an effect fired again while it still
+// sounds overlaps itself; when all are busy the oldest play is cut.
+
+#include "platform/audio/loudness.h"
+#include "platform/audio_device.h"
+#include "platform/platform.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+namespace platform {
+namespace audio {
+namespace {
+
+constexpr int kMaxVoices = 16;
+
+// Browsers keep a page's sound suspended until the player has pressed something on it.
+EM_JS(void, startContext, (), {
+    if (TORUMERIKA.audio) return;
+    const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextClass) {
+        console.error("torumerika: this browser has no Web Audio; playing silently");
+        return;
+    }
+    const audio = {context: new AudioContextClass(), sounds: [], plays: 0};
+    TORUMERIKA.audio = audio;
+    const wake = () => { if (audio.context.state === "suspended") audio.context.resume(); };
+    for (const kind of ["keydown", "mousedown", "touchstart"]) window.addEventListener(kind, wake);
+});
+
+EM_JS(void, stopContext, (), {
+    const audio = TORUMERIKA.audio;
+    if (!audio) return;
+    audio.context.close();
+    TORUMERIKA.audio = null;
+});
+
+// -1 when the file is missing or is not Ogg Vorbis; otherwise a handle whose sound is ready as
+// soon as the browser has decoded it (a play asked for before then starts at that moment).
+EM_JS(int, addSound, (const char* pathText, int voices), {
+    const audio = TORUMERIKA.audio;
+    const path = UTF8ToString(pathText);
+    let bytes;
+    try { bytes = FS.readFile(path); } catch (error) { return -1; }
+    // The rate is read from the Vorbis identification header: the browser resamples to its
+    // own rate, and the game's frequencies are in the file's.
+    let rate = 0;
+    for (let i = 0; i + 16 <= bytes.length && i < 4096; ++i) {
+        if (bytes[i] === 1 && bytes[i + 1] === 0x76 && bytes[i + 2] === 0x6f &&
+            bytes[i + 3] === 0x72 && bytes[i + 4] === 0x62 && bytes[i + 5] === 0x69 &&
+            bytes[i + 6] === 0x73) {
+            rate = bytes[i + 12] | (bytes[i + 13] << 8) | (bytes[i + 14] << 16) | (bytes[i + 15] << 24);
+            break;
+        }
+    }
+    if (rate <= 0) {
+        console.error("torumerika: " + path + " is not an Ogg Vorbis sound; it stays silent");
+        return -1;
+    }
+    const sound = {path, rate, buffer: null, gain: 1, pitch: 1, held: false, loopStart: 0,
+                   voices: []};
+    if (audio) {
+        for (let i = 0; i < voices; ++i) {
+            const gain = audio.context.createGain();
+            gain.connect(audio.context.destination);
+            sound.voices.push({gain, source: null, active: false, order: 0, pending: null});
+        }
+        audio.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
+                                                         bytes.byteOffset + bytes.length))
+            .then((buffer) => {
+                sound.buffer = buffer;
+                for (const voice of sound.voices)
+                    if (voice.pending !== null) TORUMERIKA.startVoice(sound, voice, voice.pending);
+            })
+            .catch((error) => console.error("torumerika: " + path +
+                                            " could not be decoded; it stays silent: " + error));
+    }
+    const sounds = audio ? audio.sounds : (TORUMERIKA.silentSounds = TORUMERIKA.silentSounds || []);
+    sounds.push(sound);
+    return sounds.length - 1;
+});
+
+EM_JS(void, playOn, (int handle, int loop), {
+    const audio = TORUMERIKA.audio;
+    const sound = audio && audio.sounds[handle];
+    if (!sound || sound.voices.length === 0) return;
+    let voice = sound.voices.find((v) => !v.active);
+    if (!voice) voice = sound.voices.reduce((a, b) => (b.order < a.order ? b : a));
+    TORUMERIKA.stopVoice(voice);
+    voice.active = true;
+    voice.order = ++audio.plays;
+    if (sound.buffer) TORUMERIKA.startVoice(sound, voice, loop !== 0);
+    else voice.pending = loop !== 0;
+});
+
+EM_JS(void, stopAll, (int handle), {
+    const sound = TORUMERIKA.audio && TORUMERIKA.audio.sounds[handle];
+    if (sound) for (const voice of sound.voices) TORUMERIKA.stopVoice(voice);
+});
+
+EM_JS(void, setGain, (int handle, float gain), {
+    const sound = TORUMERIKA.audio && TORUMERIKA.audio.sounds[handle];
+    if (!sound) return;
+    sound.gain = gain;
+    for (const voice of sound.voices) voice.gain.gain.value = gain;
+});
+
+EM_JS(void, setLoopStart, (int handle, int milliseconds), {
+    const sound = TORUMERIKA.audio && TORUMERIKA.audio.sounds[handle];
+    if (sound) sound.loopStart = milliseconds / 1000;
+});
+
+// hz = -1: the file's own rate; 0 or below: silent, keeping its place (the pitch ramp can run
+// past zero).
+EM_JS(void, setFrequency, (int handle, int hz), {
+    const sound = TORUMERIKA.audio && TORUMERIKA.audio.sounds[handle];
+    if (!sound) return;
+    sound.held = hz !== -1 && hz <= 0;
+    if (!sound.held) sound.pitch = hz === -1 ? 1 : hz / sound.rate;
+    for (const voice of sound.voices)
+        if (voice.source) voice.source.playbackRate.value = sound.held ? 0 : sound.pitch;
+});
+
+}  // namespace
+
+void start() {
+    startContext();
+}
+
+void stop() { stopContext(); }
+
+// The browser mixes and feeds its own voices.
+void service() {}
+
+}  // namespace audio
+
+int loadSound(const char* path, int buffers) {
+    if (!path) return -1;
+    return audio::addSound(path, std::clamp(buffers, 1, audio::kMaxVoices));
+}
+
+void setSoundVolume(int sound, int volume) {
+    if (sound >= 0) audio::setGain(sound, audio::gainOf(volume));
+}
+
+void setSoundLoopStart(int sound, int milliseconds) {
+    if (sound >= 0) audio::setLoopStart(sound, std::max(0, milliseconds));
+}
+
+void playSound(int sound, Play mode) {
+    if (sound >= 0) audio::playOn(sound, mode == Play::Loop ? 1 : 0);
+}
+
+void stopSound(int sound) {
+    if (sound >= 0) audio::stopAll(sound);
+}
+
+void setSoundFrequency(int sound, int hz) {
+    if (sound >= 0) audio::setFrequency(sound, hz);
+}
+
+// The page keeps no settings file: music and effects play at the game's own volumes.
+void markAsMusic(int) {}
+
+}  // namespace platform

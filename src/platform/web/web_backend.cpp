@@ -1,0 +1,224 @@
+// The web page's host: the game on a <canvas> in a browser tab.
+//
+// Target: browsers with WebGL 2 and Web Audio (Chromium 100+, Firefox 100+, Safari 16+), built
+// with Debian's emscripten (3.1.x) and -sASYNCIFY, so the game's own blocking loop runs as it
+// does on the desktop: present() and sleepMillis() give the tab back to the browser.
+// Known limits: the canvas is a fixed 640 x 480; one bundled face draws every font; sound starts
+// only after the player's first key or click (browsers hold audio until then); the ranking is
+// kept in the browser's IndexedDB for this site only.
+// Dependencies: emscripten's html5.h (keyboard, mouse), WebGL through its GLES 3 headers,
+// IDBFS, stb_image (bundled with emscripten). Nothing is fetched from the network but the page's
+// own files.
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+#include "platform/render/renderer.h"
+#include "platform/web/web_keys.h"
+#include "platform/web/web_page.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// What arrived from the browser between two frames, handled in order by processMessages() as
+// the desktop handles its event queue.
+struct PageEvent {
+    enum Kind { KeyDown, KeyUp, ButtonDown, ButtonUp, Text, Composition } kind;
+    int code = 0;
+    std::string text;
+};
+std::vector<PageEvent> gEvents;
+int gMouseX = 0, gMouseY = 0;
+
+// A frame that takes longer than this without a sleep gives the tab back at present, so the
+// page keeps drawing and taking input however slow the machine is.
+constexpr double kLongestBusyMillis = 12.0;
+
+// Keys the browser would act on itself (focus moves on Tab, Backspace edits the hidden field,
+// arrows scroll); letters keep their default so that typed text still arrives.
+bool keepFromBrowser(int code) {
+    switch (code) {
+        case key::Tab: case key::Back: case key::Return: case key::Escape: case key::Up:
+        case key::Down: case key::Left: case key::Right: case key::F3: case 0x39 /* space */:
+            return true;
+        default: return false;
+    }
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    int code = scanCodeFromDomCode(e->code);
+    if (code < 0) return EM_FALSE;
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN && e->repeat) return keepFromBrowser(code);
+    gEvents.push_back({type == EMSCRIPTEN_EVENT_KEYDOWN ? PageEvent::KeyDown : PageEvent::KeyUp,
+                       code, {}});
+    return keepFromBrowser(code);
+}
+
+// The canvas may be shown larger or smaller than 640 x 480; the mouse comes back through the
+// same letterbox the picture goes out through.
+void canvasToGame(long cx, long cy, int& gx, int& gy) {
+    double w = 0, h = 0;
+    emscripten_get_element_css_size("#canvas", &w, &h);
+    if (w <= 0 || h <= 0) {
+        gx = static_cast<int>(cx);
+        gy = static_cast<int>(cy);
+        return;
+    }
+    double scale = std::min(w / kScreenWidth, h / kScreenHeight);
+    double left = (w - kScreenWidth * scale) / 2, top = (h - kScreenHeight * scale) / 2;
+    gx = static_cast<int>((cx - left) / scale);
+    gy = static_cast<int>((cy - top) / scale);
+}
+
+int buttonBit(unsigned short domButton) {
+    switch (domButton) {
+        case 0: return 0;  // left
+        case 2: return 1;  // right
+        case 1: return 2;  // middle
+        case 3: return 3;
+        case 4: return 4;
+        default: return -1;
+    }
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        canvasToGame(e->targetX, e->targetY, gMouseX, gMouseY);
+        return EM_FALSE;
+    }
+    int bit = buttonBit(e->button);
+    if (bit < 0) return EM_FALSE;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) canvasToGame(e->targetX, e->targetY, gMouseX, gMouseY);
+    gEvents.push_back(
+        {type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PageEvent::ButtonDown : PageEvent::ButtonUp, bit, {}});
+    // The right button would open the browser's menu over the game.
+    return bit == 1;
+}
+
+// The page's hidden text field reports typed and composed text here (web_page.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_typed(const char* utf8) {
+    gEvents.push_back({PageEvent::Text, 0, utf8 ? utf8 : ""});
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_composing(const char* utf8) {
+    gEvents.push_back({PageEvent::Composition, 0, utf8 ? utf8 : ""});
+}
+
+class WebBackend final : public Backend {
+public:
+    int open(int, int, const char*) override {
+        start_ = emscripten_get_now();
+        lastYield_ = lastPresent_ = start_;
+        page::prepare();
+        // The canvas keeps the game's own size; the page may scale it with CSS.
+        emscripten_set_canvas_element_size("#canvas", kScreenWidth, kScreenHeight);
+        if (!renderer::startWindow(nullptr)) {
+            page::say("This browser gives the page no WebGL 2: the game cannot draw here.");
+            renderer::startNone();
+        }
+        const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+        emscripten_set_keydown_callback(window, nullptr, EM_FALSE, onKey);
+        emscripten_set_keyup_callback(window, nullptr, EM_FALSE, onKey);
+        emscripten_set_mousedown_callback("#canvas", nullptr, EM_FALSE, onMouse);
+        emscripten_set_mousemove_callback("#canvas", nullptr, EM_FALSE, onMouse);
+        // A button let go outside the canvas is still let go.
+        emscripten_set_mouseup_callback(window, nullptr, EM_FALSE, onMouse);
+        open_ = true;
+        return 0;
+    }
+
+    int present() override {
+        if (!open_) return -1;
+        renderer::finishFrame(true);
+        renderer::showOnWindow(kScreenWidth, kScreenHeight);
+        // The frame's work: the time since the last present, less what was spent asleep.
+        const double now = emscripten_get_now();
+        page::framePresented(frame_, now - lastPresent_ - slept_);
+        if (now - lastYield_ > kLongestBusyMillis) sleep(0);
+        lastPresent_ = emscripten_get_now();
+        slept_ = 0;
+        return 0;
+    }
+
+    int processMessages() override {
+        if (!open_) return -1;
+        ++frame_;
+        InputSnapshot& in = input();
+        // As on the desktop, a key or button pressed and released between two frames still
+        // counts as down for one frame.
+        std::uint8_t pressed[256] = {};
+        int pressedButtons = 0;
+        std::vector<PageEvent> events;
+        events.swap(gEvents);
+        for (const PageEvent& event : events) {
+            switch (event.kind) {
+                case PageEvent::KeyDown:
+                    held_[event.code] = true;
+                    pressed[event.code] = 1;
+                    deliverEditKey(event.code);
+                    break;
+                case PageEvent::KeyUp: held_[event.code] = false; break;
+                case PageEvent::ButtonDown:
+                    heldButtons_ |= 1 << event.code;
+                    pressedButtons |= 1 << event.code;
+                    break;
+                case PageEvent::ButtonUp: heldButtons_ &= ~(1 << event.code); break;
+                case PageEvent::Text: deliverTypedText(event.text); break;
+                case PageEvent::Composition: deliverComposition(event.text); break;
+            }
+        }
+        for (int code = 0; code < 256; ++code) in.keys[code] = held_[code] || pressed[code] ? 0x80 : 0;
+        in.buttons = heldButtons_ | pressedButtons;
+        in.mouseX = gMouseX;
+        in.mouseY = gMouseY;
+        return 0;
+    }
+
+    void close() override {
+        renderer::stop();
+        emscripten_html5_remove_all_event_listeners();
+        open_ = false;
+        page::ended();
+    }
+
+    int millis() override { return static_cast<int>(emscripten_get_now() - start_); }
+
+    void sleep(int ms) override {
+        const double before = emscripten_get_now();
+        emscripten_sleep(static_cast<unsigned>(std::max(ms, 0)));
+        lastYield_ = emscripten_get_now();
+        slept_ += lastYield_ - before;
+    }
+
+    std::uint32_t seed() override { return page::seed(); }
+    void hideCursor() override { page::hideCursor(); }
+    void listenForText(bool on) override { page::listenForText(on); }
+    // The saved folder lives in memory until it is written out to IndexedDB, in one
+    // transaction: the browser keeps either the old or the new file.
+    bool keepFile(const std::string&) override { return page::persist(); }
+
+    void trace(const std::string& fields) override {
+        page::trace("{\"frame\":" + std::to_string(frame_ < 0 ? 0 : frame_) + "," + fields + "}");
+    }
+
+    long long frame() const override { return frame_; }
+
+private:
+    bool open_ = false;
+    double start_ = 0, lastYield_ = 0, lastPresent_ = 0, slept_ = 0;
+    long long frame_ = -1;
+    bool held_[256] = {};
+    int heldButtons_ = 0;
+};
+
+}  // namespace
+
+Backend* makeWindowBackend() { return new WebBackend(); }
+
+}  // namespace platform

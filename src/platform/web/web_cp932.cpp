@@ -1,0 +1,72 @@
+// CP932 in the page, whose C library has no such code page: the desktop converter's own table,
+// written at build time by tools/cp932_table, so names keep the same bytes in both builds.
+
+#include "platform/cp932.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace platform {
+namespace {
+
+#include "cp932_table.inc"
+
+template <std::size_t N>
+long lookUp(const std::uint16_t (&table)[N][2], unsigned key) {
+    auto row = std::lower_bound(std::begin(table), std::end(table), key,
+                                [](const std::uint16_t(&r)[2], unsigned k) { return r[0] < k; });
+    return row != std::end(table) && (*row)[0] == key ? (*row)[1] : -1;
+}
+
+void appendUtf8(std::string& out, unsigned c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+bool encodeCp932(const std::string& utf8, std::string& cp932) {
+    cp932.clear();
+    const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (std::size_t i = 0; i < utf8.size();) {
+        unsigned c = 0;
+        std::size_t length = b[i] < 0x80 ? 1 : (b[i] >> 5) == 0x6 ? 2 : (b[i] >> 4) == 0xE ? 3 : 0;
+        if (length == 0 || i + length > utf8.size()) return false;
+        c = length == 1 ? b[i] : b[i] & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((b[i + k] & 0xC0) != 0x80) return false;
+            c = (c << 6) | (b[i + k] & 0x3F);
+        }
+        long code = lookUp(kCp932Encode, c);
+        if (code < 0) return false;
+        if (code > 0xFF) cp932 += static_cast<char>(code >> 8);
+        cp932 += static_cast<char>(code & 0xFF);
+        i += length;
+    }
+    return true;
+}
+
+bool decodeCp932(const std::string& cp932, std::string& utf8) {
+    utf8.clear();
+    for (std::size_t i = 0; i < cp932.size();) {
+        unsigned code = static_cast<unsigned char>(cp932[i]);
+        std::size_t width = static_cast<std::size_t>(cp932CharacterBytes(static_cast<unsigned char>(code)));
+        if (i + width > cp932.size()) return false;
+        if (width == 2) code = (code << 8) | static_cast<unsigned char>(cp932[i + 1]);
+        long c = lookUp(kCp932Decode, code);
+        if (c < 0) return false;
+        appendUtf8(utf8, static_cast<unsigned>(c));
+        i += width;
+    }
+    return true;
+}
+
+}  // namespace platform

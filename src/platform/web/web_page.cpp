@@ -1,0 +1,83 @@
+// The page calls behind web_page.h, in JavaScript.
+
+#include "platform/web/web_page.h"
+
+#include <emscripten.h>
+
+namespace platform::page {
+namespace {
+
+// The face is part of the page's data; a FontFace made from its bytes needs a moment to load.
+EM_ASYNC_JS(void, loadFace, (), {
+    try {
+        const bytes = FS.readFile(TORUMERIKA.fontFile);
+        const face = new FontFace(TORUMERIKA.fontFamily, bytes);
+        await face.load();
+        document.fonts.add(face);
+    } catch (error) {
+        console.error("torumerika: the bundled font did not load: " + error);
+    }
+});
+
+EM_JS(void, showLine, (const char* text), {
+    const line = UTF8ToString(text);
+    console.error("torumerika: " + line);
+    const status = document.getElementById("status");
+    if (status) status.textContent = line;
+});
+
+EM_JS(unsigned, pageSeed, (), {
+    const asked = new URLSearchParams(location.search).get("seed");
+    if (asked !== null && /^[0-9]+$/.test(asked)) return Number(asked) >>> 0;
+    return (Math.random() * 4294967296) >>> 0;
+});
+
+EM_JS(void, hideCanvasCursor, (), { Module.canvas.style.cursor = "none"; });
+
+EM_JS(void, focusTextField, (int on), {
+    const field = document.getElementById("text-entry");
+    if (!field) return;
+    field.value = "";
+    if (on) field.focus({preventScroll: true});
+    else field.blur();
+});
+
+EM_JS(void, traceLine, (const char* line), { console.log("trace " + UTF8ToString(line)); });
+
+EM_JS(void, noteFrame, (double frame, double busy), {
+    const now = performance.now();
+    if (TORUMERIKA.firstFrameAt === undefined) TORUMERIKA.firstFrameAt = now;
+    TORUMERIKA.frame = frame;
+    const log = TORUMERIKA.frameLog;
+    if (log.length >= 20000) log.splice(0, 10000);
+    log.push([frame, now, busy]);
+});
+
+EM_JS(void, showEnded, (), {
+    const status = document.getElementById("status");
+    if (status) status.textContent = "The game has ended. Reload the page to play again.";
+    console.log("torumerika: ended");
+});
+
+EM_ASYNC_JS(int, syncSaved, (), {
+    return await new Promise((resolve) => FS.syncfs(false, (error) => {
+        if (error) console.error("torumerika: the browser did not store the ranking: " + error);
+        resolve(error ? 0 : 1);
+    }));
+});
+
+}  // namespace
+
+void prepare() { loadFace(); }
+void say(const std::string& text) { showLine(text.c_str()); }
+std::uint32_t seed() { return pageSeed(); }
+void hideCursor() { hideCanvasCursor(); }
+void listenForText(bool on) { focusTextField(on ? 1 : 0); }
+void trace(const std::string& jsonLine) { traceLine(jsonLine.c_str()); }
+void framePresented(long long frame, double busyMillis) {
+    noteFrame(static_cast<double>(frame), busyMillis);
+}
+void ended() { showEnded(); }
+bool persist() { return syncSaved() != 0; }
+
+}  // namespace platform::page

@@ -1,0 +1,28 @@
+#pragma once
+// What the game asks of the page around its canvas (web_page.cpp, web_page.js).
+
+#include <cstdint>
+#include <string>
+
+namespace platform::page {
+// Loads the bundled face into the page's fonts; waits until the browser can draw with it.
+void prepare();
+// A line for the player, shown under the canvas and on the browser's console.
+void say(const std::string& text);
+// The run's seed: `seed=` in the page's address when given (tests), else from the clock.
+std::uint32_t seed();
+void hideCursor();
+// Focuses the page's hidden text field (so typed text and the input method reach the game) or
+// gives the focus back.
+void listenForText(bool on);
+// One JSON line of the trace, on the console as "trace {...}".
+void trace(const std::string& jsonLine);
+// A frame was shown: its number and how long the game worked on it (ms, without its sleeps),
+// kept on the page for tests and measurements (TORUMERIKA.frame, .frameLog).
+void framePresented(long long frame, double busyMillis);
+// The game left its loop: the page says so.
+void ended();
+// Writes the saved folder out to the browser's storage; returns once it is stored (true) or
+// failed (false).
+bool persist();
+}  // namespace platform::page

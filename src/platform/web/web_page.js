@@ -1,0 +1,89 @@
+// Set-up of the page around the game, run before the game starts (emcc --pre-js).
+//   /Item     the game's pictures, music and effects (the page's .data)
+//   /saved    kept in the browser's IndexedDB between visits; the ranking file lives here and
+//             /Item/RankData.csv points at it
+//   /game     the working folder, so the game finds ../Item/ as it does on the desktop
+var TORUMERIKA = {
+  fontFile: "/fonts/torumerika-gothic.ttf",
+  fontFamily: "TorumerikaGothic",
+  savedFolder: "/saved",
+  rankingFile: "RankData.csv",
+  audio: null,
+  frame: -1,
+  frameLog: [],
+
+  // The ranking file's bytes as the game reads them (for tests and the curious).
+  readRanking: function () {
+    return Array.from(FS.readFile("/Item/" + TORUMERIKA.rankingFile));
+  },
+
+  startVoice: function (sound, voice, loop) {
+    const context = TORUMERIKA.audio.context;
+    const source = context.createBufferSource();
+    source.buffer = sound.buffer;
+    source.loop = loop;
+    if (loop) {
+      source.loopStart = Math.min(sound.loopStart, sound.buffer.duration);
+      source.loopEnd = sound.buffer.duration;
+    }
+    source.playbackRate.value = sound.held ? 0 : sound.pitch;
+    voice.gain.gain.value = sound.gain;
+    source.connect(voice.gain);
+    source.onended = () => {
+      if (voice.source === source) {
+        voice.source = null;
+        voice.active = false;
+      }
+    };
+    voice.pending = null;
+    voice.source = source;
+    source.start();
+  },
+
+  stopVoice: function (voice) {
+    voice.pending = null;
+    voice.active = false;
+    if (!voice.source) return;
+    const source = voice.source;
+    voice.source = null;
+    try { source.stop(); } catch (error) { /* never started */ }
+    source.disconnect();
+  },
+};
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  const saved = TORUMERIKA.savedFolder;
+  FS.mkdir(saved);
+  FS.mount(IDBFS, {}, saved);
+  FS.mkdir("/game");
+  FS.chdir("/game");
+  FS.mkdir("/Item");
+  FS.symlink(saved + "/" + TORUMERIKA.rankingFile, "/Item/" + TORUMERIKA.rankingFile);
+  addRunDependency("saved-folder");
+  FS.syncfs(true, function (error) {
+    if (error) console.error("torumerika: the browser's storage could not be read: " + error);
+    // A first visit starts with an empty ranking, not a missing file.
+    const ranking = saved + "/" + TORUMERIKA.rankingFile;
+    if (!FS.analyzePath(ranking).exists) FS.writeFile(ranking, "");
+    removeRunDependency("saved-folder");
+  });
+});
+
+// The hidden text field takes typed text and the input method's composition while the game's
+// name field listens (web_page.cpp focuses it).
+Module.onRuntimeInitialized = function () {
+  const field = document.getElementById("text-entry");
+  if (!field) return;
+  const send = (name, text) => Module.ccall(name, null, ["string"], [text]);
+  field.addEventListener("compositionupdate", (e) => send("torumerika_composing", e.data || ""));
+  field.addEventListener("compositionend", (e) => {
+    send("torumerika_typed", e.data || "");
+    field.value = "";
+  });
+  field.addEventListener("input", (e) => {
+    if (e.isComposing || e.inputType === "insertCompositionText") return;
+    if (e.data) send("torumerika_typed", e.data);
+    field.value = "";
+  });
+};

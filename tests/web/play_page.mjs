@@ -1,0 +1,299 @@
+// Plays the web page in a running headless Chromium through the DevTools protocol, as a player
+// would: real key and mouse events, typed text, a reload. Prints one "PASS name" or
+// "FAIL name: why" line per case, writes screenshots and figures into OUT.
+//   node --experimental-websocket play_page.mjs DEVTOOLS_PORT PAGE_URL OUT NAME_UTF8 NAME_CP932_HEX
+import { writeFileSync } from "node:fs";
+
+const [port, pageUrl, out, typedName, nameCp932Hex] = process.argv.slice(2);
+const Scene = { Title: 0, Splash: 5, TrialMode: 10, Pause: 18, Result: 20, Ranking: 30 };
+
+// ---------------------------------------------------------------------------------------------
+// DevTools connection
+
+const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+const target = targets.find((t) => t.type === "page");
+const socket = new WebSocket(target.webSocketDebuggerUrl);
+await new Promise((resolve, reject) => {
+  socket.onopen = resolve;
+  socket.onerror = reject;
+});
+let nextId = 1;
+const waiting = new Map();
+const listeners = [];
+socket.onmessage = (message) => {
+  const data = JSON.parse(message.data);
+  if (data.id && waiting.has(data.id)) {
+    const { resolve, reject } = waiting.get(data.id);
+    waiting.delete(data.id);
+    if (data.error) reject(new Error(JSON.stringify(data.error)));
+    else resolve(data.result);
+  } else if (data.method) {
+    for (const listener of listeners) listener(data.method, data.params);
+  }
+};
+function send(method, params = {}) {
+  const id = nextId++;
+  socket.send(JSON.stringify({ id, method, params }));
+  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The page's trace ("trace {...}" console lines) and its errors.
+let trace = [];
+const wholeTrace = [];  // every line of every load, for the report
+const errors = [];
+listeners.push((method, params) => {
+  if (method === "Runtime.consoleAPICalled") {
+    const text = params.args.map((a) => a.value ?? a.description ?? "").join(" ");
+    if (text.startsWith("trace ")) {
+      trace.push(JSON.parse(text.slice(6)));
+      wholeTrace.push(text.slice(6));
+    }
+    else if (params.type === "error") errors.push(text);
+  } else if (method === "Runtime.exceptionThrown") {
+    errors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
+  }
+});
+
+async function evaluate(expression) {
+  const result = await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+  if (result.exceptionDetails) throw new Error(`${expression}: ${result.exceptionDetails.text}`);
+  return result.result.value;
+}
+
+// Waits are counted in the page's own frames, not in wall time: a loaded machine (or SwiftShader)
+// slows the page and the test alike, and the game's timings are all in frames. The clock only
+// ends a wait when the page has stopped making frames altogether.
+const stalledMillis = 120000;
+const pageFrame = () => evaluate("TORUMERIKA.frame");
+async function waitFor(what, predicate, frames = Infinity) {
+  let start = null;
+  let lastFrame = null, lastProgress = Date.now();
+  for (;;) {
+    // A page still loading (or reloading) has no game to ask yet.
+    const value = await Promise.resolve().then(predicate).catch(() => false);
+    if (value) return value;
+    const frame = await pageFrame().catch(() => null);
+    if (frame !== null && frame >= 0 && start === null) start = frame;
+    if (frame !== lastFrame) {
+      lastFrame = frame;
+      lastProgress = Date.now();
+    }
+    if (start !== null && frame - start > frames)
+      throw new Error(`no ${what} within ${frames} frames (from frame ${start} to ${frame})`);
+    if (Date.now() - lastProgress > stalledMillis)
+      throw new Error(`the page made no frame for ${stalledMillis / 1000} s waiting for ${what}`);
+    await sleep(20);
+  }
+}
+const sceneEvent = (id, after = 0) =>
+  trace.find((e) => e.event === "scene" && e.id === id && e.frame >= after);
+const waitForScene = (id, frames, after = 0) =>
+  waitFor(`scene ${id}`, () => sceneEvent(id, after), frames);
+async function waitForFrame(frame) {
+  await waitFor(`frame ${frame}`, async () => (await pageFrame()) >= frame);
+}
+
+// The canvas as the page shows it, read between two of the game's frames (the browser's own
+// screenshot waits for the compositor and stalls the game for seconds under SwiftShader, which
+// turns a tap into a held key).
+async function screenshot(name) {
+  const url = await evaluate("Module.canvas.toDataURL('image/png')");
+  writeFileSync(`${out}/${name}.png`, Buffer.from(url.slice(url.indexOf(",") + 1), "base64"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input as the browser gets it from a keyboard and a mouse
+
+const keys = {
+  KeyZ: ["z", 90], Escape: ["Escape", 27], ArrowDown: ["ArrowDown", 40],
+  ShiftLeft: ["Shift", 16], ControlLeft: ["Control", 17],
+};
+async function key(code, type, modifiers = 0) {
+  const [keyName, keyCode] = keys[code];
+  await send("Input.dispatchKeyEvent", {
+    type, code, key: keyName, windowsVirtualKeyCode: keyCode, modifiers,
+    text: type === "keyDown" && keyName.length === 1 ? keyName : undefined,
+  });
+}
+// A tap: pressed and let go at once. The page counts a key pressed and released between two
+// frames as down for one frame, so a tap is one press however fast or slow the page runs (a
+// key held across a stall would be held for many frames, and menus repeat a held key).
+async function tap(code) {
+  await key(code, "keyDown");
+  await key(code, "keyUp");
+  await waitForFrame((await pageFrame()) + 2);
+}
+async function mouse(type, x, y) {
+  await send("Input.dispatchMouseEvent", {
+    type, x, y, button: type === "mouseMoved" ? "none" : "left", clickCount: 1,
+    buttons: type === "mousePressed" ? 1 : 0,
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The cases
+
+const results = [];
+function check(name, ok, why = "") {
+  results.push({ name, ok });
+  console.log(ok ? `PASS ${name}` : `FAIL ${name}: ${why}`);
+}
+async function run(name, body) {
+  try {
+    await body();
+    check(name, true);
+  } catch (error) {
+    check(name, false, error.message);
+  }
+}
+const figures = {};
+
+await send("Runtime.enable");
+await send("Page.enable");
+// The page as a 640 x 480 window shows it, whatever size the headless window has.
+await send("Emulation.setDeviceMetricsOverride", { width: 640, height: 520, deviceScaleFactor: 1, mobile: false });
+const navigated = Date.now();
+await send("Page.navigate", { url: pageUrl });
+
+await run("splash", async () => {
+  await waitFor("the first frame", async () => (await pageFrame()) >= 0);
+  figures.loadToSplashMillis = await evaluate("TORUMERIKA.firstFrameAt");
+  figures.loadToSplashWallMillis = Date.now() - navigated;
+  // The splash picture stands fully lit in the middle of its time.
+  await waitForFrame(200);
+  await screenshot("splash");
+});
+
+await run("title", async () => {
+  const title = await waitForScene(Scene.Title, 1000);
+  figures.titleFrame = title.frame;
+  await waitForFrame(title.frame + 90);
+  await screenshot("title");
+});
+
+let play;
+await run("trial-mode-start", async () => {
+  const before = await pageFrame();
+  await tap("KeyZ");
+  play = await waitForScene(Scene.TrialMode, 200, before);
+});
+
+// Aimed shots: the marker's goal is (mouse x + 200, 300 - mouse y) in world units. A target
+// stands still for 190 frames at the first level; a new one comes every 200.
+let hits = [];
+await run("aimed-shots-hit", async () => {
+  const aimed = new Set();
+  const countHits = () => (hits = trace.filter((e) => e.event === "hit" && e.frame >= play.frame)).length;
+  const budgetEnd = play.frame + 1200;  // room for five targets
+  while (countHits() < 2) {
+    const now = await pageFrame();
+    if (now > budgetEnd) break;
+    const spawn = trace.find((e) => e.event === "spawn" && e.frame >= play.frame && !aimed.has(e));
+    if (!spawn) { await sleep(20); continue; }
+    aimed.add(spawn);
+    if (now > spawn.frame + 120) continue;  // seen too late to aim at
+    const x = spawn.x - 200, y = 300 - spawn.y;
+    // The marker eases towards its goal; the held button fires every fifth frame.
+    await mouse("mouseMoved", x, y);
+    await waitForFrame((await pageFrame()) + 30);
+    await mouse("mousePressed", x, y);
+    const before = hits.length;
+    const hit = await waitFor("a hit", () => countHits() > before, Math.max(10, spawn.frame + 185 - (await pageFrame())))
+      .catch(() => null);  // a miss: aim at the next one
+    if (hit && !figures.burstShot) {
+      await waitForFrame((await pageFrame()) + 4);
+      await screenshot("game-burst");
+      figures.burstShot = true;
+    }
+    await mouse("mouseReleased", x, y);
+  }
+  if (hits.length < 2) throw new Error(`only ${hits.length} hits by frame ${await pageFrame()}`);
+  if (!trace.some((e) => e.event === "fire")) throw new Error("no fire event");
+});
+
+// Frame times of the busiest play: the frames of the game scene so far.
+await run("frame-times", async () => {
+  const log = await evaluate("TORUMERIKA.frameLog");
+  const game = log.filter(([frame]) => frame >= play.frame + 60);
+  if (game.length < 100) throw new Error(`only ${game.length} game frames`);
+  const work = game.map(([, , busy]) => busy).sort((a, b) => a - b);
+  const intervals = game.slice(1).map(([, t], i) => t - game[i][1]).sort((a, b) => a - b);
+  const at = (list, q) => list[Math.min(list.length - 1, Math.floor(q * list.length))];
+  figures.gameFrames = game.length;
+  figures.workMedianMillis = at(work, 0.5);
+  figures.workP95Millis = at(work, 0.95);
+  figures.intervalMedianMillis = at(intervals, 0.5);
+  figures.intervalP95Millis = at(intervals, 0.95);
+});
+
+await run("pause-and-return", async () => {
+  const before = await pageFrame();
+  await tap("Escape");
+  const pause = await waitForScene(Scene.Pause, 60, before);
+  await waitForFrame(pause.frame + 60);
+  await screenshot("pause");
+  await tap("KeyZ");
+  await waitForScene(Scene.TrialMode, 120, pause.frame);
+});
+
+await run("fifth-miss-and-result", async () => {
+  await mouse("mouseMoved", 600, 20);  // aim away: every target escapes
+  await waitFor("the fifth miss", () => trace.some((e) => e.event === "miss" && e.misses === 5), 1400);
+  const result = await waitForScene(Scene.Result, 300);
+  await waitForFrame(result.frame + 90);
+});
+
+// The name, then Down (Retry -> Title) and Shift + Ctrl: the record is written and the page
+// goes to the title, one menu step down whatever the page's speed.
+await run("name-typed", async () => {
+  await send("Input.insertText", { text: typedName });
+  await waitForFrame((await pageFrame()) + 5);
+  await screenshot("result-name");
+  await tap("ArrowDown");
+  await key("ShiftLeft", "keyDown", 8);
+  await key("ControlLeft", "keyDown", 10);
+  await waitForFrame((await pageFrame()) + 2);
+  await key("ControlLeft", "keyUp", 8);
+  await key("ShiftLeft", "keyUp", 0);
+  const write = await waitFor("the ranking write", () => trace.find((e) => e.event === "ranking-write"), 60);
+  if (!write.ok) throw new Error("the ranking write failed");
+  const next = await waitFor("the next scene", () => trace.find((e) => e.event === "scene" && e.frame >= write.frame), 200);
+  figures.rankingAfterGame = await evaluate("TORUMERIKA.readRanking()");
+  if (next.id !== Scene.Title) throw new Error(`Down then Shift + Ctrl went to scene ${next.id}, want the title`);
+});
+
+await run("name-stored-as-cp932", async () => {
+  const file = Buffer.from(figures.rankingAfterGame ?? []);
+  const line = file.toString("latin1").split("\r\n").find((l) => l.includes(","));
+  const name = Buffer.from(line ?? "", "latin1").subarray(0, nameCp932Hex.length / 2).toString("hex");
+  if (name !== nameCp932Hex) throw new Error(`the file's first record starts ${name}, want ${nameCp932Hex}`);
+});
+
+await run("ranking-kept-after-reload", async () => {
+  trace = [];
+  await send("Page.reload", { ignoreCache: false });
+  // The old page's frame count answers until the new page has replaced it.
+  await waitFor("the reloaded page", () => trace.some((e) => e.event === "scene"));
+  const title = await waitForScene(Scene.Title, 1000);
+  await waitForFrame(title.frame + 100);
+  figures.rankingAfterReload = await evaluate("TORUMERIKA.readRanking()");
+  await tap("ArrowDown");
+  await tap("ArrowDown");
+  const before = await pageFrame();
+  await tap("KeyZ");
+  const ranking = await waitForScene(Scene.Ranking, 200, before);
+  await waitForFrame(ranking.frame + 90);
+  await screenshot("ranking-after-reload");
+  if (JSON.stringify(figures.rankingAfterReload) !== JSON.stringify(figures.rankingAfterGame))
+    throw new Error("the ranking read after the reload differs from the one written");
+});
+
+await run("no-page-errors", async () => {
+  if (errors.length) throw new Error(errors.slice(0, 5).join(" | "));
+});
+
+writeFileSync(`${out}/figures.json`, JSON.stringify(figures, null, 1));
+writeFileSync(`${out}/trace.jsonl`, wholeTrace.join("\n") + "\n");
+socket.close();
+process.exit(results.every((r) => r.ok) ? 0 : 1);

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The web page as a player meets it: served locally, loaded in headless Chromium, played through
+# real input events (tests/web/play_page.mjs), reloaded; then its screenshots are compared with
+# what the desktop draws for the same frames (the headless runner). One line per case, and a
+# closing line that counts them.
+#   tests/web/run.sh [BUILD_WEB_DIR]     (needs build/ with torumerika-sim, and chromium)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+web=$(cd "${1:-$root/build-web}" && pwd)
+sim="$root/build/tools/sim/torumerika-sim"
+out="$web/test-output"
+work=$(mktemp -d)
+server_pid=""
+chromium_pid=""
+# The status of the run stays the run's: a killed helper's own status (143) must not replace it.
+cleanup() {
+  local status=$?
+  set +e
+  [ -n "$chromium_pid" ] && kill "$chromium_pid" 2>/dev/null && wait "$chromium_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+rm -rf "$out"
+mkdir -p "$out"
+
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+port=$(free_port)
+python3 -m http.server --bind 127.0.0.1 --directory "$web" "$port" >"$work/server.log" 2>&1 &
+server_pid=$!
+
+# A fresh profile each run: the ranking kept by an earlier run must not be found.
+chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
+  --disable-background-networking --disable-component-update --disable-sync --disable-quic \
+  --no-first-run --autoplay-policy=no-user-gesture-required --window-size=800,700 --hide-scrollbars \
+  --user-data-dir="$work/profile" --remote-debugging-port=0 about:blank \
+  >"$work/chromium.log" 2>&1 &
+chromium_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/profile/DevToolsActivePort" ] && break
+  sleep 0.1
+done
+devtools=$(head -n 1 "$work/profile/DevToolsActivePort")
+for _ in $(seq 50); do
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/torumerika.html')" 2>/dev/null && break
+  sleep 0.1
+done
+
+name="トルメ"
+name_hex=$(printf '%s' "$name" | iconv -f UTF-8 -t CP932 | od -An -tx1 | tr -d ' \n')
+set +e
+node --experimental-websocket "$root/tests/web/play_page.mjs" "$devtools" \
+  "http://127.0.0.1:$port/torumerika.html?seed=20061" "$out" "$name" "$name_hex" 2>&1 |
+  grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee "$out/cases.txt"
+set -e
+
+# The desktop's pictures of the same screens, drawn by the headless runner from the same data
+# and the ranking the page wrote.
+desk="$work/desk"
+mkdir -p "$desk/game" "$desk/Item"
+cp -r "$web/page-data/Item/." "$desk/Item/"
+node -e 'const f = JSON.parse(require("fs").readFileSync(process.argv[1])); process.stdout.write(Buffer.from(f.rankingAfterGame || []))' \
+  "$out/figures.json" >"$desk/Item/RankData.csv"
+# The title's wipe has opened 90 frames after it was built; Down, Down, Z opens the ranking.
+script="$work/desk.script"
+title=446  # the frame the title is built in, as the page's trace shows too
+printf '%s\n' "$((title + 100)) key DOWN down" "$((title + 104)) key DOWN up" \
+  "$((title + 110)) key DOWN down" "$((title + 114)) key DOWN up" \
+  "$((title + 120)) key Z down" "$((title + 124)) key Z up" >"$script"
+"$sim" --workdir "$desk/game" --input "$script" --trace "$work/desk.jsonl" --frames 900 \
+  --screenshot 200="$out/desk-splash.png" --screenshot $((title + 90))="$out/desk-title.png" \
+  --screenshot 800="$out/desk-ranking.png" >/dev/null 2>&1
+grep -q '"event":"scene","id":30' "$work/desk.jsonl" ||
+  echo "FAIL desktop-reference: the runner never reached the ranking" | tee -a "$out/cases.txt"
+# The page counts its frames as the desktop does: the title comes on the same frame.
+desk_title=$(sed -n 's/^{"frame":\([0-9]*\),"event":"scene","id":0}$/\1/p' "$work/desk.jsonl" | head -n 1)
+page_title=$(node -e 'console.log(JSON.parse(require("fs").readFileSync(process.argv[1])).titleFrame)' \
+  "$out/figures.json" 2>/dev/null || true)
+if [ -n "$desk_title" ] && [ "$desk_title" = "$page_title" ]; then
+  echo "PASS title-on-the-desktop's-frame ($desk_title)" | tee -a "$out/cases.txt"
+else
+  echo "FAIL title-on-the-desktop's-frame: page ${page_title:-?}, desktop ${desk_title:-?}" | tee -a "$out/cases.txt"
+fi
+
+# Same layout within a tolerance: both pictures reduced to 160 x 120 (text drawn by two
+# different rasterisers differs only in its edges) and compared by their RMS difference.
+compare_shot() {
+  local case=$1 page=$2 desk=$3 limit=$4
+  if [ ! -f "$page" ] || [ ! -f "$desk" ]; then
+    echo "FAIL $case: missing $(basename "$page") or $(basename "$desk")" | tee -a "$out/cases.txt"
+    return
+  fi
+  local rmse
+  # Files, not pipes: ImageMagick's security policy refuses to read /dev/fd. compare exits 1
+  # when the pictures differ at all, which is expected here.
+  convert "$page" -alpha off -resize '160x120!' "$work/page-small.png"
+  convert "$desk" -alpha off -resize '160x120!' "$work/desk-small.png"
+  rmse=$(compare -metric RMSE "$work/page-small.png" "$work/desk-small.png" null: 2>&1 |
+         sed -n 's/.*(\(.*\)).*/\1/p' || true)
+  [ -n "$rmse" ] || rmse=1
+  if awk -v r="$rmse" -v l="$limit" 'BEGIN { exit !(r <= l) }'; then
+    echo "PASS $case (RMSE $rmse <= $limit)" | tee -a "$out/cases.txt"
+  else
+    echo "FAIL $case: RMSE $rmse > $limit" | tee -a "$out/cases.txt"
+  fi
+}
+compare_shot same-as-desktop-splash "$out/splash.png" "$out/desk-splash.png" 0.08
+compare_shot same-as-desktop-title "$out/title.png" "$out/desk-title.png" 0.08
+compare_shot same-as-desktop-ranking "$out/ranking-after-reload.png" "$out/desk-ranking.png" 0.08
+
+passed=$(grep -c '^PASS' "$out/cases.txt" || true)
+failed=$(grep -c '^FAIL' "$out/cases.txt" || true)
+echo "web tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
