@@ -28,7 +28,7 @@ bool parseInteger(const std::string& word, long long& value) {
 
 // A word of a malformed line as its message shows it: at most 80 bytes, and bytes that would
 // cut the message short or garble the terminal written as \xNN.
-std::string quoted(const std::string& word) {
+std::string quotedWord(const std::string& word) {
     constexpr std::size_t kShown = 80;
     std::string out = "'";
     for (std::size_t k = 0; k < word.size() && k < kShown; ++k) {
@@ -63,7 +63,7 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
     if (!(words >> frameWord)) return "";  // blank
     ScriptEvent event;
     if (!parseInteger(frameWord, event.frame) || event.frame < 0)
-        return "a frame number (0 or more) must come first, not " + quoted(frameWord);
+        return "a frame number (0 or more) must come first, not " + quotedWord(frameWord);
     if (!(words >> command)) return "a command must follow the frame number";
     std::string a, b, extra;
     long long x = 0, y = 0;
@@ -73,9 +73,9 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
             return "'key' needs a key name and down or up";
         if (event.kind == ScriptEvent::Edit && !(words >> a)) return "'edit' needs a key name";
         event.code = scanCodeFromName(a);
-        if (event.code < 0) return "unknown key " + quoted(a);
+        if (event.code < 0) return "unknown key " + quotedWord(a);
         if (event.kind == ScriptEvent::Key && !parseUpDown(b, event.down))
-            return "'key' needs down or up, not " + quoted(b);
+            return "'key' needs down or up, not " + quotedWord(b);
     } else if (command == "mouse") {
         if (!(words >> a >> b) || !parseInRange(a, INT_MIN, INT_MAX, x) ||
             !parseInRange(b, INT_MIN, INT_MAX, y))
@@ -91,8 +91,8 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
         else if (a == "middle") event.code = 2;
         else if (a == "x1") event.code = 3;
         else if (a == "x2") event.code = 4;
-        else return "unknown button " + quoted(a);
-        if (!parseUpDown(b, event.down)) return "'button' needs down or up, not " + quoted(b);
+        else return "unknown button " + quotedWord(a);
+        if (!parseUpDown(b, event.down)) return "'button' needs down or up, not " + quotedWord(b);
     } else if (command == "text") {
         event.kind = ScriptEvent::Text;
         std::getline(words, event.text);
@@ -110,7 +110,7 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
         event.kind = ScriptEvent::Clock;
         while (words >> a) {
             if (!parseInRange(a, 0, INT_MAX, x))
-                return "'clock' needs milliseconds (0 or more), not " + quoted(a);
+                return "'clock' needs milliseconds (0 or more), not " + quotedWord(a);
             event.clock.push_back(static_cast<int>(x));
         }
         if (event.clock.empty()) return "'clock' needs the milliseconds the counter reads";
@@ -118,8 +118,8 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
         if (!(words >> a >> b)) return "'pad' needs a button name and down or up";
         event.kind = ScriptEvent::Pad;
         event.code = padButtonFromName(a);
-        if (event.code < 0) return "unknown pad button " + quoted(a);
-        if (!parseUpDown(b, event.down)) return "'pad' needs down or up, not " + quoted(b);
+        if (event.code < 0) return "unknown pad button " + quotedWord(a);
+        if (!parseUpDown(b, event.down)) return "'pad' needs down or up, not " + quotedWord(b);
     } else if (command == "stick") {
         if (!(words >> a >> b) || !parseInRange(a, -32768, 32767, x) ||
             !parseInRange(b, -32768, 32767, y))
@@ -131,7 +131,7 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
         event.kind = ScriptEvent::End;
     } else if (command == "focus") {
         if (!(words >> a)) return "'focus' needs lost or gained";
-        if (a != "lost" && a != "gained") return "'focus' needs lost or gained, not " + quoted(a);
+        if (a != "lost" && a != "gained") return "'focus' needs lost or gained, not " + quotedWord(a);
         event.kind = ScriptEvent::Focus;
         event.down = a == "lost";
     } else if (command == "writes") {
@@ -140,10 +140,10 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
         event.kind = ScriptEvent::Writes;
         event.down = a == "fail";
     } else {
-        return "unknown command " + quoted(command);
+        return "unknown command " + quotedWord(command);
     }
     if (command != "text" && command != "clock" && (words >> extra))
-        return "unexpected " + quoted(extra) + " at the end";
+        return "unexpected " + quotedWord(extra) + " at the end";
     events.push_back(event);
     return "";
 }
