@@ -17,7 +17,7 @@ endforeach()
 file(GLOB web_platform_sources CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/platform/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/render/*.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/headless/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
-foreach(desktop_only cp932_iconv.cpp game_files.cpp key_names.cpp png_file.cpp
+foreach(desktop_only cp932_iconv.cpp game_files.cpp key_names.cpp png_file.cpp player_settings.cpp
                      render/gl_context.cpp
                      render/font_store.cpp render/picture_file.cpp render/surface_pixels.cpp)
   list(REMOVE_ITEM web_platform_sources ${CMAKE_SOURCE_DIR}/src/platform/${desktop_only})

@@ -219,6 +219,9 @@ private:
 
 }  // namespace
 
-Backend* makeWindowBackend() { return new WebBackend(); }
+// The page has no command line: no journal is recorded or played back there.
+Backend* makeWindowBackend(const GameOptions&, const std::vector<ScriptEvent>*) {
+    return new WebBackend();
+}
 
 }  // namespace platform
