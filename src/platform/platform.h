@@ -162,6 +162,13 @@ void closeFile(int file);
 // old file is then as it was and `reason`, when given, says why in a few words.
 bool replaceFile(const char* path, const std::string& bytes, std::string* reason = nullptr);
 
+// Holds other games off the file at `path` while this one reads it again and replaces it: an
+// advisory lock on a hidden file beside it (".NAME.lock"), waited for up to a few seconds. 0 when
+// no lock could be had (the folder takes no new file, or another game is stuck holding it); the
+// caller then goes on without it. unlockFile(0) does nothing.
+int lockFile(const char* path);
+void unlockFile(int lock);
+
 // One line on standard error (the browser's console on the web), prefixed with the program's
 // name; the line end is added.
 void errorLine(const char* format, ...) __attribute__((format(printf, 1, 2)));

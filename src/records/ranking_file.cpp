@@ -147,20 +147,27 @@ std::string tableText(const RankingTable& table) {
 
 }  // namespace
 
-RankingTable readFullTable(const char* path) {
-    RankingTable table;
+namespace {
+// The whole file into `table`; false when it cannot be opened.
+bool readWholeFile(const char* path, RankingTable& table) {
     int file = platform::openFile(path);
-    if (file == 0) {
-        platform::logf("read error\n");
-        table.records.resize(1);
-        return table;
-    }
+    if (file == 0) return false;
     RankingBytes bytes(file);
     std::int32_t lineEnds = countLineEnds(bytes);
     readRecords(bytes, ReadMode::Full, lineEnds, table);
     platform::closeFile(file);
     // The records read, a cut-off record's remains if any, and the free slot for the new result.
     table.records.resize(static_cast<std::size_t>(table.count) + 1);
+    return true;
+}
+}  // namespace
+
+RankingTable readFullTable(const char* path) {
+    RankingTable table;
+    if (!readWholeFile(path, table)) {
+        platform::logf("read error\n");
+        table.records.resize(1);
+    }
     return table;
 }
 
@@ -215,3 +222,16 @@ bool writeTable(const RankingTable& table, const char* path) {
     platform::trace("ranking-write", {{"records", table.count}, {"ok", ok}});
     return ok;
 }
+
+bool saveRecord(const RankingTable& readAtStart, const RankRecord& record, const char* path) {
+    // Another game may have written its result since this one read the table: its record must
+    // stay, so the table is read again under the lock and the new record goes into that.
+    const int lock = platform::lockFile(path);
+    RankingTable table;
+    if (!readWholeFile(path, table)) table = readAtStart;
+    insertRecord(table, findPlace(table, record.points), record);
+    const bool ok = writeTable(table, path);
+    platform::unlockFile(lock);
+    return ok;
+}
+

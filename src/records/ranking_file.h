@@ -29,3 +29,9 @@ void insertRecord(RankingTable& table, std::int32_t place, const RankRecord& rec
 // ranking even if the program dies mid-write. Returns false (and says so on the on-screen log
 // and on standard error) when it could not be written; the old file then stays as it was.
 bool writeTable(const RankingTable& table, const char* path = kRankingPath);
+
+// Adds `record` to the ranking at `path` as it stands on disk at this moment, holding other games
+// off from the reading to the replacing, and writes it (see writeTable). Where the file cannot
+// be read now, the table the caller read before takes its place.
+bool saveRecord(const RankingTable& readAtStart, const RankRecord& record,
+                const char* path = kRankingPath);

@@ -70,8 +70,7 @@ void ResultScreen::recordTheResult() {
     record.points = playResult.points;
     record.level = playResult.level;
     record.levelProgress = playResult.levelProgress;
-    insertRecord(table, place, record);
     // A failed write is told on the log by the writer; the chosen scene follows all the same.
-    writeTable(table);
+    saveRecord(table, record);
     recordResult = 0;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -101,6 +102,33 @@ TEST(Settings, AFolderThatCannotBeMadeKeepsTheChangeForThisRunOnly) {
     changed.integerScale = true;
     EXPECT_FALSE(platform::changeSettings(changed));
     EXPECT_TRUE(platform::settings().integerScale);
+    platform::useSettingsFile("");
+    fs::remove_all(folder);
+}
+
+// The player's own files beside settings.ini outlive a rewrite; a settings.ini linked to
+// something that is not a file (here a FIFO, standing in for /dev/null) is refused and stays.
+TEST(Settings, RewritingKeepsTheFilesBesideAndRefusesAnythingButAFile) {
+    const fs::path folder = scratchFolder("beside");
+    fs::create_directories(folder);
+    for (const char* name : {"settings.ini.backup", ".bashrc", "settings.ini.a1B2c3"})
+        std::ofstream(folder / name) << "mine";
+    const fs::path file = folder / "settings.ini";
+    platform::useSettingsFile(file.string());
+    platform::Settings changed = platform::settings();
+    changed.fullscreen = true;
+    ASSERT_TRUE(platform::changeSettings(changed));
+    for (const char* name : {"settings.ini.backup", ".bashrc", "settings.ini.a1B2c3"})
+        EXPECT_EQ(readAll(folder / name), "mine") << name;
+
+    // Swapped for a link after the reading: only the rewrite is under test here.
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("pipe", file);
+    changed.integerScale = true;
+    EXPECT_FALSE(platform::changeSettings(changed));
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
+    EXPECT_TRUE(fs::is_symlink(file));
     platform::useSettingsFile("");
     fs::remove_all(folder);
 }

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,7 +183,7 @@ bool endsWithin(int seconds, Body body) {
 }
 
 // A FIFO, a device or a folder in the file's place reads as a missing file, at once; the next
-// write puts a regular file there.
+// write is refused and leaves it as it was.
 TEST(RankingFileRead, AnythingButARegularFileIsAReadError) {
     RankingFolder folder;
     ASSERT_EQ(::mkfifo(folder.path("fifo.csv").c_str(), 0644), 0);
@@ -198,8 +199,8 @@ TEST(RankingFileRead, AnythingButARegularFileIsAReadError) {
             if (full.count != 0 || top.count != 0 || !told) ::_exit(1);
         }));
     }
-    ASSERT_TRUE(writeTable(tableOf({record("New", 2, 500, 0)}), folder.path("fifo.csv").c_str()));
-    EXPECT_EQ(folder.read("fifo.csv"), "New,2,500,0\r\n");
+    EXPECT_FALSE(writeTable(tableOf({record("New", 2, 500, 0)}), folder.path("fifo.csv").c_str()));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.path("fifo.csv")));
 }
 
 TEST(RankingFilePlace, Cases) {
@@ -376,19 +377,136 @@ TEST(RankingFileWrite, FolderWithoutNewFilesGetsTheFileRewrittenInPlace) {
 }
 
 // Temporary files a killed writer left beside the ranking are cleared away by the next write;
-// files of other names stay.
-TEST(RankingFileWrite, LeftoversOfAKilledWriterAreRemoved) {
+// files a player keeps there, whatever their names, stay.
+TEST(RankingFileWrite, OnlyTheGamesOwnLeftoversAreRemoved) {
     RankingFolder folder;
-    folder.write("half a rank", "RankData.csv.a1B2c3");
-    folder.write("half a rank", "RankData.csv.Zz9Zz9");
-    folder.write("keep", "RankData.csv.bak");
-    folder.write("keep", "RankData.csv.toolong7");
-    folder.write("keep", "Other.csv.a1B2c3");
+    folder.write("half a rank", ".RankData.csv.torumerika-a1B2c3");
+    folder.write("half a rank", ".RankData.csv.torumerika-Zz9Zz9");
+    const std::vector<std::string> kept = {
+        ".RankData.csv.torumerika-toolong7", ".bashrc", "Other.csv.a1B2c3",
+        "RankData.csv.2024q1", "RankData.csv.a1B2c3", "RankData.csv.backup", "RankData.csv.bak"};
+    for (const std::string& name : kept) folder.write("keep", name);
     ASSERT_TRUE(writeTable(tableOf({record("New", 2, 500, 0)}), folder.path().c_str()));
     std::vector<std::string> names = folder.entries();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Other.csv.a1B2c3", "RankData.csv",
-                                               "RankData.csv.bak", "RankData.csv.toolong7"}));
+    std::vector<std::string> expected = kept;
+    expected.push_back("RankData.csv");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    for (const std::string& name : kept) EXPECT_EQ(folder.read(name), "keep") << name;
+}
+
+// A ranking path that names a folder (a slash at its end, or a folder that is there) is refused
+// with a message, and the folder's own files are not touched.
+TEST(RankingFileWrite, APathNamingAFolderIsRefusedAndItsFilesStay) {
+    RankingFolder folder;
+    TracedPlatform platform;
+    const std::vector<std::string> dotfiles = {".bashrc", ".mailrc", ".nanorc", ".zshenv"};
+    for (const std::string& name : dotfiles) folder.write("mine", name);
+    const RankingTable table = tableOf({record("New", 2, 500, 0)});
+    for (const std::string& path : {folder.folder() + "/", folder.folder()}) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(writeTable(table, path.c_str())) << path;
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find("names a folder"), std::string::npos) << errors;
+    }
+    std::vector<std::string> names = folder.entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, dotfiles);
+}
+
+// A FIFO or a device in the ranking's place, named directly or through a link, is refused and
+// stays what it was: replacing it with a file would take it from the whole machine.
+TEST(RankingFileWrite, AnythingButARegularFileIsRefusedAndLeftAsItWas) {
+    RankingFolder folder;
+    TracedPlatform platform;
+    ASSERT_EQ(::mkfifo(folder.path("fifo").c_str(), 0600), 0);
+    std::vector<std::string> specials = {"fifo"};
+    // A private twin of /dev/null: a broken writer would replace it, never the machine's own.
+    if (::geteuid() == 0 && ::mknod(folder.path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        specials.push_back("null");
+    for (const std::string& special : specials) {
+        std::filesystem::create_symlink(special, folder.path("link-" + special));
+        for (const std::string& name : {special, "link-" + special}) {
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(writeTable(tableOf({record("New", 2, 500, 0)}), folder.path(name).c_str()))
+                << name;
+            const std::string errors = testing::internal::GetCapturedStderr();
+            EXPECT_NE(errors.find("not a regular file"), std::string::npos) << errors;
+        }
+        struct stat info {};
+        ASSERT_EQ(::lstat(folder.path(special).c_str(), &info), 0);
+        EXPECT_TRUE(special == "fifo" ? S_ISFIFO(info.st_mode) : S_ISCHR(info.st_mode)) << special;
+        EXPECT_TRUE(std::filesystem::is_symlink(folder.path("link-" + special)));
+    }
+    EXPECT_EQ(folder.entries().size(), specials.size() * 2);
+}
+
+// A record another game wrote after this one read the table stays in the ranking.
+TEST(RankingFileSave, ARecordWrittenMeanwhileByAnotherGameIsKept) {
+    RankingFolder folder;
+    TracedPlatform platform;
+    const std::string path = folder.write("A,1,300,0\r\n");
+    const RankingTable mine = readFullTable(path.c_str());
+    const RankingTable theirs = readFullTable(path.c_str());
+    ASSERT_TRUE(saveRecord(theirs, record("Theirs", 2, 500, 0), path.c_str()));
+    ASSERT_TRUE(saveRecord(mine, record("Mine", 1, 100, 0), path.c_str()));
+    EXPECT_EQ(folder.read(), "Theirs,2,500,0\r\nA,1,300,0\r\nMine,1,100,0\r\n");
+}
+
+// A game alone writes exactly what inserting its result into the table it read at the start
+// writes, whatever the file held: the second reading changes nothing.
+TEST(RankingFileSave, AloneItWritesTheBytesOfTheTableReadAtTheStart) {
+    const char* kBefore[] = {nullptr, "", "A,1,300,0\r\nB,1,100,0\r\n", "A,1,300,0\r\nB,4,5",
+                             "A\tB,1,2,3\r\n/ note\r\nC,9,90,9\r\n", "short,1\r\nD,2,200,2\r\n"};
+    for (const char* before : kBefore) {
+        RankingFolder saved, plain;
+        TracedPlatform platform;
+        if (before) {
+            saved.write(before);
+            plain.write(before);
+        }
+        const RankRecord result = record("New", 3, 150, 4);
+        RankingTable table = readFullTable(saved.path().c_str());
+        ASSERT_TRUE(saveRecord(table, result, saved.path().c_str()));
+        insertRecord(table, findPlace(table, result.points), result);
+        ASSERT_TRUE(writeTable(table, plain.path().c_str()));
+        EXPECT_EQ(saved.read(), plain.read()) << (before ? before : "(no file)");
+    }
+}
+
+// Two games saving into one ranking at the same moments lose no record.
+TEST(RankingFileSave, GamesSavingAtOnceLoseNoRecord) {
+    RankingFolder folder;
+    TracedPlatform platform;
+    const std::string path = folder.path();
+    constexpr int kGames = 2, kSaves = 100;
+    std::vector<pid_t> children;
+    for (int game = 0; game < kGames; ++game) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool ok = true;
+            for (int k = 0; k < kSaves; ++k) {
+                const RankingTable atStart = readFullTable(path.c_str());
+                const std::string name = "G" + std::to_string(game) + "-" + std::to_string(k);
+                ok = saveRecord(atStart, record(name, 1, 1000 * game + k, 0), path.c_str()) && ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    RankingTable table = readFullTable(path.c_str());
+    std::vector<std::string> names;
+    for (const Row& row : rowsOf(table)) names.push_back(row.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kGames * kSaves));
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
 }
 
 // A writer killed at any moment leaves the old ranking or the new one, whole.
