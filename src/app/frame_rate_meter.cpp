@@ -1,9 +1,12 @@
 #include "app/frame_rate_meter.h"
 
+#include <algorithm>
+
 void FrameRateMeter::measure(std::int32_t now) {
     if (sampleFrames == 0) sampleStart = now;
     if (sampleFrames == sampleSize) {
-        float elapsed = static_cast<float>(now - sampleStart);
+        // In 64 bits: a counter that jumps or runs backwards must not overflow the difference.
+        const float elapsed = static_cast<float>(std::int64_t{now} - sampleStart);
         measuredFps = 1000.0f / (elapsed / 20.0f);
         sampleStart = now;
         sampleFrames = 0;
@@ -12,6 +15,9 @@ void FrameRateMeter::measure(std::int32_t now) {
 }
 
 std::int32_t FrameRateMeter::wait(std::int32_t now) const {
-    // Every window starts afresh from the counter, so a late frame is not made up beyond it.
-    return (sampleFrames * 1000) / targetFps - (now - sampleStart);
+    // Every window starts afresh from the counter, so a late frame is not made up beyond it; and
+    // a counter that ran backwards never asks for more than the window's own length.
+    const std::int64_t due = std::int64_t{sampleFrames} * 1000 / targetFps;
+    const std::int64_t left = due - (std::int64_t{now} - sampleStart);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(left, -1000, due));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 TEST(FrameRateMeter, FigureChangesFirstOnThe21stFrame) {
@@ -31,6 +33,32 @@ TEST(FrameRateMeter, PacingWaitsUntilTheFramesShareOfTheWindow) {
         EXPECT_EQ(meter.wait(1000 + c.elapsed), c.wait)
             << c.framesInWindow << " frames after " << c.elapsed << " ms";
     }
+}
+
+// A counter that jumps far ahead or runs backwards (a damaged journal's clock) neither
+// overflows nor asks for a sleep longer than the window's own share.
+TEST(FrameRateMeter, ACounterThatJumpsOrRunsBackwardsIsSafe) {
+    struct Case {
+        std::int32_t start, now;
+        int frames;
+        std::int32_t wait;
+    };
+    const Case cases[] = {
+        {30000, 0, 20, 333},              // 30 s back: not 30 s of sleep
+        {INT32_MAX, 0, 20, 333},          // the whole range back
+        {0, INT32_MAX, 20, -1000},        // the whole range ahead: no sleep
+        {INT32_MIN, INT32_MAX, 1, -1000},
+    };
+    for (const Case& c : cases) {
+        FrameRateMeter meter;
+        meter.sampleStart = c.start;
+        meter.sampleFrames = c.frames;
+        EXPECT_EQ(meter.wait(c.now), c.wait) << c.start << " -> " << c.now;
+    }
+    FrameRateMeter meter;
+    for (int frame = 0; frame < 20; ++frame) meter.measure(INT32_MAX);
+    meter.measure(0);  // overflowed a 32-bit difference before
+    EXPECT_LT(meter.measuredFps, 0.0f);
 }
 
 }  // namespace
