@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     // A journal is checked whole before the window opens: a bad one never starts a run.
     std::vector<platform::ScriptEvent> replay;
     std::string error;
-    if (!options.replayFile.empty() && !platform::loadInputScript(options.replayFile, replay, error)) {
+    if (!options.replayFile.empty() && !platform::loadJournal(options.replayFile, replay, error)) {
         std::fprintf(stderr, "torumerika: %s\n", error.c_str());
         return 2;
     }

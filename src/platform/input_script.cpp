@@ -4,7 +4,9 @@
 #include "platform/key_names.h"
 #include "platform/pad_mapping.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +20,8 @@
 namespace platform {
 namespace {
 
+constexpr const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 bool parseInteger(const std::string& word, long long& value) {
     if (word.empty()) return false;
     errno = 0;
@@ -28,9 +32,9 @@ bool parseInteger(const std::string& word, long long& value) {
 
 // A word of a malformed line as its message shows it: at most 80 bytes, and bytes that would
 // cut the message short or garble the terminal written as \xNN.
-std::string quotedWord(const std::string& word) {
+std::string quotedWord(const std::string& word, const char* quote = "'") {
     constexpr std::size_t kShown = 80;
-    std::string out = "'";
+    std::string out = quote;
     for (std::size_t k = 0; k < word.size() && k < kShown; ++k) {
         unsigned char c = static_cast<unsigned char>(word[k]);
         if (c < 0x20 || c == 0x7F) {
@@ -41,7 +45,8 @@ std::string quotedWord(const std::string& word) {
             out += static_cast<char>(c);
         }
     }
-    out += word.size() > kShown ? "'..." : "'";
+    out += quote;
+    if (word.size() > kShown) out += "...";
     return out;
 }
 
@@ -153,12 +158,30 @@ std::string checkHeader(const std::string& line) {
     std::istringstream words(line);
     std::string magic, format, release;
     words >> magic >> format >> release;
+    if (magic != kJournalMagic)
+        return "the first word is " + quotedWord(magic) + ", not '" + kJournalMagic + "'";
     if (format != std::to_string(kJournalFormat))
-        return "journal format '" + format + "' is not one this game reads (it reads " +
+        return "journal format " + quotedWord(format) + " is not one this game reads (it reads " +
                std::to_string(kJournalFormat) + ")";
     if (release != gameRelease())
-        return "the journal was recorded by torumerika " + (release.empty() ? "?" : release) +
-               ", this is " + gameRelease() + ": the game's rules may differ";
+        return "the journal was recorded by torumerika " +
+               (release.empty() ? std::string("?") : quotedWord(release, "")) + ", this is " +
+               gameRelease() + ": the game's rules may differ";
+    return "";
+}
+
+// The counter's readings, across the whole journal, never go back and never leap further than
+// kMostClockStep: a replay paces itself by them.
+std::string checkClock(const ScriptEvent& event, long long& last) {
+    for (int reading : event.clock) {
+        if (reading < last)
+            return "the clock goes back from " + std::to_string(last) + " to " +
+                   std::to_string(reading) + " ms";
+        if (last >= 0 && reading - last > kMostClockStep)
+            return "the clock leaps " + std::to_string(reading - last) + " ms (at most " +
+                   std::to_string(kMostClockStep) + ")";
+        last = reading;
+    }
     return "";
 }
 
@@ -183,13 +206,21 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
     std::string line;
     int number = 0;
     bool journal = false, ended = false;
+    long long endFrame = -1, lastReading = -1;
+    std::size_t bytes = 0;
     auto fail = [&](const std::string& problem) {
         error = "line " + std::to_string(number) + ": " + problem;
         return false;
     };
     while (std::getline(in, line)) {
         ++number;
+        // Read no further than the bound: a pipe fed without end must not fill the memory.
+        bytes += line.size() + 1;
+        if (bytes > kMostScriptBytes)
+            return fail("the file goes on past " + std::to_string(kMostScriptBytes >> 20) +
+                        " MiB, more than any journal holds");
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (number == 1 && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, 3);
         if (number == 1 && line.rfind(kJournalMagic, 0) == 0) {
             journal = true;
             std::string problem = checkHeader(line);
@@ -208,10 +239,28 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
         std::string problem = parseLine(line, events);
         if (!problem.empty()) return fail(problem);
         if (events.size() == before) continue;
+        const ScriptEvent& event = events.back();
         if (journal && ended) return fail("the journal goes on after its 'end'");
-        if (events.back().kind == ScriptEvent::End) ended = true;
+        if (journal && event.frame > kMostJournalFrames)
+            return fail("frame " + std::to_string(event.frame) + " is past the last frame a " +
+                        "journal may reach (" + std::to_string(kMostJournalFrames) + ")");
+        if (event.kind == ScriptEvent::Clock) {
+            problem = checkClock(event, lastReading);
+            if (!problem.empty()) return fail(problem);
+        }
+        if (event.kind == ScriptEvent::End) {
+            ended = true;
+            endFrame = event.frame;
+        }
     }
     if (journal && !ended) return fail("the journal is cut short: it has no 'end' line");
+    // A line for a frame after the end would never be played: the journal is not what it says.
+    for (const ScriptEvent& event : events)
+        if (endFrame >= 0 && event.frame > endFrame) {
+            error = "frame " + std::to_string(event.frame) + " comes after the 'end' at frame " +
+                    std::to_string(endFrame);
+            return false;
+        }
     std::stable_sort(events.begin(), events.end(),
                      [](const auto& a, const auto& b) { return a.frame < b.frame; });
     return true;
@@ -236,4 +285,32 @@ bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, 
     return false;
 }
 
+bool loadJournal(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
+    // A regular file only: a FIFO would hold the window before its first frame, a device never end.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        if (fd >= 0) ::close(fd);
+        error = "cannot read the journal " + path;
+        return false;
+    }
+    ::close(fd);
+    if (!S_ISREG(info.st_mode)) {
+        error = "the journal " + path + " is not a file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string first;
+    if (!in || !std::getline(in, first) || first.find(kJournalMagic) == std::string::npos) {
+        error = path + ": line 1: this is no journal: its first line must name " + kJournalMagic;
+        return false;
+    }
+    in.seekg(0);
+    std::string problem;
+    if (parseInputScript(in, events, problem)) return true;
+    error = path + ": " + problem;
+    return false;
+}
+
 }  // namespace platform
+

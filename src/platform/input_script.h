@@ -3,6 +3,7 @@
 // runner plays scripts, and a journal of a real session is a script too: its first line names the
 // journal format and the game's version, and its last command is `end`.
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -26,6 +27,12 @@ struct ScriptEvent {
 
 constexpr const char* kJournalMagic = "torumerika-journal";
 constexpr int kJournalFormat = 1;
+// Bounds a replay accepts. A file: twice the size the last-session journal is capped at. Frames:
+// five hours of play at 60 a second (the last-session journal holds about an hour and a half).
+// The clock: a step of a day at most between two readings (a machine suspended mid-game).
+constexpr std::size_t kMostScriptBytes = 16u << 20;
+constexpr long long kMostJournalFrames = 5LL * 60 * 60 * 60;
+constexpr long long kMostClockStep = 24LL * 60 * 60 * 1000;
 
 // The game's release ("1.1.0"): a journal replays exactly only with the game that recorded it.
 std::string gameRelease();
@@ -38,5 +45,7 @@ std::string journalHeader();
 bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::string& error);
 // The same for the file at `path`; `error` then starts with the path.
 bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);
+// The same for a replay: only a regular file, and only a journal (its first line and its `end`).
+bool loadJournal(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);
 
 }  // namespace platform

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 TEST(InputScript, MalformedLinesAreRefusedWithTheirLineNumber) {
@@ -151,6 +156,20 @@ TEST(InputScript, AJournalIsCheckedWhole) {
          "line 1: journal format '2' is not one"},
         {"torumerika-journal 1 0.0.1\n9 end\n", "line 1: the journal was recorded by torumerika 0.0.1"},
         {"0 key Z down\ntorumerika-journal 1\n", "line 2: a frame number"},
+        {"torumerika-journalX 1 " + platform::gameRelease() + "\n9 end\n",
+         "line 1: the first word is 'torumerika-journalX'"},
+        {"\xEF\xBB\xBF" + header + "9 end\n", nullptr},  // a byte-order mark is no fault
+        {header + "3 key Z down\n9 end\n", nullptr},
+        {header + "12 key Z down\n9 end\n", "frame 12 comes after the 'end' at frame 9"},
+        {header + "0 clock 30000\n1 clock 0\n9 end\n",
+         "line 3: the clock goes back from 30000 to 0 ms"},
+        {header + "0 clock 5 4\n9 end\n", "line 2: the clock goes back from 5 to 4 ms"},
+        {header + "0 clock 2147483647\n1 clock 0\n9 end\n", "line 3: the clock goes back"},
+        {header + "0 clock 0\n1 clock 86400000\n9 end\n", nullptr},
+        {header + "0 clock 0\n1 clock 86400001\n9 end\n", "line 3: the clock leaps 86400001 ms"},
+        {header + "1080000 end\n", nullptr},
+        {header + "1080001 end\n", "line 2: frame 1080001 is past the last frame"},
+        {header + "9223372036854775807 end\n", "line 2: frame 9223372036854775807 is past"},
     };
     for (const Case& c : cases) {
         std::istringstream in(c.journal);
@@ -162,6 +181,54 @@ TEST(InputScript, AJournalIsCheckedWhole) {
             EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error;
         }
     }
+}
+
+// A replay takes a journal only: a regular file with the journal's first line and its end.
+TEST(InputScript, AReplayNeedsAJournalInARegularFile) {
+    const std::string folder = simtest::makeWorkdir("replay-files");
+    const std::string header = platform::journalHeader() + "\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* error;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"whole", header + "0 seed 1\n9 end\n", nullptr},
+        {"empty", "", "line 1: this is no journal"},
+        {"headless", "0 seed 1\n9 end\n", "line 1: this is no journal"},
+        {"cut", header + "0 seed 1\n", "the journal is cut short"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder + "/" + c.name;
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        std::vector<platform::ScriptEvent> events;
+        std::string error;
+        EXPECT_EQ(platform::loadJournal(path, events, error), c.error == nullptr) << c.name;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+        }
+    }
+    // A FIFO with no writer is refused at once instead of holding the window.
+    const std::string fifo = folder + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), folder}) {
+        std::vector<platform::ScriptEvent> events;
+        std::string error;
+        EXPECT_FALSE(platform::loadJournal(path, events, error));
+        EXPECT_NE(error.find("is not a file"), std::string::npos) << error;
+    }
+}
+
+// A script fed without end through a pipe is read no further than the bound.
+TEST(InputScript, ReadingStopsAtTheBound) {
+    std::string line = "5 mouse 1 1 " + std::string(1000, ' ') + "\n";
+    std::string text;
+    while (text.size() <= platform::kMostScriptBytes) text += line;
+    std::istringstream in(text);
+    std::vector<platform::ScriptEvent> events;
+    std::string error;
+    EXPECT_FALSE(platform::parseInputScript(in, events, error));
+    EXPECT_NE(error.find("goes on past 16 MiB"), std::string::npos) << error;
 }
 
 TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
