@@ -77,6 +77,28 @@ TEST(GameScene, AGradeThreeHitAtProgress3RaisesLevel1To2WithProgress0) {
     EXPECT_EQ(field.events("levelup").size(), 1u);
 }
 
+// Reaching the threshold is enough: one bullseye (4) from progress 0 lifts level 1 (threshold 4),
+// and 1 + 4 lifts level 2 (threshold 5), in both modes.
+TEST(GameScene, ProgressThatReachesTheThresholdExactlyRaisesTheLevel) {
+    struct Case {
+        GameMode mode;
+        std::int8_t level;
+        std::int32_t progress;
+    };
+    const Case cases[] = {{GameMode::Trial, 1, 0}, {GameMode::Endless, 1, 0},
+                          {GameMode::Trial, 2, 1}, {GameMode::Endless, 2, 1}};
+    for (const Case& c : cases) {
+        PlayField field(c.mode, {0, c.level, c.progress});
+        field.scene->frameCounter = 1;
+        field.standTarget(0, 450, 100);
+        field.placeShot(0, 450, 100, 240);
+        field.frame();
+        EXPECT_EQ(field.program->playResult.level, c.level + 1) << int(c.level);
+        EXPECT_EQ(field.program->playResult.levelProgress, 0) << int(c.level);
+        EXPECT_EQ(field.events("levelup").size(), 1u) << int(c.level);
+    }
+}
+
 TEST(GameScene, TheLevelStopsAt127) {
     PlayField field(GameMode::Endless, {0, 126, 100000});
     field.scene->frameCounter = 1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -74,6 +75,21 @@ TEST_F(NameField, BackspaceRemovesWholeCharacters) {
     platform::deliverEditKey(platform::key::Back);
     platform::deliverEditKey(platform::key::Back);  // on an empty field: nothing happens
     EXPECT_EQ(text(), "");
+}
+
+// Lead bytes at both ends of both lead-byte ranges: Backspace takes the whole character.
+TEST_F(NameField, BackspaceRemovesADoubleByteCharacterWhateverItsLeadByte) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"。", "\x81\x42"}, {"檗", "\x9F\x40"}, {"漾", "\xE0\x40"}, {"髜", "\xFC\x40"}};
+    for (const auto& [typed, bytes] : cases) {
+        SCOPED_TRACE(typed);
+        while (!text().empty()) platform::deliverEditKey(platform::key::Back);
+        platform::deliverTypedText("a");
+        platform::deliverTypedText(typed);
+        ASSERT_EQ(text(), "a" + bytes);
+        platform::deliverEditKey(platform::key::Back);
+        EXPECT_EQ(text(), "a");
+    }
 }
 
 TEST_F(NameField, EnterEndsTheEntryEscapeDoesNotAndActivatingResumesIt) {
