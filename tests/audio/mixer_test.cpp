@@ -154,10 +154,12 @@ TEST_F(Mixer, PlayersVolumesScaleTheGamesAndSilenceMutesEverything) {
         platform::setSoundVolume(sound, 255);
         platform::audio::silence(silenced);
         platform::playSound(sound, platform::Play::Once);
-        runFor(600);
+        runForSamples(kRate * 6 / 10);
         platform::audio::silence(false);
         const std::vector<float> s = heard();
-        return rms(s, 0, s.size());
+        // A stretch well inside the half-second sound, however long the device ran.
+        const std::size_t start = onset(s, 0, 0.002);
+        return start == s.size() ? 0.0 : rms(s, start + kRate / 20, kRate * 3 / 10);
     };
     for (const bool music : {false, true}) {
         const double full = loudness("", music, false);

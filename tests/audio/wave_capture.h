@@ -101,6 +101,16 @@ inline void runFor(int millis, int frameMillis = 16) {
     }
 }
 
+// Lets the mixer run until the device has written `samples` samples: the mixer's own clock,
+// which a busy machine slows down but never shortens. Gives up after 20 s of real time.
+inline void runForSamples(std::size_t samples, int frameMillis = 16) {
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (readHeard().size() < samples && std::chrono::steady_clock::now() < giveUp) {
+        platform::audio::service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(frameMillis));
+    }
+}
+
 // Energy of `frequency` in samples [from, from + count), by the Goertzel recurrence.
 inline double toneEnergy(const std::vector<float>& s, std::size_t from, std::size_t count,
                          double frequency) {
