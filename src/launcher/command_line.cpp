@@ -1,17 +1,16 @@
 // The game's command line, read with getopt_long.
 
-#include "platform/command_line.h"
+#include "launcher/command_line.h"
+
+#include "game_version.h"
+#include "platform/platform.h"
 
 #include <getopt.h>
 
 #include <cstdio>
 #include <cstring>
 
-#ifndef TORUMERIKA_VERSION
-#define TORUMERIKA_VERSION "0.0.0"
-#endif
-
-namespace platform {
+namespace launcher {
 namespace {
 
 enum OptionId {
@@ -63,7 +62,7 @@ int usageError() {
 
 }  // namespace
 
-const char* versionText() { return "torumerika " TORUMERIKA_VERSION; }
+const char* versionText() { return TORUMERIKA_VERSION_TEXT; }
 
 int parseCommandLine(int argc, char** argv, GameOptions& options) {
     optind = 0;  // 0, not 1: glibc then also forgets a half-read cluster of a parse before
@@ -80,8 +79,7 @@ int parseCommandLine(int argc, char** argv, GameOptions& options) {
             case Window: options.display = GameOptions::Display::Window; break;
             case Scale:
                 if (std::strcmp(optarg, "fit") != 0 && std::strcmp(optarg, "integer") != 0) {
-                    std::fprintf(stderr, "torumerika: --scale takes fit or integer, not '%s'\n",
-                                 optarg);
+                    platform::errorLine("--scale takes fit or integer, not '%s'", optarg);
                     return usageError();
                 }
                 options.scale = optarg;
@@ -93,10 +91,10 @@ int parseCommandLine(int argc, char** argv, GameOptions& options) {
         }
     }
     if (optind < argc) {
-        std::fprintf(stderr, "torumerika: unexpected argument '%s'\n", argv[optind]);
+        platform::errorLine("unexpected argument '%s'", argv[optind]);
         return usageError();
     }
     return -1;
 }
 
-}  // namespace platform
+}  // namespace launcher

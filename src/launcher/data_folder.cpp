@@ -1,19 +1,15 @@
-#include "platform/data_folder.h"
+#include "launcher/data_folder.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
-namespace platform {
+namespace launcher {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kGameFolder[] = "../Item/";
 constexpr char kRankingName[] = "RankData.csv";
-
-std::string gDataFolder;
-std::string gRankingFile;
 
 // The pictures the game shows first: a folder without them would open a blank window.
 bool holdsPictures(const fs::path& folder) {
@@ -93,18 +89,4 @@ bool preparePlayerRanking(const std::string& path, const std::string& seed, std:
     return true;
 }
 
-void mapGamePaths(const std::string& dataFolder, const std::string& rankingFile) {
-    gDataFolder = dataFolder;
-    gRankingFile = rankingFile;
-}
-
-std::string hostPath(const char* gamePath) {
-    if (!gamePath) return "";
-    const std::string path = gamePath;
-    if (gDataFolder.empty() || path.rfind(kGameFolder, 0) != 0) return path;
-    const std::string name = path.substr(sizeof kGameFolder - 1);
-    if (name == kRankingName && !gRankingFile.empty()) return gRankingFile;
-    return gDataFolder + "/" + name;
-}
-
-}  // namespace platform
+}  // namespace launcher

@@ -1,12 +1,11 @@
 #pragma once
-// Where the game's data and ranking are. The game opens its files as "../Item/NAME", the layout
-// it has always had; once a data folder is chosen those paths lead into it, and
-// "../Item/RankData.csv" leads to the ranking file, wherever that is kept.
+// Where the game's data and ranking are: the folders looked at, in order, and the ranking file
+// that goes with the folder found. The game's own paths are then led there (files/game_paths.h).
 
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace launcher {
 
 struct DataChoice {
     std::string folder;              // the first folder that holds the pictures; empty if none
@@ -29,11 +28,4 @@ std::string chooseRankingFile(const DataChoice& data, const std::string& option,
 // Its folders are created. An existing file is left as it is. False (with `reason`) on failure.
 bool preparePlayerRanking(const std::string& path, const std::string& seed, std::string& reason);
 
-// From now on the game's "../Item/" paths lead into `dataFolder`, and its ranking to
-// `rankingFile`. Without a call they stay relative to the working folder.
-void mapGamePaths(const std::string& dataFolder, const std::string& rankingFile);
-
-// The path the machine is asked for when the game names `gamePath`.
-std::string hostPath(const char* gamePath);
-
-}  // namespace platform
+}  // namespace launcher

@@ -1,8 +1,9 @@
 #include "sim/sim_run.h"
 
 #include "app/main_loop.h"
-#include "platform/data_folder.h"
-#include "platform/input_script.h"
+#include "launcher/data_folder.h"
+#include "platform/files/game_paths.h"
+#include "platform/session/input_script.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,9 +33,9 @@ bool chooseData(const SimOptions& options) {
     if (!options.workdir.empty() && options.dataFolder.empty()) return true;
     char working[4096];
     const std::string here = getcwd(working, sizeof working) ? working : ".";
-    platform::DataChoice data = platform::findDataFolder(options.dataFolder, here, "");
+    launcher::DataChoice data = launcher::findDataFolder(options.dataFolder, here, "");
     if (data.folder.empty() && options.dataFolder.empty()) {
-        data = platform::findDataFolder(TORUMERIKA_ITEM_DIR, here, "");
+        data = launcher::findDataFolder(TORUMERIKA_ITEM_DIR, here, "");
     }
     if (data.folder.empty()) {
         std::string tried;

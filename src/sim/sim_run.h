@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 
 #include <string>
 #include <vector>

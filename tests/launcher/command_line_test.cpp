@@ -1,5 +1,5 @@
 // The game's command line: what starts the game, what ends it at once and with which status.
-#include "platform/command_line.h"
+#include "launcher/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 struct Outcome {
     int status;
     std::string out, err;
-    platform::GameOptions options;
+    launcher::GameOptions options;
 };
 
 Outcome parse(std::vector<std::string> words) {
@@ -22,7 +22,7 @@ Outcome parse(std::vector<std::string> words) {
     Outcome outcome;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    outcome.status = platform::parseCommandLine(static_cast<int>(words.size()), argv.data(),
+    outcome.status = launcher::parseCommandLine(static_cast<int>(words.size()), argv.data(),
                                                 outcome.options);
     outcome.out = testing::internal::GetCapturedStdout();
     outcome.err = testing::internal::GetCapturedStderr();
@@ -54,7 +54,7 @@ TEST(CommandLine, HelpAndVersionEndWithStatusZeroOnStdout) {
     for (const char* flag : {"--version", "-V"}) {
         const Outcome outcome = parse({flag});
         EXPECT_EQ(outcome.status, 0);
-        EXPECT_EQ(outcome.out, std::string(platform::versionText()) + "\n");
+        EXPECT_EQ(outcome.out, std::string(launcher::versionText()) + "\n");
         EXPECT_EQ(outcome.out.rfind("torumerika 1.", 0), 0u) << outcome.out;
     }
 }

@@ -1,6 +1,7 @@
 // Finding the data folder from the command line, the working folder and the executable's folder;
 // where the ranking goes; and the game's "../Item/" names led into the folder found.
-#include "platform/data_folder.h"
+#include "launcher/data_folder.h"
+#include "platform/files/game_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST_F(DataFolder, FirstFolderHoldingThePicturesWins) {
         if (c.classic) fill(classic);
         if (c.build) fill(build);
         if (c.installed) fill(installed);
-        const platform::DataChoice choice = platform::findDataFolder("", working(), executable());
+        const launcher::DataChoice choice = launcher::findDataFolder("", working(), executable());
         EXPECT_EQ(choice.folder, c.expected.string()) << c.name;
         EXPECT_EQ(choice.installed, c.expectInstalled) << c.name;
     }
@@ -69,7 +70,7 @@ TEST_F(DataFolder, FirstFolderHoldingThePicturesWins) {
 
 TEST_F(DataFolder, NoneFoundNamesEveryFolderTriedInOrder) {
     fill(root_ / "work" / "Item", false);  // pictures missing: not a data folder
-    const platform::DataChoice choice = platform::findDataFolder("", working(), executable());
+    const launcher::DataChoice choice = launcher::findDataFolder("", working(), executable());
     EXPECT_EQ(choice.folder, "");
     const std::vector<std::string> expected{
         (root_ / "work" / "Item").string(),
@@ -83,24 +84,24 @@ TEST_F(DataFolder, DataOptionIsTheOnlyPlaceLookedAt) {
     fill(root_ / "work" / "Item");
     fill(root_ / "mine");
     // Relative to the working folder.
-    platform::DataChoice choice = platform::findDataFolder("../../mine", working(), executable());
+    launcher::DataChoice choice = launcher::findDataFolder("../../mine", working(), executable());
     EXPECT_EQ(choice.folder, (root_ / "mine").string());
     EXPECT_FALSE(choice.installed);
-    choice = platform::findDataFolder((root_ / "nothing").string(), working(), executable());
+    choice = launcher::findDataFolder((root_ / "nothing").string(), working(), executable());
     EXPECT_EQ(choice.folder, "");
     EXPECT_EQ(choice.tried, std::vector<std::string>{(root_ / "nothing").string()});
 }
 
 TEST_F(DataFolder, RankingBesideTheDataUnlessInstalledOrNamed) {
-    platform::DataChoice data;
+    launcher::DataChoice data;
     data.folder = "/d/Item";
-    EXPECT_EQ(platform::chooseRankingFile(data, "", "/home/p/.local/share/torumerika"),
+    EXPECT_EQ(launcher::chooseRankingFile(data, "", "/home/p/.local/share/torumerika"),
               "/d/Item/RankData.csv");
-    EXPECT_EQ(platform::chooseRankingFile(data, "/r.csv", "/x"), "/r.csv");
+    EXPECT_EQ(launcher::chooseRankingFile(data, "/r.csv", "/x"), "/r.csv");
     data.installed = true;
-    EXPECT_EQ(platform::chooseRankingFile(data, "", "/home/p/.local/share/torumerika"),
+    EXPECT_EQ(launcher::chooseRankingFile(data, "", "/home/p/.local/share/torumerika"),
               "/home/p/.local/share/torumerika/RankData.csv");
-    EXPECT_EQ(platform::chooseRankingFile(data, "/r.csv", "/x"), "/r.csv");
+    EXPECT_EQ(launcher::chooseRankingFile(data, "/r.csv", "/x"), "/r.csv");
 }
 
 TEST_F(DataFolder, PlayerRankingSeededEmptyOrLeftAlone) {
@@ -112,20 +113,20 @@ TEST_F(DataFolder, PlayerRankingSeededEmptyOrLeftAlone) {
     std::ofstream(seed, std::ios::binary) << "AAA,1,100,0\r\n";
     std::string reason;
     const fs::path seeded = root_ / "xdg" / "torumerika" / "RankData.csv";
-    ASSERT_TRUE(platform::preparePlayerRanking(seeded.string(), seed.string(), reason)) << reason;
+    ASSERT_TRUE(launcher::preparePlayerRanking(seeded.string(), seed.string(), reason)) << reason;
     EXPECT_EQ(bytes(seeded), "AAA,1,100,0\r\n");
 
     const fs::path empty = root_ / "xdg2" / "torumerika" / "RankData.csv";
-    ASSERT_TRUE(platform::preparePlayerRanking(empty.string(), (root_ / "none").string(), reason));
+    ASSERT_TRUE(launcher::preparePlayerRanking(empty.string(), (root_ / "none").string(), reason));
     EXPECT_TRUE(fs::exists(empty));
     EXPECT_EQ(bytes(empty), "");
 
     std::ofstream(seeded, std::ios::binary) << "BBB,2,200,0\r\n";  // the player's own results
-    ASSERT_TRUE(platform::preparePlayerRanking(seeded.string(), seed.string(), reason));
+    ASSERT_TRUE(launcher::preparePlayerRanking(seeded.string(), seed.string(), reason));
     EXPECT_EQ(bytes(seeded), "BBB,2,200,0\r\n");
 
     std::ofstream(root_ / "file") << "x";  // a file where a folder must go
-    EXPECT_FALSE(platform::preparePlayerRanking((root_ / "file" / "RankData.csv").string(),
+    EXPECT_FALSE(launcher::preparePlayerRanking((root_ / "file" / "RankData.csv").string(),
                                                 seed.string(), reason));
     EXPECT_NE(reason, "");
 }

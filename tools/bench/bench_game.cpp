@@ -6,8 +6,8 @@
 // targets bursting in the same frame (5,000 debris cubes), from the burst until the debris is
 // gone. Typical: the corridor, one standing target, two shots and three bursts 60 frames apart.
 
-#include "bench_game/burst_scene.h"
-#include "platform/host.h"
+#include "bench/burst_scene.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
 #include <algorithm>

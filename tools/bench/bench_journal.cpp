@@ -3,8 +3,8 @@
 // every frame of play, the fire button and keys changing now and then, and the counter read
 // twice a frame off the virtual clock, written to two files as the window does (--record and
 // the last session's).
-#include "platform/backend.h"
-#include "platform/journal_writer.h"
+#include "platform/host/backend.h"
+#include "platform/session/journal_writer.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 // lit, fogged debris cubes) and prints the median and 95th-percentile frame times, and their
 // ratio to an empty frame. Usage: bench_render [frames]
 
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
-#include "bench_startup/ogg_writer.h"
-#include "platform/audio_device.h"
+#include "assetgen/ogg_writer.h"
+#include "platform/audio/audio_device.h"
 #include "sim/sim_run.h"
 
 #include <sys/wait.h>
@@ -74,7 +74,7 @@ std::string prepare(const fs::path& source, const fs::path& root) {
             fs::create_symlink(fs::absolute(real), target);
             std::printf("  %-24s the real file\n", sound.name);
         } else {
-            oggwriter::write(target.string(), standIn(sound.seconds, salt), 2, 44100, 0.4f);
+            assetgen::writeOgg(target.string(), standIn(sound.seconds, salt), 2, 44100, 0.4f, 20061);
             std::printf("  %-24s stand-in of %.1f s\n", sound.name, sound.seconds);
         }
         ++salt;

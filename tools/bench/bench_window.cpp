@@ -8,8 +8,8 @@
 
 #include "app/scene_switch.h"
 #include "app/scene_transition.h"
-#include "bench_game/burst_scene.h"
-#include "platform/host.h"
+#include "bench/burst_scene.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/platform.h"
 
 #include <time.h>
@@ -121,8 +121,8 @@ void print(const char* size, const char* scene, const std::vector<double>& t, do
 
 int main(int argc, char** argv) {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    platform::GameOptions options;
-    options.display = platform::GameOptions::Display::Window;
+    platform::WindowOptions options;
+    options.display = platform::WindowOptions::Display::Window;
     std::string only;
     int arg = 1;
     for (; arg + 1 < argc && std::strncmp(argv[arg], "--", 2) == 0; arg += 2) {

@@ -2,7 +2,7 @@
 // converter reads, and every Unicode character it writes, so both builds keep the same bytes.
 //   cp932_table > cp932_table.inc
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 
 #include <cstdio>
 #include <string>

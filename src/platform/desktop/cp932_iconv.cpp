@@ -1,6 +1,6 @@
 // The desktop's CP932 conversion: glibc's iconv.
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 
 #include <iconv.h>
 

@@ -1,7 +1,7 @@
 #include "platform/render/font_store.h"
 
 #include "platform/platform.h"
-#include "platform/render/surface_pixels.h"
+#include "platform/desktop/surface_pixels.h"
 #include "platform/render/text_cache.h"
 
 #include <SDL.h>

@@ -1,4 +1,7 @@
-#include "platform/render/gl_context.h"
+// The desktop's OpenGL contexts: an SDL window's, or EGL's offscreen one with no display at all.
+
+#include "platform/desktop/gl_context.h"
+#include "platform/platform.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -37,7 +40,7 @@ bool openWindowContext(SDL_Window* window) {
     if (!window) return false;
     gSdlContext = SDL_GL_CreateContext(window);
     if (!gSdlContext) {
-        std::fprintf(stderr, "torumerika: no OpenGL context: %s\n", SDL_GetError());
+        errorLine("no OpenGL context: %s", SDL_GetError());
         return false;
     }
     gWindow = window;

@@ -1,4 +1,4 @@
-#include "platform/audio/ogg_decoder.h"
+#include "platform/desktop/ogg_decoder.h"
 
 namespace platform::audio {
 

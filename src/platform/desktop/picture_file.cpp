@@ -1,7 +1,7 @@
 // Pictures decoded with SDL_image (the web page has its own decoder).
 
 #include "platform/render/picture_store.h"
-#include "platform/render/surface_pixels.h"
+#include "platform/desktop/surface_pixels.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

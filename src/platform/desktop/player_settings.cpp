@@ -1,9 +1,9 @@
 // settings.ini, read with inih (Debian's libinih): one `key = value` a line, `;` or `#` comments.
 
-#include "platform/player_settings.h"
+#include "platform/desktop/player_settings.h"
 
 #include "platform/platform.h"
-#include "platform/xdg_folders.h"
+#include "platform/desktop/xdg_folders.h"
 
 #include <ini.h>
 

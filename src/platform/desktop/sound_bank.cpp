@@ -2,11 +2,11 @@
 // again while it still sounds overlaps itself; when all are busy the oldest play is cut.
 
 #include "platform/audio/loudness.h"
-#include "platform/audio/voice.h"
-#include "platform/audio_device.h"
-#include "platform/data_folder.h"
+#include "platform/desktop/voice.h"
+#include "platform/audio/audio_device.h"
+#include "platform/files/game_paths.h"
 #include "platform/platform.h"
-#include "platform/player_settings.h"
+#include "platform/desktop/player_settings.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -110,7 +110,7 @@ void start() {
     if (gDevice) return;
     gDevice = alcOpenDevice(nullptr);
     if (!gDevice) {
-        std::fprintf(stderr, "torumerika: no sound device; playing silently\n");
+        errorLine("no sound device; playing silently");
         return;
     }
     // The game needs a few dozen plain voices and no effect sends; the mixer's defaults reserve
@@ -119,7 +119,7 @@ void start() {
                                  ALC_MAX_AUXILIARY_SENDS, 0, 0};
     gContext = alcCreateContext(gDevice, attributes);
     if (!gContext || !alcMakeContextCurrent(gContext)) {
-        std::fprintf(stderr, "torumerika: the sound device would not start; playing silently\n");
+        errorLine("the sound device would not start; playing silently");
         if (gContext) alcDestroyContext(gContext);
         alcCloseDevice(gDevice);
         gContext = nullptr;
@@ -177,7 +177,7 @@ int loadSound(const char* gamePath, int buffers) {
         const long long wholeLimit = static_cast<long long>(sound.data.rate) * kWholeSeconds;
         sound.data.streamed = sound.data.frames < 0 || sound.data.frames > wholeLimit;
         if (!sound.data.streamed && !decodeWhole(*decoder, sound.data)) {
-            std::fprintf(stderr, "torumerika: %s could not be decoded; it stays silent\n", path);
+            errorLine("%s could not be decoded; it stays silent", path);
         }
         // Fewer voices when the mixer runs out of sources; none leaves a valid, silent handle.
         for (int i = std::clamp(buffers, 1, kMaxVoices); i > 0; --i) {

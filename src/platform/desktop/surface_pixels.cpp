@@ -1,4 +1,4 @@
-#include "platform/render/surface_pixels.h"
+#include "platform/desktop/surface_pixels.h"
 
 #include <SDL.h>
 

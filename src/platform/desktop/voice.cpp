@@ -1,4 +1,4 @@
-#include "platform/audio/voice.h"
+#include "platform/desktop/voice.h"
 
 #include <AL/al.h>
 

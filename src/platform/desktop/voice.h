@@ -2,7 +2,7 @@
 // One playback of a sound: an OpenAL source fed through a short queue of buffers, so long music
 // is decoded while it plays and a loop can continue at its loop start without a gap.
 
-#include "platform/audio/ogg_decoder.h"
+#include "platform/desktop/ogg_decoder.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,12 @@
-#include "platform/xdg_folders.h"
+#include "platform/desktop/xdg_folders.h"
+
+#include "platform/platform.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -44,6 +47,17 @@ bool makeFolders(const std::string& folder) {
     }
     struct stat info {};
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string lastSessionJournalPath() {
+    const std::string folder = xdgGameFolder(XdgFolder::State);
+    if (folder.empty()) return "";
+    if (!makeFolders(folder)) {
+        errorLine("cannot make %s for the last session's journal: %s", folder.c_str(),
+                  std::strerror(errno));
+        return "";
+    }
+    return folder + "/last-session.replay";
 }
 
 }  // namespace platform

@@ -20,4 +20,8 @@ std::string xdgGameFolder(XdgFolder which);
 // the base folders). True when the folder exists afterwards.
 bool makeFolders(const std::string& folder);
 
+// $XDG_STATE_HOME/torumerika/last-session.replay (default ~/.local/state/torumerika/), with its
+// folder made; empty when no home is known.
+std::string lastSessionJournalPath();
+
 }  // namespace platform

@@ -1,8 +1,8 @@
 // Whole-file replacing for the ranking: a temporary file beside the old one, synced, renamed
 // over it, and the folder synced, so that a crash at any moment leaves one whole file.
 
-#include "platform/backend.h"
-#include "platform/data_folder.h"
+#include "platform/host/backend.h"
+#include "platform/files/game_paths.h"
 #include "platform/platform.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // Byte-wise file reading. Handles start at 1 so that 0 can mean "could not open".
 
 #include "platform/platform.h"
-#include "platform/data_folder.h"
+#include "platform/files/game_paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

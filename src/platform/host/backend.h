@@ -1,14 +1,13 @@
 #pragma once
-// What differs between the real window and the headless runner: the window, the clock, where
-// input comes from, and whether a trace is kept. Everything else (drawing, sound, files) is
-// shared by both.
+// What differs between back ends: the window, the clock, where input comes from, and where the
+// trace goes. Everything else (drawing, sound, files) is shared; host/host.cpp answers the
+// game's calls through the back end in use.
 
-#include "platform/command_line.h"
-#include "platform/input_script.h"
+#include "platform/input/input_snapshot.h"
+#include "platform/input/text_entry.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -23,12 +22,15 @@ public:
     virtual void sleep(int ms) = 0;
     virtual std::uint32_t seed() = 0;
     virtual void hideCursor() = 0;
+    // One event of the game: the fields of its JSON line, without the frame (session/trace_line.h).
     virtual void trace(const std::string& /*jsonFields*/) {}
     // A file was just replaced whole: the back end makes it last (the web page stores it in
     // the browser). False when it could not.
     virtual bool keepFile(const std::string& /*path*/) { return true; }
     // Typed text is wanted (a name field has the focus) or no longer wanted.
     virtual void listenForText(bool /*on*/) {}
+    // Whether the sound device is opened for this back end (the runner opens it only when asked).
+    virtual bool opensSound() const { return true; }
     virtual long long frame() const = 0;
     // True while file writes are to fail (the runner's way of testing a full or locked disk).
     virtual bool refusesWrites() const { return false; }
@@ -36,30 +38,9 @@ public:
 
 // Whether the back end in use refuses file writes right now.
 bool writesRefused();
-
-// The input both back ends feed, read through platform.h.
-struct InputSnapshot {
-    std::uint8_t keys[256] = {};
-    int buttons = 0;
-    int mouseX = 0, mouseY = 0;
-    bool lookedAway = false;  // this frame only: the window lost the focus or was minimised
-};
-InputSnapshot& input();
-
-// Typed text goes to the active text-entry field (text_entry.cpp).
-void deliverTypedText(const std::string& utf8);
-// Text still being composed in the desktop's input method (shown after the field's text until
-// it is committed through deliverTypedText or dropped with an empty string).
-void deliverComposition(const std::string& utf8);
 // Makes a file just written last where the back end keeps files (see Backend::keepFile).
 bool keepFile(const std::string& path);
 // Tells the back end whether a field is listening for typed text (text_entry.cpp).
 void listenForText(bool on);
-// Keys that edit the active field (Return, Back, Tab, Escape), as scan codes.
-void deliverEditKey(int scanCode);
-// Whether a press of the key changes the active field (so a journal must keep every press).
-bool editsText(int scanCode);
 
-// `replay`, when not null, is played in place of the player's input.
-Backend* makeWindowBackend(const GameOptions& options, const std::vector<ScriptEvent>* replay);
 }  // namespace platform

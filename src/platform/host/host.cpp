@@ -1,12 +1,13 @@
 // The calls of platform.h that belong to the host: window and frame, time, chance, input, the
-// on-screen log and the trace. Drawing lives in render/, sound in audio/.
+// on-screen log and the trace, answered through the back end the entry point chose. Drawing
+// lives in render/, sound in audio/.
 
-#include "platform/audio_device.h"
-#include "platform/backend.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
+
+#include "platform/audio/audio_device.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
+#include "platform/session/trace_line.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -19,11 +20,8 @@
 namespace platform {
 namespace {
 
+BackendMaker gMakeBackend;
 std::unique_ptr<Backend> gBackend;
-HeadlessOptions gHeadlessOptions;
-GameOptions gWindowOptions;
-std::vector<ScriptEvent> gWindowReplay;
-bool gHeadless = false;
 bool gOpen = false;
 std::mt19937 gRandom;
 Colour gBackground{0, 0, 0, 255};
@@ -31,28 +29,6 @@ std::deque<std::string> gLog;
 InputSnapshot gInput;
 
 constexpr std::size_t kLogLines = 20;
-
-std::string jsonEscape(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                    out += buffer;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out;
-}
 
 // A printf-style text, cut to `most` - 1 bytes.
 std::string formatted(std::size_t most, const char* format, va_list args) {
@@ -74,18 +50,8 @@ void drawLog() {
 
 InputSnapshot& input() { return gInput; }
 
-void useWindow(const GameOptions& options, std::vector<ScriptEvent> replay) {
-    gHeadless = false;
-    gWindowOptions = options;
-    gWindowReplay = std::move(replay);
-    gBackend.reset();
-}
-
-const GameOptions& windowOptions() { return gWindowOptions; }
-
-void useHeadless(const HeadlessOptions& options) {
-    gHeadless = true;
-    gHeadlessOptions = options;
+void useBackend(BackendMaker make) {
+    gMakeBackend = std::move(make);
     gBackend.reset();
 }
 
@@ -97,15 +63,17 @@ int init(int width, int height, const char* title) {
     gInput = InputSnapshot{};
     gLog.clear();
     gBackground = Colour{0, 0, 0, 255};
-    const bool replaying = !gWindowOptions.replayFile.empty();
-    gBackend.reset(gHeadless ? makeHeadlessBackend(gHeadlessOptions)
-                             : makeWindowBackend(gWindowOptions, replaying ? &gWindowReplay : nullptr));
+    if (!gMakeBackend) {
+        errorLine("no back end was chosen before the window opened");
+        return -1;
+    }
+    gBackend = gMakeBackend();
     if (gBackend->open(width, height, title) != 0) {
         gBackend.reset();
         return -1;
     }
     gRandom.seed(gBackend->seed());
-    if (!gHeadless || gHeadlessOptions.audio) audio::start();
+    if (gBackend->opensSound()) audio::start();
     gOpen = true;
     return 0;
 }
@@ -199,17 +167,7 @@ void errorLine(const char* format, ...) {
 bool writesRefused() { return gBackend && gBackend->refusesWrites(); }
 
 void trace(const char* event, std::initializer_list<TraceField> fields) {
-    if (!gBackend) return;
-    std::string line = "\"event\":\"" + jsonEscape(event) + "\"";
-    for (const TraceField& field : fields) {
-        line += ",\"" + jsonEscape(field.key) + "\":";
-        switch (field.value.kind) {
-            case TraceValue::Int: line += std::to_string(field.value.number); break;
-            case TraceValue::Bool: line += field.value.number ? "true" : "false"; break;
-            case TraceValue::Text: line += "\"" + jsonEscape(field.value.text) + "\""; break;
-        }
-    }
-    gBackend->trace(line);
+    if (gBackend) gBackend->trace(traceFields(event, fields));
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+// The names of the game's keys (PC scan codes) as input scripts and journals write them.
 #include <string>
 
 namespace platform {
@@ -7,6 +8,4 @@ namespace platform {
 int scanCodeFromName(const std::string& name);
 // The name an input script gives the key of `code` (its hex code when it has no name).
 std::string scanCodeName(int code);
-// The scan code of an SDL scancode (the whole keyboard), or -1.
-int scanCodeFromSdl(int sdlScancode);
 }  // namespace platform

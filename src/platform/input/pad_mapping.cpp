@@ -1,6 +1,6 @@
-#include "platform/pad_mapping.h"
+#include "platform/input/pad_mapping.h"
 
-#include "platform/backend.h"
+#include "platform/host/backend.h"
 #include "platform/platform.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The text-entry field: the name typed on the result screen. Text is kept as CP932 bytes, the
 // game's code page, and turned into UTF-8 only to be drawn.
 
-#include "platform/backend.h"
-#include "platform/cp932.h"
+#include "platform/host/backend.h"
+#include "platform/text/cp932.h"
 #include "platform/platform.h"
 
 namespace platform {

@@ -1,8 +1,9 @@
-#include "platform/input_script.h"
+#include "platform/session/input_script.h"
 
-#include "platform/command_line.h"
-#include "platform/key_names.h"
-#include "platform/pad_mapping.h"
+#include "game_version.h"
+
+#include "platform/input/key_names.h"
+#include "platform/input/pad_mapping.h"
 
 #include <sys/stat.h>
 
@@ -165,15 +166,15 @@ std::string checkHeader(const std::string& line) {
 }  // namespace
 
 std::string gameRelease() {
-    // versionText() reads "torumerika 1.1.0 (revision)".
-    std::istringstream words(versionText());
+    // The version reads "torumerika 1.1.0 (revision)".
+    std::istringstream words(TORUMERIKA_VERSION_TEXT);
     std::string name, release;
     words >> name >> release;
     return release;
 }
 
 std::string journalHeader() {
-    const char* version = versionText();
+    const char* version = TORUMERIKA_VERSION_TEXT;
     const char* space = std::strchr(version, ' ');
     return std::string(kJournalMagic) + " " + std::to_string(kJournalFormat) + " " +
            (space ? space + 1 : version);

@@ -1,8 +1,8 @@
-#include "platform/journal_writer.h"
+#include "platform/session/journal_writer.h"
 
-#include "platform/input_script.h"
-#include "platform/key_names.h"
-#include "platform/xdg_folders.h"
+#include "platform/session/input_script.h"
+#include "platform/input/key_names.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <cstring>
@@ -22,17 +22,6 @@ std::string oneLine(const std::string& utf8) {
 
 }  // namespace
 
-std::string lastSessionJournalPath() {
-    const std::string folder = xdgGameFolder(XdgFolder::State);
-    if (folder.empty()) return "";
-    if (!makeFolders(folder)) {
-        std::fprintf(stderr, "torumerika: cannot make %s for the last session's journal: %s\n",
-                     folder.c_str(), std::strerror(errno));
-        return "";
-    }
-    return folder + "/last-session.replay";
-}
-
 JournalWriter::~JournalWriter() {
     for (File& file : files_)
         if (file.file) std::fclose(file.file);
@@ -44,8 +33,7 @@ void JournalWriter::addFile(const std::string& path, std::size_t byteLimit) {
     file.limit = byteLimit;
     file.file = std::fopen(path.c_str(), "w");
     if (!file.file) {
-        std::fprintf(stderr, "torumerika: cannot record the journal in %s: %s\n", path.c_str(),
-                     std::strerror(errno));
+        errorLine("cannot record the journal in %s: %s", path.c_str(), std::strerror(errno));
         return;
     }
     const std::string header = journalHeader() + "\n";
@@ -174,8 +162,8 @@ void JournalWriter::closeFile(File& file, long long endFrame, const char* why) {
     const bool failed = std::fclose(file.file) != 0 || endFrame < 0;
     file.file = nullptr;
     if (failed || why)
-        std::fprintf(stderr, "torumerika: the journal %s stops: %s\n", file.path.c_str(),
-                     why ? why : std::strerror(errno));
+        errorLine("the journal %s stops: %s", file.path.c_str(),
+                  why ? why : std::strerror(errno));
 }
 
 }  // namespace platform

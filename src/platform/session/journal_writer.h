@@ -1,9 +1,9 @@
 #pragma once
-// Writes the journal of a session in the window: everything that reached the game through the
+// Writes the journal of a session: everything that reached the game through the
 // platform, as an input script the runner (or `torumerika --replay`) plays back exactly. Only
 // changes are written; a file that cannot be written costs one line on stderr, never the game.
 
-#include "platform/backend.h"
+#include "platform/host/backend.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,10 +15,6 @@ namespace platform {
 // The always-kept journal of the last session stops growing past this size: it then ends where
 // it stands (the rest of the session goes unrecorded) so that it still replays.
 constexpr std::size_t kLastSessionBytes = 8u << 20;
-
-// $XDG_STATE_HOME/torumerika/last-session.replay (default ~/.local/state/torumerika/), with its
-// folder made; empty when no home is known.
-std::string lastSessionJournalPath();
 
 class JournalWriter {
 public:

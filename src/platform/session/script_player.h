@@ -3,9 +3,9 @@
 // input of a replayed journal. Keys and buttons hold from the frame they are set in, the pad is
 // mapped as in the window, and the counter reads the script's clock where it gives one.
 
-#include "platform/backend.h"
-#include "platform/input_script.h"
-#include "platform/pad_mapping.h"
+#include "platform/host/backend.h"
+#include "platform/session/input_script.h"
+#include "platform/input/pad_mapping.h"
 
 #include <cstdint>
 #include <vector>

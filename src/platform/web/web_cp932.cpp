@@ -1,7 +1,7 @@
 // CP932 in the page, whose C library has no such code page: the desktop converter's own table,
 // written at build time by tools/cp932_table, so names keep the same bytes in both builds.
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
 
 #include <algorithm>
 #include <cstdint>
