@@ -3,6 +3,7 @@
 
 #include "platform/host/backend.h"
 #include "platform/text/cp932.h"
+#include "platform/text/utf8.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -43,21 +44,6 @@ void focus(int slot) {
 bool unstorable(char32_t codePoint) {
     return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint == ',' ||
            codePoint == '/';
-}
-
-// Length of the UTF-8 sequence starting at `i` and its code point; 0 when malformed.
-std::size_t decodeUtf8(const std::string& text, std::size_t i, char32_t& codePoint) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                       : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return 0;
-    codePoint = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        unsigned char next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    return length;
 }
 
 void append(TextEntry& entry, const std::string& utf8) {
