@@ -1,4 +1,4 @@
-#include "platform/render/font_store.h"
+#include "platform/desktop/font_store.h"
 
 #include "platform/platform.h"
 #include "platform/desktop/surface_pixels.h"
@@ -32,7 +32,6 @@ struct FontShelf {
 };
 FontShelf gShelf;
 std::deque<Font>& gFonts = gShelf.fonts;
-int gDefaultFont = -1;
 
 // A bare name match hands back some face whatever the name; only a family that really matches
 // counts as found.
@@ -97,7 +96,28 @@ Font* fontOf(int handle) {
 
 bool fontAntialiased(int handle) {
     const Font* font = fontOf(handle);
-    return font && (font->type == FontAntialias || font->type == FontAntialiasEdge);
+    return font && font->antialiased;
+}
+
+int openFont(const FontRequest& request) {
+    if (!TTF_WasInit() && TTF_Init() != 0) return -1;
+    int index = 0;
+    std::string file = findFontFile(request.family, index);
+    if (file.empty()) return -1;
+    Font font;
+    font.antialiased = request.antialiased;
+    font.face = TTF_OpenFontIndex(file.c_str(), request.size, index);
+    if (!font.face) return -1;
+    if (request.bold) TTF_SetFontStyle(font.face, TTF_STYLE_BOLD);
+    if (request.edged) {
+        font.outline = TTF_OpenFontIndex(file.c_str(), request.size, index);
+        if (font.outline) {
+            TTF_SetFontStyle(font.outline, TTF_GetFontStyle(font.face));
+            TTF_SetFontOutline(font.outline, 1);
+        }
+    }
+    gFonts.push_back(font);
+    return static_cast<int>(gFonts.size());
 }
 
 bool renderText(int handle, const std::string& text, Colour colour, Colour edge, TextImage& out) {
@@ -129,35 +149,6 @@ bool renderText(int handle, const std::string& text, Colour colour, Colour edge,
 }  // namespace platform::renderer
 
 namespace platform {
-
-int createFont(const char* family, int size, int thickness, int type) {
-    if (size <= 0) size = 16;
-    if (!TTF_WasInit() && TTF_Init() != 0) return -1;
-    int index = 0;
-    std::string file = renderer::findFontFile(family ? family : "", index);
-    if (file.empty()) return -1;
-    renderer::Font font;
-    font.type = type;
-    font.face = TTF_OpenFontIndex(file.c_str(), size, index);
-    if (!font.face) return -1;
-    // Thickness runs 0..9 with 6 as the usual weight; only the heavy end shows as bold.
-    if (thickness >= 8) TTF_SetFontStyle(font.face, TTF_STYLE_BOLD);
-    if (type == FontEdge || type == FontAntialiasEdge) {
-        font.outline = TTF_OpenFontIndex(file.c_str(), size, index);
-        if (font.outline) {
-            TTF_SetFontStyle(font.outline, TTF_GetFontStyle(font.face));
-            TTF_SetFontOutline(font.outline, 1);
-        }
-    }
-    renderer::gFonts.push_back(font);
-    return static_cast<int>(renderer::gFonts.size());
-}
-
-int defaultFont() {
-    if (renderer::gDefaultFont < 0)
-        renderer::gDefaultFont = createFont("", 16, 6, FontAntialiasEdge);
-    return renderer::gDefaultFont;
-}
 
 int textWidth(const std::string& text, int font) {
     renderer::Font* f = renderer::fontOf(font);
