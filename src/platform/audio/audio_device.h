@@ -1,5 +1,7 @@
 #pragma once
-// The sound back end (OpenAL Soft). Without a usable device every sound call is silently ignored.
+// The sound device, started and fed by the host (host/host.cpp). Each build brings its own:
+// OpenAL Soft on the desktop (desktop/sound_bank.cpp), Web Audio in the page (web/web_audio.cpp).
+// Without a usable device every sound call is ignored (said once on the error line).
 
 namespace platform::audio {
 void start();

@@ -24,10 +24,6 @@ int padButtonFromName(const std::string& name) {
     return -1;
 }
 
-const char* padButtonName(int button) {
-    return button >= 0 && button < kPadButtons ? kNames[button] : "";
-}
-
 void PadState::press(int button, bool down) {
     if (button < 0 || button >= kPadButtons) return;
     held_[button] = down;

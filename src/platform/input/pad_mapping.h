@@ -19,7 +19,6 @@ enum PadButton {
 
 // The button of a mapping-string name ("a", "start", "dpup", "righttrigger"), or -1.
 int padButtonFromName(const std::string& name);
-const char* padButtonName(int button);
 
 // How the pad moves the cursor: below the dead zone the stick rests; beyond it the speed grows
 // with the square of the tilt, up to full tilt crossing the 640-pixel picture in about 0.6 s.
