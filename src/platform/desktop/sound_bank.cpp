@@ -6,7 +6,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/files/game_paths.h"
 #include "platform/platform.h"
-#include "platform/desktop/player_settings.h"
+#include "platform/settings/player_settings.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

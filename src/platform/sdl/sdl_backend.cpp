@@ -11,7 +11,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include "platform/desktop/gl_context.h"
-#include "platform/desktop/player_settings.h"
+#include "platform/settings/player_settings.h"
 #include "platform/input/held_input.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"

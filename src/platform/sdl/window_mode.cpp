@@ -2,7 +2,7 @@
 // settings remember them and the command line overrides them.
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/desktop/player_settings.h"
+#include "platform/settings/player_settings.h"
 #include "platform/render/letterbox.h"
 #include "platform/sdl/window_parts.h"
 

@@ -1,6 +1,6 @@
 // settings.ini, read with inih (Debian's libinih): one `key = value` a line, `;` or `#` comments.
 
-#include "platform/desktop/player_settings.h"
+#include "platform/settings/player_settings.h"
 
 #include "platform/platform.h"
 #include "platform/desktop/xdg_folders.h"
