@@ -8,8 +8,9 @@
 // Handles are plain ints. A failed load gives -1; every call ignores an invalid handle, so a
 // missing picture, sound or font never stops the game.
 //
-// Which back end answers (the SDL window or the headless runner) is chosen before init() by the
-// program's entry point (see host.h); game code never knows.
+// Which back end answers (the SDL window, the headless runner or the web page) is chosen before
+// init() by the program's entry point (host/host.h); game code never knows. Each block below
+// names the folder that implements it; README.md beside this file shows the rooms.
 
 #include <cstdint>
 #include <initializer_list>
@@ -36,7 +37,8 @@ constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
 // ---------------------------------------------------------------------------------------------
-// Window and frame. The three loop calls return 0 while the program should go on.
+// Window and frame (host/, with the back end in use). The three loop calls return 0 while the
+// program should go on.
 
 int init(int width, int height, const char* title);  // 0 on success
 int present();          // shows what was drawn since the last present
@@ -46,14 +48,14 @@ void shutdown();        // ends the library; the next loop call fails
 void setBackgroundColour(int r, int g, int b);
 
 // ---------------------------------------------------------------------------------------------
-// Time and chance
+// Time and chance (host/)
 
 int millis();                 // millisecond counter
 void sleepMillis(int ms);     // gives the processor away; never busy-waits
 int random(int n);            // 0..n inclusive; n < 0 gives 0
 
 // ---------------------------------------------------------------------------------------------
-// Input
+// Input (host/ reads the frame's snapshot, input/input_snapshot.h, that the back end fills)
 
 void readKeyboard(std::uint8_t state[256]);  // index = keyboard scan code, nonzero = down
 int mouseButtons();                          // bit 0 left, 1 right, 2 middle, 3.. further
@@ -70,7 +72,8 @@ constexpr int Escape = 0x01, Num1 = 0x02, Num2 = 0x03, Tab = 0x0F, Q = 0x10, W =
 }
 
 // ---------------------------------------------------------------------------------------------
-// 2D drawing (screen pixels, y down). Everything drawn is multiplied by the draw brightness.
+// 2D drawing (render/; pictures are decoded by desktop/ or web/). Screen pixels, y down;
+// everything drawn is multiplied by the draw brightness.
 
 enum class Blend { None, Alpha, Add };
 
@@ -86,8 +89,8 @@ void drawLine(int x1, int y1, int x2, int y2, Colour c, int thickness = 1);
 void drawBox(int x1, int y1, int x2, int y2, Colour c, bool filled);  // (x2, y2) exclusive
 
 // ---------------------------------------------------------------------------------------------
-// Text (UTF-8). Fonts are looked up by family; a missing family falls back to a face that has
-// Japanese glyphs.
+// Text (UTF-8; render/, faces opened by desktop/ or web/). Fonts are looked up by family; a
+// missing family falls back to a face that has Japanese glyphs.
 
 enum FontType { FontNormal = 0, FontEdge = 1, FontAntialias = 2, FontAntialiasEdge = 3 };
 
@@ -102,8 +105,8 @@ int textWidth(const std::string& text, int font);
 void logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---------------------------------------------------------------------------------------------
-// 3D drawing in the game's world: x right, y up, z away from the camera. Default perspective:
-// 60 degree field of view, near 10, far 10000.
+// 3D drawing (render/) in the game's world: x right, y up, z away from the camera. Default
+// perspective: 60 degree field of view, near 10, far 10000.
 
 void setLighting(bool on);
 void setZBufferUse(bool on);
@@ -131,7 +134,8 @@ void drawTriangles(const Vertex3D* vertices, int vertexCount, const std::uint16_
                    int triangleCount);
 
 // ---------------------------------------------------------------------------------------------
-// Sound (Ogg Vorbis). Volume 0..255 on a perceptual curve; frequency in Hz, -1 = the file's rate.
+// Sound (Ogg Vorbis; desktop/ mixes with OpenAL, web/ with Web Audio). Volume 0..255 on a
+// perceptual curve (audio/loudness.h); frequency in Hz, -1 = the file's rate.
 
 enum class Play { Once, Loop };
 
@@ -145,7 +149,7 @@ void setSoundFrequency(int sound, int hz);
 void markAsMusic(int sound);
 
 // ---------------------------------------------------------------------------------------------
-// Files: byte-wise reading, whole-file replacing, error lines
+// Files (files/): byte-wise reading, whole-file replacing, error lines (host/)
 
 // Only regular files open; a FIFO, a device or a folder gives 0 like a missing file, and opening
 // never blocks.
@@ -174,7 +178,8 @@ void unlockFile(int lock);
 void errorLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---------------------------------------------------------------------------------------------
-// Text-entry field (the name on the result screen). Text is kept as CP932 bytes.
+// Text-entry field (input/text_entry.cpp): the name on the result screen. Text is kept as CP932
+// bytes (text/).
 
 int createTextEntry(int maxBytes);
 void activateTextEntry(int entry);
@@ -183,7 +188,8 @@ std::string textEntryText(int entry);
 void deleteTextEntry(int entry);
 
 // ---------------------------------------------------------------------------------------------
-// Trace of what the game did, for the headless runner (a no-op in the real game).
+// Trace of what the game did (session/trace_line.h builds the lines): the runner writes it with
+// --trace, the window with its own --trace FILE, the page on the browser's console.
 
 struct TraceValue {
     enum Kind { Int, Bool, Text } kind;

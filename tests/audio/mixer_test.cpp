@@ -1,10 +1,10 @@
 // The sound calls on the real mixer, heard through OpenAL Soft's wave back end.
 
 #include "audio/wave_capture.h"
-#include "bench_startup/ogg_writer.h"
-#include "platform/audio/ogg_decoder.h"
-#include "platform/audio_device.h"
-#include "platform/player_settings.h"
+#include "assetgen/ogg_writer.h"
+#include "platform/desktop/ogg_decoder.h"
+#include "platform/audio/audio_device.h"
+#include "platform/settings/player_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ std::string makeSound(const std::string& name, double seconds,
     std::vector<float> samples(static_cast<std::size_t>(seconds * kRate));
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = wave(static_cast<long>(i));
     std::string path = (folder() / name).string();
-    EXPECT_TRUE(oggwriter::write(path, samples, 1, kRate, 0.7f));
+    EXPECT_TRUE(assetgen::writeOgg(path, samples, 1, kRate, 0.7f, 20061));
     return path;
 }
 
@@ -240,7 +240,7 @@ TEST_F(Mixer, MissingOrDamagedFilesGiveAnInvalidHandleThatEveryCallIgnores) {
 // A machine without sound: the device cannot open, yet loading and playing go on quietly.
 TEST(NoSoundDevice, EverySoundCallStillWorksSilently) {
     std::string path = (wavecapture::folder() / "quiet.ogg").string();
-    ASSERT_TRUE(oggwriter::write(path, std::vector<float>(4410, 0.1f), 1, kRate));
+    ASSERT_TRUE(assetgen::writeOgg(path, std::vector<float>(4410, 0.1f), 1, kRate, 0.5f, 20061));
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(
         {

@@ -1,6 +1,6 @@
 #include "app/scene_id.h"
 #include "audio/music_player.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>

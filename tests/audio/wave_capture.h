@@ -6,7 +6,7 @@
 // audio test in this program shares one configuration and one output file: each test opens the
 // device, plays, closes it, and then reads what was written.
 
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 // announced on stdout with the game's frame.
 
 #include "app/main_loop.h"
-#include "platform/command_line.h"
-#include "platform/host.h"
+#include "launcher/command_line.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 
@@ -106,8 +106,8 @@ void drive(std::string go) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::GameOptions options;
-    const int status = platform::parseCommandLine(argc, argv, options);
+    launcher::GameOptions options;
+    const int status = launcher::parseCommandLine(argc, argv, options);
     if (status >= 0) return status;
     platform::useWindow(options);
     const char* go = std::getenv("PAD_GO");

@@ -3,7 +3,7 @@
 // Alt+Enter switching fullscreen without the game ever seeing those keys, and F12 saving the
 // picture of that frame. Run under an X display with a 1920 x 1080 screen (window_modes.sh).
 
-#include "platform/host.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/platform.h"
 #include "platform/render/letterbox.h"
 #include "platform/render/renderer.h"

@@ -1,5 +1,5 @@
 #include "frontend/menu_grid.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>

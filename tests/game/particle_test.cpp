@@ -2,7 +2,7 @@
 
 #include "game/particle.h"
 #include "game/target.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "app/program.h"
 #include "game/game_scene.h"
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "stage/status_bar.h"
 
 #include "game/play_result.h"
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "platform/render/frame_recording.h"
 

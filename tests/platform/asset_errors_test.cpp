@@ -1,7 +1,7 @@
 // Every asset that fails to load says so in one stderr line naming the file and why; the game
 // goes on with an invalid handle.
 
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>

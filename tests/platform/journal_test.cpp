@@ -1,11 +1,11 @@
 // A session's journal, written as the window writes it and played back as the runner plays it:
 // every frame's input, the order of what reached the name field, and the clock come back.
 
-#include "platform/backend.h"
-#include "platform/input_script.h"
-#include "platform/journal_writer.h"
+#include "platform/host/backend.h"
+#include "platform/session/input_script.h"
+#include "platform/session/journal_writer.h"
 #include "platform/platform.h"
-#include "platform/script_player.h"
+#include "platform/session/script_player.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The pad as the game sees it: which keys and buttons it stands for, and how the stick moves
 // the cursor.
 
-#include "platform/backend.h"
-#include "platform/pad_mapping.h"
+#include "platform/host/backend.h"
+#include "platform/input/pad_mapping.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "render_fixture.h"
 
-#include "platform/render/font_store.h"
+#include "platform/desktop/font_store.h"
 
 #include <SDL_ttf.h>
 

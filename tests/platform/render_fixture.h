@@ -1,9 +1,9 @@
 #pragma once
 // Draws single frames offscreen through the platform calls and reads what they show.
 
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
-#include "platform/png_file.h"
+#include "platform/desktop/png_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // settings.ini: what is read, what a damaged file gives, and the file written back in one step.
 
-#include "platform/player_settings.h"
+#include "platform/settings/player_settings.h"
 
 #include <gtest/gtest.h>
 

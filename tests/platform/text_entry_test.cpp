@@ -1,6 +1,6 @@
-#include "platform/backend.h"
-#include "platform/cp932.h"
-#include "platform/host.h"
+#include "platform/host/backend.h"
+#include "platform/text/cp932.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>

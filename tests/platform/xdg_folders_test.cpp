@@ -1,6 +1,6 @@
 // The player's folders: the XDG variables when they are usable, the home folder's defaults
 // otherwise, and folders made on demand.
-#include "platform/xdg_folders.h"
+#include "platform/desktop/xdg_folders.h"
 
 #include <gtest/gtest.h>
 

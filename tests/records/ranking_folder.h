@@ -2,7 +2,7 @@
 // A temporary folder for one test's ranking file, removed afterwards, and a headless platform
 // whose trace the test can read.
 
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // A TrialMode game played with the pad alone, through the runner's `pad` and `stick` commands:
 // they go through the same mapping as a pad in the window.
 
-#include "platform/backend.h"
-#include "platform/pad_mapping.h"
+#include "platform/host/backend.h"
+#include "platform/input/pad_mapping.h"
 #include "scene/sim_fixture.h"
 
 #include <gtest/gtest.h>

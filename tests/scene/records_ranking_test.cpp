@@ -1,7 +1,7 @@
 // The ranking screen reached from the title like a player: Down twice and Z in frame 510 build it
 // in frame 555 (its first frame routine runs in 556); the wipe is at rest fully open from 599.
 
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 #include "scene/records_screen_run.h"
 #include "scene/sim_fixture.h"
 

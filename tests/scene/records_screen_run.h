@@ -8,7 +8,7 @@
 
 #include "app/program.h"
 #include "app/scene_switch.h"
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "scene/sim_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/pad_mapping.h"
+#include "platform/input/pad_mapping.h"
 #include "scene/sim_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Runs the whole game in this process, headless, and reads its trace.
 
-#include "platform/input_script.h"
+#include "platform/session/input_script.h"
 #include "sim/sim_run.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "scene/sim_fixture.h"
 
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // A headless platform for one test: no window, no drawing, a fixed seed and, optionally, the
 // mouse placed by the input script at frame 0 and read in by one message pass.
 
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Pictures of the corridor, probed where they must hold a colour. Skipped where this machine
 // cannot draw offscreen.
 
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "stage/stage.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "assetgen/output_file.h"
-#include "platform/png_file.h"
+#include "platform/desktop/png_file.h"
 
 namespace assetgen {
 

@@ -1,5 +1,7 @@
 #include "assetgen/glyph_writer.h"
 
+#include "platform/text/utf8.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -61,12 +63,10 @@ namespace {
 std::vector<char32_t> decodeUtf8(const std::string& text) {
     std::vector<char32_t> out;
     for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = text[i];
-        int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-        char32_t code = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-        ++i;
-        for (; extra > 0 && i < text.size(); --extra, ++i) code = (code << 6) | (text[i] & 0x3F);
-        out.push_back(code);
+        char32_t code = 0;
+        const std::size_t length = platform::decodeUtf8(text, i, code);
+        out.push_back(length > 0 ? code : static_cast<unsigned char>(text[i]));
+        i += length > 0 ? length : 1;  // a stray byte stands for itself
     }
     return out;
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "assetgen/asset_list.h"
 #include "assetgen/output_file.h"
 
 namespace assetgen {
@@ -17,15 +16,16 @@ bool writePage(std::FILE* file, const ogg_page& page) {
 }
 }  // namespace
 
-bool writeOgg(const std::string& path, const std::vector<float>& left, const std::vector<float>& right,
-              float quality, int serial, const std::string& title) {
+bool writeOgg(const std::string& path, const std::vector<float>& samples, int channels, int rate,
+              float quality, int serial, const std::vector<OggTag>& tags) {
+    if (channels < 1) return false;
     const std::string temporary = temporaryPathFor(path);
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) return false;
 
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 2, kSampleRate, quality) != 0) {
+    if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
         vorbis_info_clear(&info);
         std::fclose(file);
         discardTemporary(temporary);
@@ -33,8 +33,7 @@ bool writeOgg(const std::string& path, const std::vector<float>& left, const std
     }
     vorbis_comment comment;
     vorbis_comment_init(&comment);
-    vorbis_comment_add_tag(&comment, "TITLE", title.c_str());
-    vorbis_comment_add_tag(&comment, "ARTIST", "トルメリカ");
+    for (const OggTag& tag : tags) vorbis_comment_add_tag(&comment, tag.name, tag.value.c_str());
     vorbis_dsp_state dsp;
     vorbis_block block;
     vorbis_analysis_init(&dsp, &info);
@@ -51,15 +50,16 @@ bool writeOgg(const std::string& path, const std::vector<float>& left, const std
     ogg_page page;
     while (ogg_stream_flush(&stream, &page)) ok = ok && writePage(file, page);
 
-    const std::size_t total = left.size(), chunk = 4096;
+    const std::size_t frameCount = samples.size() / static_cast<std::size_t>(channels);
+    const std::size_t total = frameCount, chunk = 4096;
     for (std::size_t at = 0;; at += chunk) {
         const std::size_t count = at < total ? std::min(chunk, total - at) : 0;
         if (count > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-            for (std::size_t i = 0; i < count; ++i) {
-                buffer[0][i] = left[at + i];
-                buffer[1][i] = right[at + i];
-            }
+            for (std::size_t i = 0; i < count; ++i)
+                for (int c = 0; c < channels; ++c)
+                    buffer[c][i] = samples[(at + i) * static_cast<std::size_t>(channels) +
+                                           static_cast<std::size_t>(c)];
         }
         vorbis_analysis_wrote(&dsp, static_cast<int>(count));  // 0 marks the end of the stream
         while (vorbis_analysis_blockout(&dsp, &block) == 1) {

@@ -2,7 +2,8 @@
 // converter reads, and every Unicode character it writes, so both builds keep the same bytes.
 //   cp932_table > cp932_table.inc
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
+#include "platform/text/utf8.h"
 
 #include <cstdio>
 #include <string>
@@ -11,27 +12,15 @@ namespace {
 
 std::string utf8Of(char32_t c) {
     std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    platform::appendUtf8(out, c);
     return out;
 }
 
 // The one BMP character of `utf8`, or -1.
 long singleCharacter(const std::string& utf8) {
-    const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
-    if (utf8.size() == 1 && b[0] < 0x80) return b[0];
-    if (utf8.size() == 2 && (b[0] & 0xE0) == 0xC0) return ((b[0] & 0x1F) << 6) | (b[1] & 0x3F);
-    if (utf8.size() == 3 && (b[0] & 0xF0) == 0xE0)
-        return ((b[0] & 0x0F) << 12) | ((b[1] & 0x3F) << 6) | (b[2] & 0x3F);
-    return -1;
+    char32_t c = 0;
+    if (platform::decodeUtf8(utf8, 0, c) != utf8.size() || utf8.empty() || c > 0xFFFF) return -1;
+    return static_cast<long>(c);
 }
 
 }  // namespace

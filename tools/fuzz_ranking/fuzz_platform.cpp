@@ -1,6 +1,6 @@
 // The few platform calls the ranking file makes besides reading: the fuzzer has no screen.
-#include "platform/backend.h"
-#include "platform/data_folder.h"
+#include "platform/host/backend.h"
+#include "platform/files/game_paths.h"
 #include "platform/platform.h"
 
 namespace platform {

@@ -15,8 +15,8 @@ clang++-14 -std=c++20 -g -O1 -Wall -Wextra \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I "$root/src" \
   "$here/fuzz_ranking.cpp" "$here/fuzz_platform.cpp" \
-  "$root/src/records/ranking_file.cpp" "$root/src/platform/files.cpp" \
-  "$root/src/platform/file_replace.cpp" \
+  "$root/src/records/ranking_file.cpp" "$root/src/platform/files/files.cpp" \
+  "$root/src/platform/files/file_replace.cpp" \
   -o "$out/fuzz_ranking"
 
 # New finds go to the build folder; the seeds in the tree stay as they are.

@@ -1,7 +1,7 @@
 #include "stage_view/stage_run.h"
 
 #include "game/play_timer.h"
-#include "platform/host.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "stage/marker.h"
 #include "stage/stage.h"

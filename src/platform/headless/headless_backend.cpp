@@ -1,13 +1,18 @@
-// The runner's host: a virtual clock that reads floor(frame * 1000 / 60), input from a script,
-// drawing offscreen only for the frames someone will look at, and a JSON Lines trace.
+// The runner's back end: a virtual clock that reads floor(frame * 1000 / 60), input from a
+// script, drawing offscreen only for the frames someone will look at, and a JSON Lines trace.
+// Targets: any Linux machine, with or without a display or a GPU (Mesa's surfaceless EGL).
+// Limits: no window, no cursor, no pad but the scripted one; sound only with --audio.
+// Depends on: EGL and OpenGL (offscreen drawing), libpng (screenshots), inih (--settings).
 
 #include "platform/headless/headless_backend.h"
 
-#include "platform/png_file.h"
+#include "platform/desktop/gl_context.h"
+#include "platform/settings/player_settings.h"
+#include "platform/desktop/png_file.h"
 #include "platform/platform.h"
-#include "platform/player_settings.h"
 #include "platform/render/renderer.h"
-#include "platform/script_player.h"
+#include "platform/session/script_player.h"
+#include "platform/session/trace_line.h"
 
 #include <chrono>
 #include <cstdio>
@@ -28,7 +33,7 @@ public:
         useSettingsFile(options_.settingsFile);
         wantsPixels_ = options_.render || !options_.screenshots.empty();
         if (wantsPixels_) {
-            if (!renderer::startOffscreen()) {
+            if (!renderer::startDrawing(renderer::openOffscreenContext())) {
                 std::fprintf(stderr, "torumerika-sim: no offscreen OpenGL; drawing nothing\n");
                 if (!options_.screenshots.empty()) ++gWriteErrors;  // no screenshot can be made
                 renderer::startNone();
@@ -91,10 +96,9 @@ public:
     void hideCursor() override {}
 
     void trace(const std::string& fields) override {
-        if (options_.traceSink)
-            options_.traceSink("{\"frame\":" + std::to_string(frame_ < 0 ? 0 : frame_) + "," +
-                               fields + "}");
+        if (options_.traceSink) options_.traceSink(traceLine(frame_, fields));
     }
+    bool opensSound() const override { return options_.audio; }
 
     long long frame() const override { return frame_; }
     bool refusesWrites() const override { return refuseWrites_; }
@@ -111,7 +115,9 @@ private:
 
 }  // namespace
 
-Backend* makeHeadlessBackend(const HeadlessOptions& options) { return new HeadlessBackend(options); }
+void useHeadless(const HeadlessOptions& options) {
+    useBackend([options] { return std::make_unique<HeadlessBackend>(options); });
+}
 
 const std::vector<std::uint8_t>& lastPresentedPixels() { return gPresented; }
 

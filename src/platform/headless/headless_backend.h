@@ -1,7 +1,38 @@
 #pragma once
-#include "platform/backend.h"
-#include "platform/host.h"
+// The runner's back end (headless_backend.cpp): offscreen (or no) drawing, a virtual clock,
+// scripted input and a trace. The runner, the tests and the benchmarks choose it.
+
+#include "platform/host/host.h"
+#include "platform/session/input_script.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace platform {
-Backend* makeHeadlessBackend(const HeadlessOptions& options);
-}
+
+struct HeadlessOptions {
+    long long frames = -1;  // stop after this many frames; -1 = until the game ends
+    std::uint32_t seed = 20061;
+    std::vector<ScriptEvent> script;  // sorted by frame
+    std::map<long long, std::string> screenshots;  // frame -> PNG path
+    bool realtime = false;  // real clock and real sleeps instead of the virtual clock
+    bool render = false;    // draw every frame offscreen even when no screenshot is due
+    bool audio = false;     // open the sound device; headless there is nothing to hear
+    bool refuseWrites = false;  // file writes fail from the start (a script can change it)
+    std::function<void(const std::string& jsonLine)> traceSink;  // empty = no trace
+    std::string settingsFile;  // empty = the default settings, and no file is read or written
+};
+
+// From the next platform::init() on, the game runs headless with `options`.
+void useHeadless(const HeadlessOptions& options);
+
+// Screenshots of the last headless run that could not be written.
+int headlessWriteErrors();
+
+// The pixels presented last (640 x 480 RGBA, top row first); empty when nothing was rendered.
+const std::vector<std::uint8_t>& lastPresentedPixels();
+
+}  // namespace platform

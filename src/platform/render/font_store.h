@@ -1,25 +1,27 @@
 #pragma once
-// Fonts found through fontconfig and opened with SDL_ttf.
+// Fonts, as every back end makes them: the game's request is read once here (fonts.cpp) and the
+// back end opens a face for it (desktop/font_store.cpp: fontconfig and SDL_ttf; web/web_fonts.cpp:
+// the browser's canvas with the page's bundled face).
 
 #include "platform/platform.h"
 
 #include <string>
 
-typedef struct _TTF_Font TTF_Font;
-
 namespace platform::renderer {
 
-struct Font {
-    TTF_Font* face = nullptr;
-    TTF_Font* outline = nullptr;  // the same face with a one-pixel outline, for edged types
-    int type = 0;
+struct FontRequest {
+    std::string family;  // empty: any face with Japanese glyphs
+    int size = 16;
+    bool bold = false;
+    bool edged = false;  // drawn with a one-pixel edge around each glyph
+    bool antialiased = false;
 };
+// createFont()'s arguments with the game's rules applied: size 16 when none is given, bold only
+// at the heavy end of the thickness scale (0..9, 6 the usual weight).
+FontRequest fontRequest(const char* family, int size, int thickness, int type);
 
-// The file of `family`; when no face of that family is installed, a face with Japanese glyphs.
-// Empty when fontconfig knows no face at all.
-std::string findFontFile(const std::string& family, int& faceIndex);
-
-Font* fontOf(int handle);  // nullptr for an invalid handle
+// Opens a face for `request` in the back end; its handle (1, 2, ...), or -1.
+int openFont(const FontRequest& request);
 
 struct TextImage;
 // Draws `text` in the font's face, its edge (for edged types) in `edge`; false for an invalid

@@ -1,12 +1,9 @@
 #pragma once
-// The OpenGL context: on an SDL window, or offscreen through EGL with no display at all.
-
-struct SDL_Window;
+// The OpenGL context the painter draws with. Each back end opens it with a call of its own
+// (desktop/gl_context.h, web/web_gl_context.h); these are what the painter asks of it after.
 
 namespace platform::renderer {
 
-bool openWindowContext(SDL_Window* window);
-bool openOffscreenContext();
 void swapWindow();
 void closeContext();
 

@@ -4,6 +4,7 @@
 #include "platform/render/letterbox.h"
 #include "platform/render/picture_store.h"
 #include "platform/render/text_cache.h"
+#include "platform/platform.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -94,7 +95,7 @@ GLuint compile(GLenum kind, const char* body) {
     if (!ok) {
         char log[1024] = {};
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "torumerika: shader does not compile: %s\n", log);
+        errorLine("shader does not compile: %s", log);
         glDeleteShader(shader);
         return 0;
     }
@@ -117,7 +118,7 @@ bool link(Program& p, const char* vertex, const char* fragment) {
     GLint ok = 0;
     glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
     if (!ok) {
-        std::fprintf(stderr, "torumerika: shader program does not link\n");
+        errorLine("shader program does not link");
         return false;
     }
     p.transform = glGetUniformLocation(p.id, "uTransform");
@@ -233,7 +234,7 @@ bool startPainter() {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gFrameTexture, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        std::fprintf(stderr, "torumerika: cannot draw into an offscreen picture\n");
+        errorLine("cannot draw into an offscreen picture");
         stopPainter();
         return false;
     }

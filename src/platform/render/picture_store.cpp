@@ -1,5 +1,5 @@
 #include "platform/render/picture_store.h"
-#include "platform/data_folder.h"
+#include "platform/files/game_paths.h"
 
 #include "platform/platform.h"
 

@@ -19,6 +19,8 @@ BatchList gBatches;
 bool gPainted = false;
 std::vector<unsigned> gStaleTextures;
 
+}  // namespace
+
 bool startDrawing(bool contextOpened) {
     stop();
     if (!contextOpened) return false;
@@ -31,12 +33,6 @@ bool startDrawing(bool contextOpened) {
     recording().drop();
     return true;
 }
-
-}  // namespace
-
-bool startWindow(SDL_Window* window) { return startDrawing(openWindowContext(window)); }
-
-bool startOffscreen() { return startDrawing(openOffscreenContext()); }
 
 void startNone() {
     stop();

@@ -1,18 +1,18 @@
 #pragma once
-// The drawing back end shared by the window and the headless runner. The game's draw calls
-// (platform.h) are recorded during a frame; at present the frame is either drawn with OpenGL
-// into the game's own 640 x 480 framebuffer, or dropped when nobody will look at it.
+// The drawing shared by every back end. The game's draw calls (platform.h) are recorded during a
+// frame; at present the frame is either drawn with OpenGL into the game's own 640 x 480
+// framebuffer, or dropped when nobody will look at it.
 
 #include <cstdint>
 #include <vector>
 
-struct SDL_Window;
-
 namespace platform::renderer {
 
-bool startWindow(SDL_Window* window);  // OpenGL context on an SDL window made with SDL_WINDOW_OPENGL
-bool startOffscreen();                 // EGL context without any display (Mesa surfaceless)
-void startNone();                      // record only; nothing is ever drawn
+// Draws with the OpenGL context the back end has just made current (its own call opens it: an
+// SDL window's or EGL's, desktop/gl_context.h; the page's WebGL, web/web_gl_context.h). False
+// when no context was opened or the painter cannot start on it; the context is then closed.
+bool startDrawing(bool contextOpened);
+void startNone();  // record only; nothing is ever drawn
 void stop();
 
 // Ends the recorded frame. draw = true runs it into the game framebuffer; false drops it.

@@ -1,8 +1,8 @@
 // The player looking away: losing the focus or minimising asks a game for the pause, as Esc
 // does; a minimised window stays silent until it is shown again.
 
-#include "platform/audio_device.h"
-#include "platform/backend.h"
+#include "platform/audio/audio_device.h"
+#include "platform/host/backend.h"
 #include "platform/sdl/window_parts.h"
 
 namespace platform::sdl {

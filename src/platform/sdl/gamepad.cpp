@@ -1,6 +1,7 @@
 #include "platform/sdl/gamepad.h"
 
-#include "platform/xdg_folders.h"
+#include "platform/desktop/xdg_folders.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,7 +23,7 @@ std::string playerMappingsFile() {
 
 void Gamepads::start() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "torumerika: no game controllers: %s\n", SDL_GetError());
+        errorLine("no game controllers: %s", SDL_GetError());
         return;
     }
     started_ = true;
@@ -31,8 +32,7 @@ void Gamepads::start() {
         if (std::FILE* file = std::fopen(mappings.c_str(), "r")) {
             std::fclose(file);
             if (SDL_GameControllerAddMappingsFromFile(mappings.c_str()) < 0)
-                std::fprintf(stderr, "torumerika: cannot read %s: %s\n", mappings.c_str(),
-                             SDL_GetError());
+                errorLine("cannot read %s: %s", mappings.c_str(), SDL_GetError());
         }
     }
     // Controllers already plugged in arrive as SDL_CONTROLLERDEVICEADDED events.

@@ -2,7 +2,7 @@
 // Game controllers through SDL's controller API: taken when plugged in (also during play),
 // dropped when pulled out, and fed into the platform's pad mapping.
 
-#include "platform/pad_mapping.h"
+#include "platform/input/pad_mapping.h"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 // pictures folder in torumerika/, named by the date and time.
 
 #include "platform/platform.h"
-#include "platform/png_file.h"
+#include "platform/desktop/png_file.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/window_parts.h"
 

@@ -1,28 +1,37 @@
-// The real host: an SDL2 window with an OpenGL context, the real clock and real input.
+// The window's back end: an SDL2 window with an OpenGL context, the real clock and real input.
 // Targets: Linux desktops (X11, or Wayland through SDL). The window's own keys, fullscreen,
-// scaling and focus live beside this file (window_parts.h).
+// scaling and focus live beside this file (window_parts.h); the pad and the journal in
+// session_input.h.
 // Limits: fullscreen on X11 asks the window manager; with none running, the window covers the
 // screen by itself.
-// Depends on: SDL2, OpenGL, Xlib (to tell whether a window manager runs), inih (settings.ini).
+// Depends on: SDL2 (window, input, pads), OpenGL, Xlib (to tell whether a window manager runs),
+// and through desktop/: OpenAL Soft, libvorbis, SDL_ttf with fontconfig, SDL_image, libpng,
+// inih (settings.ini), glibc's iconv.
 
-#include "platform/backend.h"
-#include "platform/key_names.h"
+#include "platform/sdl/sdl_backend.h"
+
+#include "platform/desktop/gl_context.h"
+#include "platform/settings/player_settings.h"
+#include "platform/input/held_input.h"
 #include "platform/platform.h"
-#include "platform/player_settings.h"
 #include "platform/render/renderer.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/session_input.h"
 #include "platform/sdl/window_parts.h"
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace platform {
 namespace {
 
+WindowOptions gOptions;
+std::vector<ScriptEvent> gReplay;
+
 constexpr const char* kNoDisplay =
-    "torumerika: no display to open the window on (is DISPLAY or WAYLAND_DISPLAY set?)\n";
+    "no display to open the window on (is DISPLAY or WAYLAND_DISPLAY set?)";
 
 // Without a display SDL falls back to drivers that show nothing: the game would run unseen
 // until killed. They count only when asked for by name.
@@ -36,7 +45,7 @@ bool hasDisplay() {
 
 class WindowBackend final : public Backend {
 public:
-    WindowBackend(const GameOptions& options, const std::vector<ScriptEvent>* replay)
+    WindowBackend(const WindowOptions& options, const std::vector<ScriptEvent>* replay)
         : options_(options), replay_(replay) {}
 
     int open(int width, int height, const char* title) override {
@@ -44,15 +53,15 @@ public:
         // add the display libraries' own complaints to the one line that matters).
         if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") &&
             !SDL_getenv("WAYLAND_DISPLAY")) {
-            std::fprintf(stderr, "%s", kNoDisplay);
+            errorLine("%s", kNoDisplay);
             return -1;
         }
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-            std::fprintf(stderr, "torumerika: cannot start SDL: %s\n", SDL_GetError());
+            errorLine("cannot start SDL: %s", SDL_GetError());
             return -1;
         }
         if (!hasDisplay()) {
-            std::fprintf(stderr, "%s", kNoDisplay);
+            errorLine("%s", kNoDisplay);
             SDL_Quit();
             return -1;
         }
@@ -64,13 +73,13 @@ public:
         window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                    height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window_) {
-            std::fprintf(stderr, "torumerika: cannot open the window: %s\n", SDL_GetError());
+            errorLine("cannot open the window: %s", SDL_GetError());
             SDL_Quit();
             return -1;
         }
         sdl::attachWindow(window_);
-        if (!renderer::startWindow(window_)) {
-            std::fprintf(stderr, "torumerika: no OpenGL on this display; drawing nothing\n");
+        if (!renderer::startDrawing(renderer::openWindowContext(window_))) {
+            errorLine("no OpenGL on this display; drawing nothing");
             renderer::startNone();
         }
         // SDL starts with text input on; it is switched on only while a name is typed.
@@ -92,10 +101,6 @@ public:
         if (!window_) return -1;
         ++frame_;
         InputSnapshot& in = input();
-        // A key or button pressed and released between two frames still counts as down for
-        // one frame, so a quick tap or click is never lost.
-        std::uint8_t pressed[256] = {};
-        int pressedButtons = 0;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (session_.event(event)) continue;
@@ -106,23 +111,14 @@ public:
                     if (sdl::takeWindowKey(event.key)) break;
                     int code = scanCodeFromSdl(event.key.keysym.scancode);
                     if (code < 0) break;
-                    held_[code] = event.type == SDL_KEYDOWN;
-                    if (event.type == SDL_KEYDOWN) {
-                        pressed[code] = 1;
-                        session_.editKey(code);
-                    }
+                    held_.key(code, event.type == SDL_KEYDOWN);
+                    if (event.type == SDL_KEYDOWN) session_.editKey(code);
                     break;
                 }
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
-                    int bit = buttonBit(event.button.button);
-                    if (bit < 0) break;
-                    if (event.type == SDL_MOUSEBUTTONDOWN) {
-                        heldButtons_ |= 1 << bit;
-                        pressedButtons |= 1 << bit;
-                    } else {
-                        heldButtons_ &= ~(1 << bit);
-                    }
+                    held_.button(buttonBit(event.button.button),
+                                 event.type == SDL_MOUSEBUTTONDOWN);
                     break;
                 }
                 case SDL_TEXTINPUT: session_.typed(event.text.text); break;
@@ -135,8 +131,7 @@ public:
             }
         }
         sdl::settleWindowSize();
-        for (int code = 0; code < 256; ++code) in.keys[code] = held_[code] || pressed[code] ? 0x80 : 0;
-        in.buttons = heldButtons_ | pressedButtons;
+        held_.finishFrame(in);
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         sdl::mouseToGame(x, y, in.mouseX, in.mouseY);
@@ -178,19 +173,25 @@ private:
         }
     }
 
-    GameOptions options_;
+    WindowOptions options_;
     const std::vector<ScriptEvent>* replay_;
     SessionInput session_;
     SDL_Window* window_ = nullptr;
     long long frame_ = -1;
-    bool held_[256] = {};
-    int heldButtons_ = 0;
+    HeldInput held_;
 };
 
 }  // namespace
 
-Backend* makeWindowBackend(const GameOptions& options, const std::vector<ScriptEvent>* replay) {
-    return new WindowBackend(options, replay);
+void useWindow(const WindowOptions& options, std::vector<ScriptEvent> replay) {
+    gOptions = options;
+    gReplay = std::move(replay);
+    useBackend([] {
+        const bool replaying = !gOptions.replayFile.empty();
+        return std::make_unique<WindowBackend>(gOptions, replaying ? &gReplay : nullptr);
+    });
 }
+
+const WindowOptions& windowOptions() { return gOptions; }
 
 }  // namespace platform

@@ -1,15 +1,19 @@
 #include "platform/sdl/session_input.h"
 
+#include "platform/desktop/xdg_folders.h"
+#include "platform/platform.h"
+#include "platform/session/trace_line.h"
+
 #include <cerrno>
 #include <cstring>
 
 namespace platform {
 
-void SessionInput::start(const GameOptions& options, const std::vector<ScriptEvent>* replay) {
+void SessionInput::start(const WindowOptions& options, const std::vector<ScriptEvent>* replay) {
     pads_.start();
     if (!options.traceFile.empty() && !(trace_ = std::fopen(options.traceFile.c_str(), "w")))
-        std::fprintf(stderr, "torumerika: cannot write the trace %s: %s\n", options.traceFile.c_str(),
-                     std::strerror(errno));
+        errorLine("cannot write the trace %s: %s", options.traceFile.c_str(),
+                  std::strerror(errno));
     if (replay) {
         replay_ = std::make_unique<ScriptPlayer>(*replay);
         return;
@@ -68,7 +72,7 @@ int SessionInput::millis(long long frame, int real) {
 }
 
 void SessionInput::trace(long long frame, const std::string& fields) {
-    if (trace_) std::fprintf(trace_, "{\"frame\":%lld,%s}\n", frame < 0 ? 0 : frame, fields.c_str());
+    if (trace_) std::fprintf(trace_, "%s\n", traceLine(frame, fields).c_str());
 }
 
 void SessionInput::stop(long long frame) {

@@ -3,12 +3,12 @@
 // session, written while the player plays or played back in place of the player's input (the
 // window's own keys and its close button keep working during a replay); and the game's trace.
 
-#include "platform/backend.h"
-#include "platform/command_line.h"
-#include "platform/journal_writer.h"
-#include "platform/pad_mapping.h"
-#include "platform/script_player.h"
+#include "platform/host/backend.h"
+#include "platform/session/journal_writer.h"
+#include "platform/input/pad_mapping.h"
+#include "platform/session/script_player.h"
 #include "platform/sdl/gamepad.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 
@@ -23,8 +23,7 @@ class SessionInput {
 public:
     // Opens the pads, and the journals (--record, the last session's) unless a journal is
     // played back (`replay` not null).
-    void start(const GameOptions& options, const std::vector<ScriptEvent>* replay);
-    bool replaying() const { return replay_ != nullptr; }
+    void start(const WindowOptions& options, const std::vector<ScriptEvent>* replay);
 
     // A controller event, or the player's typing during a replay: taken here (true).
     bool event(const SDL_Event& event);

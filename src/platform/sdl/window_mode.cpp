@@ -1,8 +1,8 @@
 // Fullscreen (borderless, at the desktop's size) and the window's size and scaling, as the
 // settings remember them and the command line overrides them.
 
-#include "platform/host.h"
-#include "platform/player_settings.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/settings/player_settings.h"
 #include "platform/render/letterbox.h"
 #include "platform/sdl/window_parts.h"
 
@@ -87,8 +87,8 @@ void attachWindow(SDL_Window* window) {
     gSizeWaits = 0;
     gFullscreen = gByHand = false;
     const Settings& remembered = settings();
-    const GameOptions& options = windowOptions();
-    using Display = GameOptions::Display;
+    const WindowOptions& options = windowOptions();
+    using Display = WindowOptions::Display;
     const bool fullscreen = options.display == Display::Remembered
                                 ? remembered.fullscreen
                                 : options.display == Display::Fullscreen;

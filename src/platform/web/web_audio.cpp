@@ -4,7 +4,7 @@
 // sounds overlaps itself; when all are busy the oldest play is cut.
 
 #include "platform/audio/loudness.h"
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 #include "platform/platform.h"
 
 #include <emscripten.h>

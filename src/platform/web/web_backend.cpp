@@ -9,10 +9,18 @@
 // Dependencies: emscripten's html5.h (keyboard, mouse), WebGL through its GLES 3 headers,
 // IDBFS, stb_image (bundled with emscripten). Nothing is fetched from the network but the page's
 // own files.
+// Not here (yet): the journal and its replay, the pad, the pause when the player looks away,
+// settings.ini, the window's own keys and screenshots.
 
-#include "platform/backend.h"
+#include "platform/web/web_backend.h"
+
+#include "platform/host/host.h"
+#include "platform/input/held_input.h"
 #include "platform/platform.h"
+#include "platform/render/letterbox.h"
 #include "platform/render/renderer.h"
+#include "platform/session/trace_line.h"
+#include "platform/web/web_gl_context.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 
@@ -20,7 +28,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,10 +79,9 @@ void canvasToGame(long cx, long cy, int& gx, int& gy) {
         gy = static_cast<int>(cy);
         return;
     }
-    double scale = std::min(w / kScreenWidth, h / kScreenHeight);
-    double left = (w - kScreenWidth * scale) / 2, top = (h - kScreenHeight * scale) / 2;
-    gx = static_cast<int>((cx - left) / scale);
-    gy = static_cast<int>((cy - top) / scale);
+    renderer::windowToGame(renderer::letterbox(static_cast<int>(w), static_cast<int>(h),
+                                               renderer::Scaling::Fit),
+                           static_cast<int>(cx), static_cast<int>(cy), gx, gy);
 }
 
 int buttonBit(unsigned short domButton) {
@@ -118,7 +125,7 @@ public:
         page::prepare();
         // The canvas keeps the game's own size; the page may scale it with CSS.
         emscripten_set_canvas_element_size("#canvas", kScreenWidth, kScreenHeight);
-        if (!renderer::startWindow(nullptr)) {
+        if (!renderer::startDrawing(renderer::openCanvasContext())) {
             page::say("This browser gives the page no WebGL 2: the game cannot draw here.");
             renderer::startNone();
         }
@@ -150,31 +157,22 @@ public:
         if (!open_) return -1;
         ++frame_;
         InputSnapshot& in = input();
-        // As on the desktop, a key or button pressed and released between two frames still
-        // counts as down for one frame.
-        std::uint8_t pressed[256] = {};
-        int pressedButtons = 0;
         std::vector<PageEvent> events;
         events.swap(gEvents);
         for (const PageEvent& event : events) {
             switch (event.kind) {
                 case PageEvent::KeyDown:
-                    held_[event.code] = true;
-                    pressed[event.code] = 1;
+                    held_.key(event.code, true);
                     deliverEditKey(event.code);
                     break;
-                case PageEvent::KeyUp: held_[event.code] = false; break;
-                case PageEvent::ButtonDown:
-                    heldButtons_ |= 1 << event.code;
-                    pressedButtons |= 1 << event.code;
-                    break;
-                case PageEvent::ButtonUp: heldButtons_ &= ~(1 << event.code); break;
+                case PageEvent::KeyUp: held_.key(event.code, false); break;
+                case PageEvent::ButtonDown: held_.button(event.code, true); break;
+                case PageEvent::ButtonUp: held_.button(event.code, false); break;
                 case PageEvent::Text: deliverTypedText(event.text); break;
                 case PageEvent::Composition: deliverComposition(event.text); break;
             }
         }
-        for (int code = 0; code < 256; ++code) in.keys[code] = held_[code] || pressed[code] ? 0x80 : 0;
-        in.buttons = heldButtons_ | pressedButtons;
+        held_.finishFrame(in);
         in.mouseX = gMouseX;
         in.mouseY = gMouseY;
         return 0;
@@ -204,7 +202,7 @@ public:
     bool keepFile(const std::string&) override { return page::persist(); }
 
     void trace(const std::string& fields) override {
-        page::trace("{\"frame\":" + std::to_string(frame_ < 0 ? 0 : frame_) + "," + fields + "}");
+        page::trace(traceLine(frame_, fields));
     }
 
     long long frame() const override { return frame_; }
@@ -213,15 +211,13 @@ private:
     bool open_ = false;
     double start_ = 0, lastYield_ = 0, lastPresent_ = 0, slept_ = 0;
     long long frame_ = -1;
-    bool held_[256] = {};
-    int heldButtons_ = 0;
+    HeldInput held_;
 };
 
 }  // namespace
 
-// The page has no command line: no journal is recorded or played back there.
-Backend* makeWindowBackend(const GameOptions&, const std::vector<ScriptEvent>*) {
-    return new WebBackend();
+void useWebPage() {
+    useBackend([] { return std::make_unique<WebBackend>(); });
 }
 
 }  // namespace platform

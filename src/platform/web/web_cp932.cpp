@@ -1,7 +1,8 @@
 // CP932 in the page, whose C library has no such code page: the desktop converter's own table,
 // written at build time by tools/cp932_table, so names keep the same bytes in both builds.
 
-#include "platform/cp932.h"
+#include "platform/text/cp932.h"
+#include "platform/text/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,34 +19,16 @@ long lookUp(const std::uint16_t (&table)[N][2], unsigned key) {
     return row != std::end(table) && (*row)[0] == key ? (*row)[1] : -1;
 }
 
-void appendUtf8(std::string& out, unsigned c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 bool encodeCp932(const std::string& utf8, std::string& cp932) {
     cp932.clear();
-    const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
     for (std::size_t i = 0; i < utf8.size();) {
-        unsigned c = 0;
-        std::size_t length = b[i] < 0x80 ? 1 : (b[i] >> 5) == 0x6 ? 2 : (b[i] >> 4) == 0xE ? 3 : 0;
-        if (length == 0 || i + length > utf8.size()) return false;
-        c = length == 1 ? b[i] : b[i] & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((b[i + k] & 0xC0) != 0x80) return false;
-            c = (c << 6) | (b[i + k] & 0x3F);
-        }
-        long code = lookUp(kCp932Encode, c);
+        char32_t c = 0;
+        const std::size_t length = decodeUtf8(utf8, i, c);
+        // CP932 has only characters of the Basic Multilingual Plane.
+        if (length == 0 || c > 0xFFFF) return false;
+        long code = lookUp(kCp932Encode, static_cast<unsigned>(c));
         if (code < 0) return false;
         if (code > 0xFF) cp932 += static_cast<char>(code >> 8);
         cp932 += static_cast<char>(code & 0xFF);
@@ -63,7 +46,7 @@ bool decodeCp932(const std::string& cp932, std::string& utf8) {
         if (width == 2) code = (code << 8) | static_cast<unsigned char>(cp932[i + 1]);
         long c = lookUp(kCp932Decode, code);
         if (c < 0) return false;
-        appendUtf8(utf8, static_cast<unsigned>(c));
+        appendUtf8(utf8, static_cast<char32_t>(c));
         i += width;
     }
     return true;

@@ -17,10 +17,9 @@ namespace {
 
 struct WebFont {
     std::string css;  // the canvas font: weight, size, family
-    int type = 0;
+    bool edged = false, antialiased = false;
 };
 std::vector<WebFont> gFonts;
-int gDefaultFont = -1;
 
 const WebFont* webFontOf(int handle) {
     if (handle < 1 || handle > static_cast<int>(gFonts.size())) return nullptr;
@@ -80,13 +79,24 @@ EM_JS(int, measureText, (const char* text, const char* font), {
 
 bool fontAntialiased(int handle) {
     const WebFont* font = webFontOf(handle);
-    return font && (font->type == FontAntialias || font->type == FontAntialiasEdge);
+    return font && font->antialiased;
+}
+
+// Every family is drawn with the bundled face.
+int openFont(const FontRequest& request) {
+    WebFont font;
+    font.css = std::string(request.bold ? "bold " : "") + std::to_string(request.size) + "px " +
+               "TorumerikaGothic";
+    font.edged = request.edged;
+    font.antialiased = request.antialiased;
+    gFonts.push_back(font);
+    return static_cast<int>(gFonts.size());
 }
 
 bool renderText(int handle, const std::string& text, Colour colour, Colour edge, TextImage& out) {
     const WebFont* font = webFontOf(handle);
     if (!font) return false;
-    const bool edged = font->type == FontEdge || font->type == FontAntialiasEdge;
+    const bool edged = font->edged;
     int size[2] = {0, 0};
     unsigned char* pixels = drawTextPixels(text.c_str(), font->css.c_str(), packed(colour),
                                            packed(edge), edged ? 1 : 0, size);
@@ -102,23 +112,6 @@ bool renderText(int handle, const std::string& text, Colour colour, Colour edge,
 }  // namespace platform::renderer
 
 namespace platform {
-
-int createFont(const char*, int size, int thickness, int type) {
-    if (size <= 0) size = 16;
-    renderer::WebFont font;
-    // Thickness runs 0..9 with 6 as the usual weight; only the heavy end shows as bold.
-    font.css = std::string(thickness >= 8 ? "bold " : "") + std::to_string(size) + "px " +
-               "TorumerikaGothic";
-    font.type = type;
-    renderer::gFonts.push_back(font);
-    return static_cast<int>(renderer::gFonts.size());
-}
-
-int defaultFont() {
-    if (renderer::gDefaultFont < 0)
-        renderer::gDefaultFont = createFont("", 16, 6, FontAntialiasEdge);
-    return renderer::gDefaultFont;
-}
 
 int textWidth(const std::string& text, int font) {
     const renderer::WebFont* f = renderer::webFontOf(font);

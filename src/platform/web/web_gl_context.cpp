@@ -2,7 +2,8 @@
 // game's framebuffer needs WebGL 2). The browser shows what was drawn when the tab gets control
 // back, so there is no swap.
 
-#include "platform/render/gl_context.h"
+#include "platform/web/web_gl_context.h"
+#include "platform/platform.h"
 
 #include <emscripten/html5.h>
 
@@ -13,7 +14,7 @@ namespace {
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gContext = 0;
 }  // namespace
 
-bool openWindowContext(SDL_Window*) {
+bool openCanvasContext() {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -26,15 +27,12 @@ bool openWindowContext(SDL_Window*) {
     attributes.preserveDrawingBuffer = EM_TRUE;
     gContext = emscripten_webgl_create_context("#canvas", &attributes);
     if (gContext <= 0) {
-        std::fprintf(stderr, "torumerika: no WebGL 2 context (%d)\n", static_cast<int>(gContext));
+        errorLine("no WebGL 2 context (%d)", static_cast<int>(gContext));
         gContext = 0;
         return false;
     }
     return emscripten_webgl_make_context_current(gContext) == EMSCRIPTEN_RESULT_SUCCESS;
 }
-
-// The page has only its canvas.
-bool openOffscreenContext() { return false; }
 
 void swapWindow() {}
 

@@ -2,8 +2,6 @@
 
 #include "platform/web/web_keys.h"
 
-#include "platform/key_names.h"
-
 #include <cstring>
 
 namespace platform {
@@ -48,14 +46,5 @@ int scanCodeFromDomCode(const char* code) {
         if (std::strcmp(row.dom, code) == 0) return row.code;
     return -1;
 }
-
-}  // namespace platform
-
-namespace platform {
-
-// Scripts and journals are read only by the desktop's runner and window: the page takes none, so
-// it knows no key names.
-int scanCodeFromName(const std::string&) { return -1; }
-std::string scanCodeName(int code) { return std::to_string(code); }
 
 }  // namespace platform

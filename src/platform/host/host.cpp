@@ -1,0 +1,173 @@
+// The calls of platform.h that belong to the host: window and frame, time, chance, input, the
+// on-screen log and the trace, answered through the back end the entry point chose. Drawing
+// lives in render/, sound in audio/.
+
+#include "platform/host/host.h"
+
+#include "platform/audio/audio_device.h"
+#include "platform/platform.h"
+#include "platform/render/renderer.h"
+#include "platform/session/trace_line.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <random>
+#include <utility>
+
+namespace platform {
+namespace {
+
+BackendMaker gMakeBackend;
+std::unique_ptr<Backend> gBackend;
+bool gOpen = false;
+std::mt19937 gRandom;
+Colour gBackground{0, 0, 0, 255};
+std::deque<std::string> gLog;
+InputSnapshot gInput;
+
+constexpr std::size_t kLogLines = 20;
+
+// A printf-style text, cut to `most` - 1 bytes.
+std::string formatted(std::size_t most, const char* format, va_list args) {
+    std::string text(most, '\0');
+    int length = std::vsnprintf(text.data(), most, format, args);
+    text.resize(length < 0 ? 0 : std::min(static_cast<std::size_t>(length), most - 1));
+    return text;
+}
+
+void drawLog() {
+    int y = 0;
+    for (const std::string& line : gLog) {
+        drawText(0, y, line, colour(255, 255, 255), defaultFont(), colour(0, 0, 0));
+        y += 18;
+    }
+}
+
+}  // namespace
+
+InputSnapshot& input() { return gInput; }
+
+void useBackend(BackendMaker make) {
+    gMakeBackend = std::move(make);
+    gBackend.reset();
+}
+
+void seedRandom(std::uint32_t seed) { gRandom.seed(seed); }
+
+long long currentFrame() { return gBackend ? gBackend->frame() : -1; }
+
+int init(int width, int height, const char* title) {
+    gInput = InputSnapshot{};
+    gLog.clear();
+    gBackground = Colour{0, 0, 0, 255};
+    if (!gMakeBackend) {
+        errorLine("no back end was chosen before the window opened");
+        return -1;
+    }
+    gBackend = gMakeBackend();
+    if (gBackend->open(width, height, title) != 0) {
+        gBackend.reset();
+        return -1;
+    }
+    gRandom.seed(gBackend->seed());
+    if (gBackend->opensSound()) audio::start();
+    gOpen = true;
+    return 0;
+}
+
+int present() {
+    if (!gOpen) return -1;
+    drawLog();
+    return gBackend->present();
+}
+
+int processMessages() {
+    if (!gOpen) return -1;
+    audio::service();
+    gInput.lookedAway = false;
+    return gBackend->processMessages();
+}
+
+int clearScreen() {
+    if (!gOpen) return -1;
+    renderer::clear(gBackground.r, gBackground.g, gBackground.b);
+    return 0;
+}
+
+void shutdown() {
+    if (!gOpen) return;
+    trace("quit");
+    // The frame that asked to quit is still shown (and photographed by the runner).
+    drawLog();
+    gBackend->present();
+    audio::stop();
+    gBackend->close();
+    gOpen = false;
+}
+
+void setBackgroundColour(int r, int g, int b) { gBackground = colour(r, g, b); }
+
+int millis() { return gBackend ? gBackend->millis() : 0; }
+
+void sleepMillis(int ms) {
+    if (gBackend && ms > 0) gBackend->sleep(ms);
+}
+
+int random(int n) {
+    if (n <= 0) return 0;
+    return static_cast<int>(gRandom() % (static_cast<std::uint32_t>(n) + 1u));
+}
+
+void readKeyboard(std::uint8_t state[256]) {
+    for (int i = 0; i < 256; ++i) state[i] = gInput.keys[i];
+}
+
+int mouseButtons() { return gInput.buttons; }
+
+void mousePosition(int& x, int& y) {
+    x = gInput.mouseX;
+    y = gInput.mouseY;
+}
+
+bool windowLookedAway() { return gInput.lookedAway; }
+
+void hideCursor() {
+    if (gBackend) gBackend->hideCursor();
+}
+
+bool keepFile(const std::string& path) { return !gBackend || gBackend->keepFile(path); }
+
+void listenForText(bool on) {
+    if (gBackend) gBackend->listenForText(on);
+}
+
+void logf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = formatted(512, format, args);
+    va_end(args);
+    trace("log", {{"text", text}});
+    // The log shows whole lines; a trailing line end only closes the line.
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    gLog.push_back(text);
+    while (gLog.size() > kLogLines) gLog.pop_front();
+}
+
+void errorLine(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = formatted(1024, format, args);
+    va_end(args);
+    std::fprintf(stderr, "torumerika: %s\n", text.c_str());
+}
+
+bool writesRefused() { return gBackend && gBackend->refusesWrites(); }
+
+void trace(const char* event, std::initializer_list<TraceField> fields) {
+    if (gBackend) gBackend->trace(traceFields(event, fields));
+}
+
+}  // namespace platform

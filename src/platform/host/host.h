@@ -1,0 +1,24 @@
+#pragma once
+// The host answers platform.h with the back end the program's entry point chose before
+// platform::init(): the window (sdl/sdl_backend.h), the runner (headless/headless_backend.h) or
+// the page (web/web_backend.h) each hand it theirs. The game itself never knows which answers.
+
+#include "platform/host/backend.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// Makes the back end at each init(); the one chosen last serves until another is chosen.
+using BackendMaker = std::function<std::unique_ptr<Backend>()>;
+void useBackend(BackendMaker make);
+
+// Seeds the random source directly (tests of pure rules that draw random numbers without a run).
+void seedRandom(std::uint32_t seed);
+
+// 0-based number of the main loop's current frame (counted by processMessages).
+long long currentFrame();
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#include "platform/input/held_input.h"
+
+#include <cstring>
+
+namespace platform {
+
+void HeldInput::key(int scanCode, bool down) {
+    if (scanCode < 0 || scanCode > 255) return;
+    held_[scanCode] = down;
+    if (down) pressed_[scanCode] = 1;
+}
+
+void HeldInput::button(int bit, bool down) {
+    if (bit < 0 || bit > 30) return;
+    if (down) {
+        heldButtons_ |= 1 << bit;
+        pressedButtons_ |= 1 << bit;
+    } else {
+        heldButtons_ &= ~(1 << bit);
+    }
+}
+
+void HeldInput::finishFrame(InputSnapshot& in) {
+    for (int code = 0; code < 256; ++code) in.keys[code] = held_[code] || pressed_[code] ? 0x80 : 0;
+    in.buttons = heldButtons_ | pressedButtons_;
+    std::memset(pressed_, 0, sizeof pressed_);
+    pressedButtons_ = 0;
+}
+
+}  // namespace platform

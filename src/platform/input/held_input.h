@@ -1,0 +1,25 @@
+#pragma once
+// The keys and mouse buttons held down, as a back end's events report them. A key or button
+// pressed and released between two frames still counts as down for that one frame, so a quick
+// tap or click is never lost.
+
+#include "platform/input/input_snapshot.h"
+
+#include <cstdint>
+
+namespace platform {
+
+class HeldInput {
+public:
+    void key(int scanCode, bool down);  // scan codes 0..255
+    void button(int bit, bool down);    // bit of the game's button mask
+    // Writes the frame's keys and buttons into `in`; the next frame starts with what is held.
+    void finishFrame(InputSnapshot& in);
+
+private:
+    bool held_[256] = {};
+    std::uint8_t pressed_[256] = {};
+    int heldButtons_ = 0, pressedButtons_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/input/pad_mapping.h"
+
+#include "platform/host/backend.h"
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+const char* const kNames[kPadButtons] = {
+    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder",
+    "rightshoulder", "dpup", "dpdown", "dpleft", "dpright", "misc1", "paddle1", "paddle2",
+    "paddle3", "paddle4", "touchpad", "lefttrigger", "righttrigger",
+};
+
+}  // namespace
+
+int padButtonFromName(const std::string& name) {
+    for (int b = 0; b < kPadButtons; ++b)
+        if (name == kNames[b]) return b;
+    return -1;
+}
+
+void PadState::press(int button, bool down) {
+    if (button < 0 || button >= kPadButtons) return;
+    held_[button] = down;
+    if (down) pressed_[button] = true;
+}
+
+void PadState::setStick(int x, int y) {
+    stickX_ = std::clamp(x, -32768, 32767);
+    stickY_ = std::clamp(y, -32768, 32767);
+}
+
+void PadState::releaseAll() {
+    for (int b = 0; b < kPadButtons; ++b) held_[b] = false;
+    stickX_ = stickY_ = 0;
+}
+
+int PadState::speed(int tilt) {
+    const int magnitude = std::min(std::abs(tilt), 32767);
+    if (magnitude <= kStickDeadZone) return 0;
+    const std::int64_t span = 32767 - kStickDeadZone, beyond = magnitude - kStickDeadZone;
+    const int subpixels = static_cast<int>(kFullTiltSubpixels * beyond * beyond / (span * span));
+    return tilt < 0 ? -subpixels : subpixels;
+}
+
+void PadState::move(int& cursor, int& remainder, int velocity, int limit) {
+    if (velocity == 0) {
+        remainder = 0;
+        return;
+    }
+    const int total = remainder + velocity;
+    cursor = std::clamp(cursor + total / 256, 0, limit - 1);
+    remainder = total % 256;
+}
+
+void PadState::feed(InputSnapshot& in, int& cursorX, int& cursorY) {
+    bool keys[256] = {};
+    keys[key::Up] = active(PadDpUp);
+    keys[key::Down] = active(PadDpDown);
+    const bool fire = active(PadA) || active(PadRightTrigger);
+    keys[key::Z] = fire;
+    keys[key::Escape] = active(PadStart) || active(PadBack);
+    // Both shoulders together confirm the result screen, which asks for Shift + Ctrl.
+    const bool shoulders = active(PadLeftShoulder) && active(PadRightShoulder);
+    keys[key::LShift] = keys[key::LControl] = shoulders;
+    for (int code : {key::Up, key::Down, key::Z, key::Escape, key::LShift, key::LControl}) {
+        if (!keys[code]) {
+            keysBefore_[code] = false;
+            continue;
+        }
+        in.keys[code] = 0x80;
+        if (!keysBefore_[code]) deliverEditKey(code);
+        keysBefore_[code] = true;
+    }
+    if (fire) in.buttons |= 1;
+
+    int vx = speed(stickX_), vy = speed(stickY_);
+    if (active(PadDpLeft)) vx -= kFullTiltSubpixels;
+    if (active(PadDpRight)) vx += kFullTiltSubpixels;
+    if (active(PadDpUp)) vy -= kFullTiltSubpixels;
+    if (active(PadDpDown)) vy += kFullTiltSubpixels;
+    vx = std::clamp(vx, -kFullTiltSubpixels, kFullTiltSubpixels);
+    vy = std::clamp(vy, -kFullTiltSubpixels, kFullTiltSubpixels);
+    move(cursorX, remainderX_, vx, kScreenWidth);
+    move(cursorY, remainderY_, vy, kScreenHeight);
+
+    for (bool& p : pressed_) p = false;
+}
+
+}  // namespace platform

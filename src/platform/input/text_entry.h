@@ -1,0 +1,18 @@
+#pragma once
+// What a back end hands the active text-entry field (text_entry.cpp).
+
+#include <string>
+
+namespace platform {
+
+// Typed text goes to the active text-entry field.
+void deliverTypedText(const std::string& utf8);
+// Text still being composed in the desktop's input method (shown after the field's text until
+// it is committed through deliverTypedText or dropped with an empty string).
+void deliverComposition(const std::string& utf8);
+// Keys that edit the active field (Return, Back, Tab, Escape), as scan codes.
+void deliverEditKey(int scanCode);
+// Whether a press of the key changes the active field (so a journal must keep every press).
+bool editsText(int scanCode);
+
+}  // namespace platform

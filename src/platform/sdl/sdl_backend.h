@@ -1,0 +1,34 @@
+#pragma once
+// The window's back end (sdl_backend.cpp), which the game's entry point chooses, and the calls
+// only a window has.
+
+#include "platform/host/host.h"
+#include "platform/session/input_script.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// What the command line asks of the window.
+struct WindowOptions {
+    enum class Display { Remembered, Fullscreen, Window };
+    Display display = Display::Remembered;  // --fullscreen / --window, else the settings' choice
+    std::string scale;       // --scale fit|integer; empty = the settings' choice
+    std::string recordFile;  // --record FILE: journal of this session
+    std::string replayFile;  // --replay FILE: plays a journal instead of the player's input
+    std::string traceFile;   // --trace FILE: the game's events as the runner writes them
+};
+
+// From the next platform::init() on: an SDL2 window, real clock, real input, seeded from the
+// clock. With a replay file named, the window plays `replay` (that journal, already read) in
+// place of the player's input.
+void useWindow(const WindowOptions& options = {}, std::vector<ScriptEvent> replay = {});
+// What the entry point asked of the window.
+const WindowOptions& windowOptions();
+
+// The window's mode, as F11 and the settings change it.
+void setFullscreen(bool on);
+void setWindowSize(int width, int height);
+
+}  // namespace platform

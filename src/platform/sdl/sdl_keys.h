@@ -1,0 +1,5 @@
+#pragma once
+namespace platform {
+// The game's scan code of an SDL scancode (the whole keyboard), or -1.
+int scanCodeFromSdl(int sdlScancode);
+}  // namespace platform

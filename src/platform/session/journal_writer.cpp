@@ -1,0 +1,169 @@
+#include "platform/session/journal_writer.h"
+
+#include "platform/session/input_script.h"
+#include "platform/input/key_names.h"
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+const char* const kButtonNames[] = {"left", "right", "middle", "x1", "x2"};
+
+// Typed text keeps one line: control characters never reach a field anyway.
+std::string oneLine(const std::string& utf8) {
+    std::string out;
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
+    return out;
+}
+
+}  // namespace
+
+JournalWriter::~JournalWriter() {
+    for (File& file : files_)
+        if (file.file) std::fclose(file.file);
+}
+
+void JournalWriter::addFile(const std::string& path, std::size_t byteLimit) {
+    File file;
+    file.path = path;
+    file.limit = byteLimit;
+    file.file = std::fopen(path.c_str(), "w");
+    if (!file.file) {
+        errorLine("cannot record the journal in %s: %s", path.c_str(), std::strerror(errno));
+        return;
+    }
+    const std::string header = journalHeader() + "\n";
+    std::fputs(header.c_str(), file.file);
+    file.bytes = header.size();
+    files_.push_back(file);
+}
+
+bool JournalWriter::recording() const {
+    for (const File& file : files_)
+        if (file.file) return true;
+    return false;
+}
+
+void JournalWriter::seed(std::uint32_t seed) {
+    if (recording()) write("0 seed " + std::to_string(seed) + "\n");
+}
+
+void JournalWriter::typed(const std::string& utf8) {
+    if (recording()) deliveries_.push_back({true, 0, oneLine(utf8)});
+}
+
+void JournalWriter::editKey(int scanCode) {
+    if (recording()) deliveries_.push_back({false, scanCode, {}});
+}
+
+void JournalWriter::closeButton() { closed_ = true; }
+
+void JournalWriter::clockRead(long long frame, int ms) {
+    if (!recording() || frame < 0) return;
+    if (frame != clockFrame_) flushClock();
+    clockFrame_ = frame;
+    clock_.push_back(ms);
+}
+
+// The counter's readings of a frame are written once the frame is over, and only when they are
+// not what the runner's virtual clock would read.
+void JournalWriter::flushClock() {
+    if (clock_.empty()) return;
+    const int virtualMs = static_cast<int>(clockFrame_ * 1000 / 60);
+    bool differs = false;
+    for (int ms : clock_) differs = differs || ms != virtualMs;
+    if (differs) {
+        // The counter stays at a frame's last reading, so repeats at the end are left out.
+        while (clock_.size() > 1 && clock_[clock_.size() - 2] == clock_.back()) clock_.pop_back();
+        std::string line = std::to_string(clockFrame_) + " clock";
+        for (int ms : clock_) line += " " + std::to_string(ms);
+        write(line + "\n");
+    }
+    clock_.clear();
+}
+
+void JournalWriter::frameInput(long long frame, const InputSnapshot& in) {
+    if (!recording()) {
+        deliveries_.clear();
+        return;
+    }
+    flushClock();
+    for (File& file : files_)
+        if (file.file && file.limit && file.bytes > file.limit)
+            closeFile(file, frame, "it reached its size bound; the rest went unrecorded");
+    const std::string f = std::to_string(frame) + " ";
+    std::string& out = lines_;
+    out.clear();
+    bool wentDown[256] = {};
+    for (int code = 0; code < 256; ++code) wentDown[code] = in.keys[code] && !last_.keys[code];
+    // Presses and typed text in the order they came: a field sees them in that order.
+    for (const Delivery& d : deliveries_) {
+        if (d.text) {
+            if (!d.utf8.empty()) out += f + "text " + d.utf8 + "\n";
+        } else if (wentDown[d.code & 0xFF]) {
+            wentDown[d.code & 0xFF] = false;
+            out += f + "key " + scanCodeName(d.code) + " down\n";
+        } else if (editsText(d.code)) {
+            out += f + "edit " + scanCodeName(d.code) + "\n";
+        }
+    }
+    deliveries_.clear();
+    for (int code = 0; code < 256; ++code) {
+        if (wentDown[code]) out += f + "key " + scanCodeName(code) + " down\n";
+        else if (!in.keys[code] && last_.keys[code]) out += f + "key " + scanCodeName(code) + " up\n";
+    }
+    for (int bit = 0; bit < 5; ++bit) {
+        const int now = in.buttons & (1 << bit), before = last_.buttons & (1 << bit);
+        if (now != before) out += f + "button " + kButtonNames[bit] + (now ? " down\n" : " up\n");
+    }
+    if (in.mouseX != last_.mouseX || in.mouseY != last_.mouseY)
+        out += f + "mouse " + std::to_string(in.mouseX) + " " + std::to_string(in.mouseY) + "\n";
+    if (in.lookedAway) out += f + "focus lost\n";
+    last_ = in;
+    if (!out.empty()) write(out);
+    // Once a second the journal reaches the disk, so a session that ends badly keeps it.
+    if (++framesSinceFlush_ >= 60) {
+        framesSinceFlush_ = 0;
+        for (File& file : files_)
+            if (file.file && std::fflush(file.file) != 0) closeFile(file, -1, std::strerror(errno));
+    }
+}
+
+void JournalWriter::finish(long long frame) {
+    if (!recording()) return;
+    flushClock();
+    if (closed_) write(std::to_string(frame) + " close\n");
+    for (File& file : files_)
+        if (file.file) closeFile(file, frame + 1, nullptr);
+}
+
+void JournalWriter::write(const std::string& text) {
+    for (File& file : files_) {
+        if (!file.file) continue;
+        if (std::fwrite(text.data(), 1, text.size(), file.file) != text.size()) {
+            closeFile(file, -1, std::strerror(errno));
+            continue;
+        }
+        file.bytes += text.size();
+    }
+}
+
+// Ends a journal. With an end frame it stays playable up to there; without one (the file failed)
+// it is left as it is, and a replay refuses it as cut short.
+void JournalWriter::closeFile(File& file, long long endFrame, const char* why) {
+    if (endFrame >= 0) {
+        if (why) std::fprintf(file.file, "# %s\n", why);
+        std::fprintf(file.file, "%lld end\n", endFrame);
+    }
+    const bool failed = std::fclose(file.file) != 0 || endFrame < 0;
+    file.file = nullptr;
+    if (failed || why)
+        errorLine("the journal %s stops: %s", file.path.c_str(),
+                  why ? why : std::strerror(errno));
+}
+
+}  // namespace platform

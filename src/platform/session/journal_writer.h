@@ -1,0 +1,63 @@
+#pragma once
+// Writes the journal of a session: everything that reached the game through the
+// platform, as an input script the runner (or `torumerika --replay`) plays back exactly. Only
+// changes are written; a file that cannot be written costs one line on stderr, never the game.
+
+#include "platform/host/backend.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The always-kept journal of the last session stops growing past this size: it then ends where
+// it stands (the rest of the session goes unrecorded) so that it still replays.
+constexpr std::size_t kLastSessionBytes = 8u << 20;
+
+class JournalWriter {
+public:
+    ~JournalWriter();
+    // Starts a journal in `path` (replacing what was there); `byteLimit` 0 = unbounded.
+    void addFile(const std::string& path, std::size_t byteLimit);
+    bool recording() const;
+
+    void seed(std::uint32_t seed);
+    // What happened during the current frame's events, in order.
+    void typed(const std::string& utf8);
+    void editKey(int scanCode);
+    void closeButton();
+    // The frame's input is complete: writes what changed since the last frame.
+    void frameInput(long long frame, const InputSnapshot& in);
+    // The counter read `ms` during `frame`.
+    void clockRead(long long frame, int ms);
+    // The session ended during `frame`; closes every file.
+    void finish(long long frame);
+
+private:
+    struct File {
+        std::FILE* file = nullptr;
+        std::string path;
+        std::size_t limit = 0, bytes = 0;
+    };
+    struct Delivery {
+        bool text;
+        int code;
+        std::string utf8;
+    };
+    void flushClock();
+    void write(const std::string& text);
+    void closeFile(File& file, long long endFrame, const char* why);
+
+    std::vector<File> files_;
+    std::vector<Delivery> deliveries_;
+    bool closed_ = false;
+    InputSnapshot last_;
+    long long clockFrame_ = -1;
+    std::vector<int> clock_;
+    std::string lines_;
+    long long framesSinceFlush_ = 0;
+};
+
+}  // namespace platform

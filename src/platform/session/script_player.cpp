@@ -1,0 +1,76 @@
+#include "platform/session/script_player.h"
+
+#include <utility>
+
+namespace platform {
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> script) : script_(std::move(script)) {
+    for (const ScriptEvent& event : script_) {
+        if (event.kind == ScriptEvent::Seed && !hasSeed_) {
+            hasSeed_ = true;
+            seed_ = event.seed;
+        }
+        if (event.kind == ScriptEvent::End && end_ < 0) end_ = event.frame;
+    }
+}
+
+bool ScriptPlayer::playFrame(long long frame, InputSnapshot& in) {
+    clock_.clear();
+    clockRead_ = 0;
+    if (end_ >= 0 && frame >= end_) return false;
+    bool closed = false;
+    bool lookedAway = false;
+    while (next_ < script_.size() && script_[next_].frame <= frame) {
+        const ScriptEvent& event = script_[next_++];
+        switch (event.kind) {
+            case ScriptEvent::Key:
+                keys_[event.code & 0xFF] = event.down ? 0x80 : 0;
+                if (event.down) deliverEditKey(event.code);
+                break;
+            case ScriptEvent::Edit: deliverEditKey(event.code); break;
+            case ScriptEvent::Mouse:
+                cursorX_ = event.x;
+                cursorY_ = event.y;
+                break;
+            case ScriptEvent::Button:
+                if (event.down) buttons_ |= 1 << event.code;
+                else buttons_ &= ~(1 << event.code);
+                break;
+            case ScriptEvent::Text: deliverTypedText(event.text); break;
+            case ScriptEvent::Close: closed = true; break;
+            case ScriptEvent::Clock:
+                if (event.frame == frame) clock_.insert(clock_.end(), event.clock.begin(), event.clock.end());
+                break;
+            case ScriptEvent::Pad: pad_.press(event.code, event.down); break;
+            case ScriptEvent::Stick: pad_.setStick(event.x, event.y); break;
+            case ScriptEvent::Focus:
+                if (event.down) lookedAway = true;
+                break;
+            case ScriptEvent::Writes:
+                writesSet_ = true;
+                writesFail_ = event.down;
+                break;
+            case ScriptEvent::Seed:
+            case ScriptEvent::End: break;
+        }
+        if (closed) return false;
+    }
+    for (int code = 0; code < 256; ++code) in.keys[code] = keys_[code];
+    in.buttons = buttons_;
+    // The window's own focus changes do not count during a replay: only the journal's.
+    in.lookedAway = lookedAway;
+    pad_.feed(in, cursorX_, cursorY_);
+    in.mouseX = cursorX_;
+    in.mouseY = cursorY_;
+    return true;
+}
+
+bool ScriptPlayer::readClock(int& ms) {
+    if (clock_.empty()) return false;
+    // Past the readings the frame recorded, the counter stays at its last one.
+    ms = clock_[clockRead_ < clock_.size() ? clockRead_ : clock_.size() - 1];
+    if (clockRead_ < clock_.size()) ++clockRead_;
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+// Plays an input script into the frame's input: the runner's whole input, and in the window the
+// input of a replayed journal. Keys and buttons hold from the frame they are set in, the pad is
+// mapped as in the window, and the counter reads the script's clock where it gives one.
+
+#include "platform/host/backend.h"
+#include "platform/session/input_script.h"
+#include "platform/input/pad_mapping.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(std::vector<ScriptEvent> script);
+
+    // The script's seed of the random source, if it names one.
+    bool hasSeed() const { return hasSeed_; }
+    std::uint32_t seed() const { return seed_; }
+
+    // Feeds the input of `frame` (frames come in order). False when the script closes the
+    // window or has ended at this frame.
+    bool playFrame(long long frame, InputSnapshot& in);
+
+    // Whether file writes fail, as the script's `writes` lines left it (unchanged without one).
+    void writesFail(bool& fail) const {
+        if (writesSet_) fail = writesFail_;
+    }
+
+    // The counter's next reading in the current frame, when the script gives one.
+    bool readClock(int& ms);
+
+private:
+    std::vector<ScriptEvent> script_;
+    std::size_t next_ = 0;
+    bool hasSeed_ = false;
+    std::uint32_t seed_ = 0;
+    long long end_ = -1;
+    std::uint8_t keys_[256] = {};
+    int buttons_ = 0;
+    int cursorX_ = 0, cursorY_ = 0;
+    PadState pad_;
+    std::vector<int> clock_;
+    std::size_t clockRead_ = 0;
+    bool writesSet_ = false, writesFail_ = false;
+};
+
+}  // namespace platform

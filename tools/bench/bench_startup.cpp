@@ -1,0 +1,218 @@
+// Prints how long the game takes from start-up to its first presented frame, with the whole
+// music bank and every effect loaded, and how much memory the running game keeps resident.
+//   bench_startup [ITEM]   (ITEM: the assets folder; default: the source tree's Item/)
+// Music or effects missing there are replaced by stand-ins of the real length (40 to 60 s,
+// 44100 Hz stereo), so the figure holds before the asset generator has run.
+//
+// Every measurement runs in a child process of its own, so one run's caches and heap do not
+// flatter the next and the memory figure is the game's alone.
+
+#include "audio/music_player.h"
+#include "audio/sound_effects.h"
+#include "assetgen/ogg_writer.h"
+#include "platform/audio/audio_device.h"
+#include "sim/sim_run.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SoundFile {
+    const char* name;
+    double seconds;
+};
+const SoundFile kSounds[] = {
+    {"MORVELTIN01.ogg", 48},         {"MORVELTIN02(修正).ogg", 56}, {"MORVELTIN03.ogg", 40},
+    {"MORVELTIN04.ogg", 60},         {"MORVELTIN05.ogg", 52},       {"sse01.ogg", 1.2},
+    {"sse02.ogg", 0.5},              {"sse03.ogg", 0.3},            {"sse04.ogg", 0.2},
+    {"sse05.ogg", 0.8},
+};
+
+// A few detuned chords with some movement, so the encoder works as hard as on real music.
+std::vector<float> standIn(double seconds, int salt) {
+    const int rate = 44100;
+    std::vector<float> samples(static_cast<std::size_t>(seconds * rate) * 2);
+    for (std::size_t i = 0; i < samples.size() / 2; ++i) {
+        double t = static_cast<double>(i) / rate;
+        double root = 110.0 * std::pow(2.0, ((static_cast<int>(t / 2) + salt) % 5) / 12.0);
+        double v = 0;
+        for (int h = 1; h <= 4; ++h) v += std::sin(2 * M_PI * root * (h + 0.5 * (h % 2)) * t) / h;
+        double beat = 0.5 + 0.5 * std::sin(2 * M_PI * 2 * t);
+        samples[2 * i] = static_cast<float>(0.2 * v * beat);
+        samples[2 * i + 1] = static_cast<float>(0.2 * v * (1 - beat));
+    }
+    return samples;
+}
+
+// ROOT/Item mirrors the real assets; missing sounds get stand-ins. Returns ROOT/run.
+std::string prepare(const fs::path& source, const fs::path& root) {
+    fs::remove_all(root);
+    fs::create_directories(root / "run");
+    fs::create_directories(root / "Item" / "MORVELTIN");
+    if (fs::exists(source))
+        for (const auto& entry : fs::directory_iterator(source))
+            if (entry.path().filename() != "MORVELTIN")
+                fs::create_symlink(fs::absolute(entry.path()), root / "Item" / entry.path().filename());
+    int salt = 0;
+    for (const SoundFile& sound : kSounds) {
+        fs::path real = source / "MORVELTIN" / sound.name;
+        fs::path target = root / "Item" / "MORVELTIN" / sound.name;
+        if (fs::exists(real)) {
+            fs::create_symlink(fs::absolute(real), target);
+            std::printf("  %-24s the real file\n", sound.name);
+        } else {
+            assetgen::writeOgg(target.string(), standIn(sound.seconds, salt), 2, 44100, 0.4f, 20061);
+            std::printf("  %-24s stand-in of %.1f s\n", sound.name, sound.seconds);
+        }
+        ++salt;
+    }
+    return (root / "run").string();
+}
+
+long statusKilobytes(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::string(field).size());
+    return -1;
+}
+
+// Milliseconds from the start of the game to the end of its first presented frame.
+double startupMillis(const std::string& workdir) {
+    sim::SimOptions options;
+    options.workdir = workdir;
+    options.headless.frames = 1;  // frame 0 is drawn and presented, then the run ends
+    options.headless.render = true;
+    options.headless.audio = true;
+    auto t0 = std::chrono::steady_clock::now();
+    double presented = -1;
+    options.headless.traceSink = [&](const std::string& line) {
+        // Shutting down begins right after that first present.
+        if (presented < 0 && line.find("\"event\":\"quit\"") != std::string::npos)
+            presented = std::chrono::duration<double, std::milli>(
+                            std::chrono::steady_clock::now() - t0)
+                            .count();
+    };
+    sim::runSim(options);
+    return presented;
+}
+
+// Largest resident set while the game runs through the splash into the title with drawing on.
+long residentKilobytes(const std::string& workdir, bool render) {
+    sim::SimOptions options;
+    options.workdir = workdir;
+    options.headless.frames = 900;
+    options.headless.render = render;
+    options.headless.audio = true;
+    long largest = 0;
+    options.headless.traceSink = [&](const std::string&) {
+        largest = std::max(largest, statusKilobytes("VmRSS:"));
+    };
+    sim::runSim(options);
+    return std::max(largest, statusKilobytes("VmHWM:"));
+}
+
+// The sound's own share: opening the device and loading every effect and the whole bank, as
+// start-up does. Reports milliseconds, and the resident memory it added in `kilobytes`.
+double soundLoadMillis(const std::string& workdir, long& kilobytes) {
+    fs::current_path(workdir);
+    long before = statusKilobytes("VmRSS:");
+    auto t0 = std::chrono::steady_clock::now();
+    platform::audio::start();
+    SoundEffects effects;
+    effects.load();
+    MusicPlayer music;
+    music.loadBank();
+    double millis =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    // Start a track and let it stream a while: its decoder state counts as well.
+    music.control(0, 1);
+    for (int i = 0; i < 30; ++i) {
+        platform::audio::service();
+        usleep(16000);
+    }
+    kilobytes = statusKilobytes("VmRSS:") - before;
+    platform::audio::stop();
+    return millis;
+}
+
+// Runs `measure` in a child process and returns the number it reports.
+template <typename F>
+double inChild(F measure) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        double value = measure();
+        std::fflush(stdout);
+        if (write(pipeEnds[1], &value, sizeof value) != sizeof value) _exit(1);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    double value = -1;
+    if (read(pipeEnds[0], &value, sizeof value) != sizeof value) value = -1;
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return value;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The mixer runs (without a sound card, on OpenAL's null output), so the bank is loaded
+    // exactly as on a machine with sound.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    fs::path source = argc > 1 ? fs::path(argv[1]) : fs::path(TORUMERIKA_ITEM_DIR);
+    fs::path root = fs::temp_directory_path() / ("torumerika-bench-startup-" + std::to_string(getpid()));
+    std::printf("assets from %s:\n", source.c_str());
+    std::string workdir;
+    inChild([&] {
+        prepare(source, root);
+        return 0.0;
+    });
+    workdir = (root / "run").string();
+
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) times.push_back(inChild([&] { return startupMillis(workdir); }));
+    std::printf("start-up to the first presented frame (headless, drawing offscreen):\n  runs:");
+    for (double t : times) std::printf(" %.1f", t);
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf(" ms\n  first (cold) %.1f ms, median %.1f ms (target under 200 ms)\n", times[0],
+                sorted[sorted.size() / 2]);
+
+    long soundKilobytes = 0;
+    double soundMillis = inChild([&] {
+        double millis = soundLoadMillis(workdir, soundKilobytes);
+        std::printf("sound device, 5 effects and the 5-track bank: loaded in %.1f ms, "
+                    "%.1f MB resident with the title track streaming\n",
+                    millis, soundKilobytes / 1024.0);
+        return millis;
+    });
+    (void)soundMillis;
+
+    double kilobytes = inChild([&] { return static_cast<double>(residentKilobytes(workdir, true)); });
+    std::printf("resident memory of the running game (900 frames, splash to title): %.1f MB "
+                "(target under 80 MB)\n",
+                kilobytes / 1024.0);
+    double undrawn = inChild([&] { return static_cast<double>(residentKilobytes(workdir, false)); });
+    std::printf("  the same with drawing off (no OpenGL): %.1f MB\n", undrawn / 1024.0);
+    fs::remove_all(root);
+    return 0;
+}
