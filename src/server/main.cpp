@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         // A sender that stalls is dropped; a body is read in full or not at all.
         http.set_read_timeout(options.readTimeoutSeconds, 0);
         http.set_write_timeout(options.readTimeoutSeconds, 0);
-        http.set_keep_alive_timeout(5);
+        http.set_keep_alive_timeout(std::min(5, options.readTimeoutSeconds));
         board.mount(http);
         int port = options.port;
         bool bound = port == 0 ? (port = http.bind_to_any_port(options.bind)) > 0

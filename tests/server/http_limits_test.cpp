@@ -137,9 +137,12 @@ TEST(HttpLimits, ASenderThatStallsIsDropped) {
     ServerProcess server(args);
     RawConnection raw(server.port());
     raw.send("POST /api/v1/submissions HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"jour");
+    // Whatever it answers, the server hangs up once the sender has been quiet a second.
     bool closed = false;
-    raw.receive(4000, &closed);
+    const auto start = std::chrono::steady_clock::now();
+    while (!closed && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) raw.receive(500, &closed);
     EXPECT_TRUE(closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
 TEST(HttpLimits, EachAddressHasItsRate) {
