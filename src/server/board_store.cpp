@@ -109,6 +109,8 @@ void BoardStore::give(std::unique_ptr<SqlConnection> connection) {
 
 template <class F>
 auto BoardStore::transact(F f) {
+    std::unique_lock<std::mutex> writer;
+    if (dialect_ == Dialect::Sqlite) writer = std::unique_lock(writing_);
     Lease lease = acquire();
     SqlConnection& c = *lease;
     c.begin();

@@ -65,6 +65,7 @@ private:
     Dialect dialect_;
     std::function<std::unique_ptr<SqlConnection>()> open_;
     std::mutex mutex_;
+    std::mutex writing_;  // SQLite: one writer at a time waits here, not in SQLite's busy sleeps
     std::condition_variable returned_;
     std::vector<std::unique_ptr<SqlConnection>> idle_;
     int open_count_ = 0;

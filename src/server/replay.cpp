@@ -97,6 +97,8 @@ ReplayOutcome replayJournal(const std::string& runner, const std::string& gameDa
             struct rlimit memory = {static_cast<rlim_t>(limits.memoryBytes), static_cast<rlim_t>(limits.memoryBytes)};
             setrlimit(RLIMIT_AS, &memory);
         }
+        // Replays yield to the HTTP side: a busy queue must not slow the board's answers.
+        setpriority(PRIO_PROCESS, 0, 10);
         struct rlimit core = {0, 0};
         setrlimit(RLIMIT_CORE, &core);
         int devnull = open("/dev/null", O_RDWR);
