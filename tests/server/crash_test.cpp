@@ -46,8 +46,10 @@ TEST(Crash, EverySubmissionAnswered202SurvivesKillsAndIsJudged) {
     ServerProcess server(args);
     ApiClient client(server.port());
     int accepted = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     for (const std::string& id : answered) {
-        json verdict = client.verdict(id, 300);
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+        json verdict = client.verdict(id, static_cast<int>(std::max<long long>(1, left.count())));
         EXPECT_EQ(verdict["status"], "accepted") << id << ": " << verdict.dump();
         accepted += verdict["status"] == "accepted";
     }

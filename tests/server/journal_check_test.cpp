@@ -51,7 +51,8 @@ TEST(JournalCheck, RefusesWhatTheGameNeverWrites) {
 TEST(JournalCheck, TheGameDigestIgnoresTheTypedNameAndWhatFollowsTheResult) {
     const std::string game = kHeader + "0 seed 5\n490 key Z down\n500 mouse 1 2\n";
     const std::string a = game + "1576 text Ann\n1600 key A down\n1630 key RSHIFT down\n1700 end\n";
-    const std::string b = "torumerika-journal 1 1.1.0\n" + game + "1576 text Bob  # other\n1577 edit BACK\n1700 end\n";
+    // Typed text and edits never steer the game, wherever they stand.
+    const std::string b = "torumerika-journal 1 1.1.0\n" + game + "1560 text Bob  # other\n1561 edit BACK\n1700 end\n";
     EXPECT_EQ(server::gameDigest(a, 1571), server::gameDigest(b, 1571));
     // Spacing and comments are no part of the game either.
     const std::string spaced = kHeader + "0   seed 5 # s\n490 key  Z down\n500 mouse 1 2\n1700 end\n";
