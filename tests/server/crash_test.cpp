@@ -53,7 +53,11 @@ TEST(Crash, EverySubmissionAnswered202SurvivesKillsAndIsJudged) {
         EXPECT_EQ(verdict["status"], "accepted") << id << ": " << verdict.dump();
         accepted += verdict["status"] == "accepted";
     }
-    EXPECT_EQ(client.get("/api/v1/boards/alltime").body["total"], accepted);
+    // A submission stored in the moment before a kill may never have been answered: the one
+    // client sends one at a time, so at most one a kill.
+    const int total = client.get("/api/v1/boards/alltime").body["total"];
+    EXPECT_GE(total, accepted);
+    EXPECT_LE(total, accepted + 4);
     EXPECT_EQ(server.stop(), 0);
     // Nothing is left held by a worker, and SQLite finds the file sound.
     const std::string log = tempFolder("check") + "/check.log";
