@@ -150,9 +150,10 @@ int main(int argc, char** argv) {
         if (!bound) {
             status = fail("cannot listen on " + options.bind + ":" + std::to_string(options.port));
         } else {
-            std::fprintf(stderr, "torumerika-server: serving http://%s:%d/ (%s, %d workers)\n", options.bind.c_str(),
-                         port, store->dialect() == server::Dialect::Sqlite ? sqlitePath.c_str() : "PostgreSQL",
-                         workers);
+            std::fprintf(stderr, "torumerika-server: serving http://%s:%d/ (%s, %d workers, runner %s, data %s)\n",
+                         options.bind.c_str(), port,
+                         store->dialect() == server::Dialect::Sqlite ? sqlitePath.c_str() : "PostgreSQL", workers,
+                         verify.runner.c_str(), verify.gameData.c_str());
             std::thread listener([&] { http.listen_after_bind(); });
             int signal = 0;
             sigwait(&stopSignals, &signal);
