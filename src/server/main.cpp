@@ -143,6 +143,8 @@ int main(int argc, char** argv) {
         http.set_read_timeout(options.readTimeoutSeconds, 0);
         http.set_write_timeout(options.readTimeoutSeconds, 0);
         http.set_keep_alive_timeout(std::min(5, options.readTimeoutSeconds));
+        // Headers and body leave in separate writes: without this each answer waits out a delayed ACK.
+        http.set_tcp_nodelay(true);
         board.mount(http);
         int port = options.port;
         bool bound = port == 0 ? (port = http.bind_to_any_port(options.bind)) > 0

@@ -406,6 +406,33 @@ int main(int argc, char** argv) {
     if (only.empty() || only == "throughput") throughput(root);
     if (only.empty() || only == "load") loaded(root);
     if (only.empty() || only == "load") flood(root);
+    if (only == "probe" && argc > 4) {  // bench_server probe PORT PATH CLIENTS: one request kind, timed
+        const int port = std::atoi(argv[2]), clients = std::atoi(argv[4]);
+        const std::string path = argv[3];
+        Latencies got;
+        std::vector<std::thread> threads;
+        const auto start = Clock::now();
+        std::atomic<std::uint32_t> n{0};
+        for (int t = 0; t < clients; ++t)
+            threads.emplace_back([&] {
+                HttpProbe client("127.0.0.1", port);
+                for (int k = 0; k < 30; ++k) {
+                    std::string body;
+                    const auto begin = Clock::now();
+                    if (path == "submit") {
+                        const std::string name = "Q" + std::to_string(++n);
+                        client.request("POST", "/api/v1/submissions", submitBody(shortJournal(n + 7000000, name), name), &body);
+                    } else {
+                        client.request("GET", path, "", &body);
+                    }
+                    got.add(seconds(Clock::now() - begin) * 1000);
+                }
+            });
+        for (auto& t : threads) t.join();
+        std::printf("%d requests in %.2f s, p50 %.2f ms, p99 %.2f ms\n", clients * 30, seconds(Clock::now() - start),
+                    got.at(0.5), got.at(0.99));
+        return 0;
+    }
     if (only == "fill") {  // a full board to look at by hand: bench_server fill DIR
         fillBoard(argc > 2 ? argv[2] : "board", 100000);
         return 0;
