@@ -2,6 +2,7 @@
 
 #include "server/iso_week.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <type_traits>
 
@@ -76,6 +77,32 @@ BoardStore::BoardStore(const std::string& sqlitePath, const std::string& postgre
     else
         open_ = [postgresUrl] { return openPostgres(postgresUrl); };
     migrate();
+    if (dialect_ == Dialect::Sqlite) checkpointer_ = std::thread([this] { checkpoints(); });
+}
+
+BoardStore::~BoardStore() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    closed_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
+}
+
+void BoardStore::checkpoints() {
+    std::unique_ptr<SqlConnection> c;
+    std::unique_lock lock(mutex_);
+    while (!closed_.wait_for(lock, std::chrono::milliseconds(500), [&] { return closing_; })) {
+        lock.unlock();
+        try {
+            if (!c) c = open_();
+            // PASSIVE: readers and writers go on meanwhile; what it cannot fold now waits.
+            c->script("PRAGMA wal_checkpoint(PASSIVE)");
+        } catch (const std::exception&) {
+            c.reset();
+        }
+        lock.lock();
+    }
 }
 
 BoardStore::Lease BoardStore::acquire() {
@@ -150,13 +177,45 @@ int BoardStore::schemaVersion() {
     return rows.empty() ? 0 : static_cast<int>(number(rows[0][0]));
 }
 
+// Submissions that arrive while one commit is under way go into the next commit together: one
+// durable write for many, so a busy board does not queue its clients behind one sync each.
 void BoardStore::addSubmission(const NewSubmission& s) {
-    transact([&](SqlConnection& c) {
-        c.run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points, claim_progress,"
-              " status, reason, submitted_at, decided_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
-              {s.id, s.journal, s.claim.name, s.claim.level, s.claim.points, s.claim.levelProgress, s.status,
-               s.reason, s.at, s.status == "pending" ? 0LL : s.at});
-    });
+    Arrival me{&s, false, nullptr};
+    std::unique_lock lock(arrivals_);
+    waiting_.push_back(&me);
+    while (!me.done) {
+        if (committing_) {
+            committed_.wait(lock);
+            continue;
+        }
+        committing_ = true;
+        std::vector<Arrival*> batch;
+        batch.swap(waiting_);
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            transact([&](SqlConnection& c) {
+                for (const Arrival* a : batch) {
+                    const NewSubmission& n = *a->submission;
+                    c.run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points,"
+                          " claim_progress, status, reason, submitted_at, decided_at)"
+                          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+                          {n.id, n.journal, n.claim.name, n.claim.level, n.claim.points, n.claim.levelProgress,
+                           n.status, n.reason, n.at, n.status == "pending" ? 0LL : n.at});
+                }
+            });
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        for (Arrival* a : batch) {
+            a->done = true;
+            a->error = error;
+        }
+        committing_ = false;
+        committed_.notify_all();
+    }
+    if (me.error) std::rethrow_exception(me.error);
 }
 
 std::optional<SubmissionState> BoardStore::submission(const std::string& id) {
@@ -186,7 +245,9 @@ std::optional<Job> BoardStore::claimJob(const std::string& worker, long long now
         auto rows = c.run(
             "UPDATE submissions SET status = 'verifying', lease_owner = $1, lease_until = $2,"
             " attempts = attempts + 1 WHERE seq = (SELECT seq FROM submissions"
-            " WHERE status = 'pending' OR (status = 'verifying' AND lease_until < $3)"
+            // The IN term is the open-submissions index's own condition: without it the
+            // query planners scan every submission ever made.
+            " WHERE status IN ('pending', 'verifying') AND (status = 'pending' OR lease_until < $3)"
             " ORDER BY seq LIMIT 1" + lock + ")"
             " RETURNING id, journal, claim_name, claim_level, claim_points, claim_progress, submitted_at",
             {worker, now + leaseMs, now});

@@ -6,11 +6,13 @@
 #include "server/sql_connection.h"
 
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace server {
@@ -19,6 +21,7 @@ class BoardStore {
 public:
     // `postgresUrl` empty: SQLite in `sqlitePath`. Runs the schema's migrations.
     BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections);
+    ~BoardStore();
 
     Dialect dialect() const { return dialect_; }
     int schemaVersion();
@@ -58,6 +61,7 @@ private:
     template <class F>
     auto transact(F f);
     void migrate();
+    void checkpoints();
     std::optional<long long> rankOf(SqlConnection& c, Board board, const std::string& week, const std::string& record);
     std::vector<BoardEntry> entries(SqlConnection& c, const std::string& sql, const std::vector<SqlParam>& params,
                                     long long firstRank);
@@ -70,6 +74,19 @@ private:
     std::vector<std::unique_ptr<SqlConnection>> idle_;
     int open_count_ = 0;
     int most_ = 1;
+    struct Arrival {
+        const NewSubmission* submission;
+        bool done = false;
+        std::exception_ptr error;
+    };
+    std::mutex arrivals_;
+    std::condition_variable committed_;
+    std::vector<Arrival*> waiting_;
+    bool committing_ = false;
+    // SQLite: folds the write-ahead log into the database now and then, off the answering path.
+    bool closing_ = false;
+    std::condition_variable closed_;
+    std::thread checkpointer_;
 };
 
 }  // namespace server

@@ -20,6 +20,10 @@ public:
         // WAL lets the board be read while a verdict is written; FULL makes a commit survive a
         // power cut, since a 202 promises the submission is kept.
         script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+        // Checkpoints run on the store's own thread, not inside the commit of whoever answers.
+        script("PRAGMA wal_autocheckpoint=0;");
+        // Many connections read one board: mapped pages are shared, not copied into each cache.
+        script("PRAGMA mmap_size=1073741824;");
     }
     ~SqliteConnection() override {
         for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);

@@ -74,7 +74,9 @@ std::string submitBody(const std::string& journal, const std::string& name) {
 class Server {
 public:
     explicit Server(std::vector<std::string> args) {
-        log_ = fs::temp_directory_path() / ("bench-server-" + std::to_string(getpid()) + ".log");
+        static int started = 0;
+        log_ = fs::temp_directory_path() /
+               ("bench-server-" + std::to_string(getpid()) + "-" + std::to_string(++started) + ".log");
         args.insert(args.begin(), TORUMERIKA_SERVER_BIN);
         args.insert(args.end(), {"--port", "0"});
         std::vector<char*> argv;
@@ -104,7 +106,7 @@ public:
         kill(pid_, SIGTERM);
         int status = 0;
         waitpid(pid_, &status, 0);
-        fs::remove(log_);
+        if (!getenv("KEEP_LOG")) fs::remove(log_);
     }
     int port() const { return port_; }
 
