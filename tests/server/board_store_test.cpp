@@ -8,7 +8,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,25 @@ TEST_F(BoardStoreTest, AGameAcceptedTwiceIsACopyAndHeldJobsComeBackAfterARestart
     store_->releaseHeldJobs();
     EXPECT_TRUE(store_->claimJob("w", now, 60000));
     EXPECT_EQ(store_->integrityCheck(), "ok");
+}
+
+// Submissions arriving at once share commits; each caller returns once its own is stored.
+TEST_F(BoardStoreTest, SubmissionsArrivingTogetherAreAllStored) {
+    std::vector<std::thread> clients;
+    std::atomic<int> next{0};
+    for (int t = 0; t < 16; ++t)
+        clients.emplace_back([&] {
+            for (int k = 0; k < 10; ++k) {
+                char id[33];
+                std::snprintf(id, sizeof id, "%032x", 1000 + next++);
+                store_->addSubmission({id, "j", {"A", 1, 10, 0}, "pending", "", 1});
+                std::optional<server::SubmissionState> state = store_->submission(id);
+                ASSERT_TRUE(state) << id;
+                EXPECT_EQ(state->status, "pending");
+            }
+        });
+    for (std::thread& t : clients) t.join();
+    EXPECT_EQ(store_->unverifiedCount(), 160);
 }
 
 }  // namespace
