@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool imagemagick x11-utils sox
   desktop-file-utils appstream man-db lintian dpkg-dev fakeroot file
   clang-14 libclang-rt-14-dev
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql-15
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,256 @@
+#include "server/board_api.h"
+
+#include "server/board_page.h"
+#include "server/iso_week.h"
+#include "server/journal_check.h"
+#include "server/player_name.h"
+
+#include <nlohmann/json.hpp>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <regex>
+
+namespace server {
+namespace {
+
+using json = nlohmann::json;
+
+void sendError(httplib::Response& res, int status, const std::string& message) {
+    res.status = status;
+    res.set_content(json{{"error", message}}.dump(), "application/json");
+}
+
+void sendJson(httplib::Response& res, int status, const json& body) {
+    res.status = status;
+    res.set_content(body.dump(), "application/json");
+}
+
+std::string newId() {
+    static thread_local std::random_device device;
+    static const char* kHex = "0123456789abcdef";
+    std::string id;
+    for (int k = 0; k < 4; ++k) {
+        unsigned value = device();
+        for (int b = 0; b < 8; ++b, value >>= 4) id += kHex[value & 15];
+    }
+    return id;
+}
+
+bool isId(const std::string& text) {
+    if (text.size() != 32) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// A whole number query parameter in [low, high]; `fallback` when absent.
+bool queryNumber(const httplib::Request& req, const char* key, long long low, long long high, long long fallback,
+                 long long& value, std::string& error) {
+    value = fallback;
+    if (!req.has_param(key)) return true;
+    const std::string text = req.get_param_value(key);
+    std::size_t used = 0;
+    bool digits = !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) value = std::stoll(text, &used);
+    if (!digits || value < low || value > high) {
+        error = std::string("'") + key + "' must be a whole number from " + std::to_string(low) + " to " +
+                std::to_string(high);
+        return false;
+    }
+    return true;
+}
+
+json entryJson(const BoardEntry& e) {
+    return json{{"rank", e.rank},     {"name", e.name},     {"level", e.level}, {"points", e.points},
+                {"levelProgress", e.levelProgress}, {"record", e.record}, {"at", isoTime(e.at)}};
+}
+
+json pageJson(const BoardPage& page) {
+    json entries = json::array();
+    for (const BoardEntry& e : page.entries) entries.push_back(entryJson(e));
+    return json{{"total", page.total}, {"entries", entries}};
+}
+
+unsigned long long contentLength(const httplib::Request& req) {
+    return std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
+}
+
+bool readInteger(const json& claim, const char* key, long long& value, std::string& error) {
+    if (!claim.contains(key) || !claim[key].is_number_integer()) {
+        error = std::string("claim.") + key + " must be a whole number";
+        return false;
+    }
+    value = claim[key].get<long long>();
+    if (value < INT_MIN || value > INT_MAX) {
+        error = std::string("claim.") + key + " is out of range";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+BoardApi::BoardApi(BoardStore& store, VerifierPool* verifier, ApiSettings settings)
+    : store_(store), verifier_(verifier), settings_(std::move(settings)), limiter_(settings_.rate, settings_.burst) {}
+
+void BoardApi::mount(httplib::Server& http) {
+    // Checked on the headers alone, before any of a body is read.
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        using R = httplib::Server::HandlerResponse;
+        if (!limiter_.allow(req.remote_addr, nowMs())) {
+            res.set_header("Retry-After", "1");
+            sendError(res, 429, "too many requests from this address; wait a moment");
+            return R::Handled;
+        }
+        if (req.method != "POST" && req.method != "PUT") return R::Unhandled;
+        if (req.has_header("Transfer-Encoding")) {
+            sendError(res, 411, "a body must come with its Content-Length");
+            return R::Handled;
+        }
+        const std::string encoding = req.get_header_value("Content-Encoding");
+        if (!encoding.empty() && encoding != "identity") {
+            sendError(res, 415, "compressed bodies are not taken");
+            return R::Handled;
+        }
+        if (contentLength(req) > settings_.maxBody) {
+            sendError(res, 413, "the body is larger than " + std::to_string(settings_.maxBody >> 20) + " MiB");
+            return R::Handled;
+        }
+        return R::Unhandled;
+    });
+    http.set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (contentLength(req) > settings_.maxBody) {
+            sendError(res, 413, "the body is larger than " + std::to_string(settings_.maxBody >> 20) + " MiB");
+            return 413;
+        }
+        return 100;
+    });
+    http.set_payload_max_length(settings_.maxBody);
+    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        const char* what = res.status == 404 ? "not found"
+                         : res.status == 413 ? "the body is too large"
+                         : res.status == 400 ? "malformed request"
+                         : res.status == 405 ? "method not allowed"
+                                             : "the request failed";
+        sendError(res, res.status, what);
+    });
+    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const SqlBusy& busy) {
+            res.set_header("Retry-After", "1");
+            sendError(res, 503, "the board's database is busy; try again");
+        } catch (const std::exception& other) {
+            std::fprintf(stderr, "torumerika-server: %s\n", other.what());
+            sendError(res, 500, "the server failed; the request was not carried out");
+        }
+    });
+
+    http.Post("/api/v1/submissions", [this](const auto& req, auto& res) { submit(req, res); });
+    http.Get("/api/v1/submissions/([^/]+)", [this](const auto& req, auto& res) { showSubmission(req, res); });
+    http.Get("/api/v1/boards/([^/]+)", [this](const auto& req, auto& res) { showBoard(req, res); });
+    http.Get("/api/v1/records/([^/]+)/journal", [this](const auto& req, auto& res) { showJournal(req, res); });
+    for (const PageFile* file = pageFiles(); file->path; ++file) {
+        http.Get(file->path, [file](const httplib::Request&, httplib::Response& res) {
+            // The page runs its own script only and reads only this server.
+            res.set_header("Content-Security-Policy",
+                           "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:");
+            res.set_header("X-Content-Type-Options", "nosniff");
+            res.set_content(std::string(file->body), file->type);
+        });
+    }
+}
+
+void BoardApi::submit(const httplib::Request& req, httplib::Response& res) {
+    json body;
+    try {
+        body = json::parse(req.body);
+    } catch (const json::exception&) {
+        return sendError(res, 400, "the body is not JSON");
+    }
+    if (!body.is_object() || !body.contains("journal") || !body["journal"].is_string())
+        return sendError(res, 400, "'journal' must be the journal's text");
+    if (!body.contains("claim") || !body["claim"].is_object()) return sendError(res, 400, "'claim' must be an object");
+    const json& claim = body["claim"];
+    NewSubmission s;
+    if (!claim.contains("name") || !claim["name"].is_string()) return sendError(res, 400, "claim.name must be text");
+    s.claim.name = claim["name"].get<std::string>();
+    std::string error;
+    if (!readInteger(claim, "level", s.claim.level, error) || !readInteger(claim, "points", s.claim.points, error) ||
+        !readInteger(claim, "levelProgress", s.claim.levelProgress, error))
+        return sendError(res, 400, error);
+    s.journal = body["journal"].get<std::string>();
+    if (store_.unverifiedCount() >= settings_.queueLimit) {
+        res.set_header("Retry-After", "10");
+        return sendError(res, 503, "the server is busy: too many submissions wait for their replay");
+    }
+    s.id = newId();
+    s.at = nowMs();
+    s.status = "pending";
+    // What needs no replay is judged at once: a 10^9-frame journal costs nothing.
+    JournalCheck check = checkJournal(s.journal, settings_.release, settings_.frameLimit);
+    std::string nameIssue = nameProblem(s.claim.name);
+    if (!check.problem.empty() || !nameIssue.empty()) {
+        s.status = "rejected";
+        s.reason = !check.problem.empty() ? check.problem : "name: " + nameIssue;
+    }
+    store_.addSubmission(s);
+    if (s.status == "pending" && verifier_) verifier_->wake();
+    json answer{{"id", s.id}, {"status", s.status}};
+    if (!s.reason.empty()) answer["reason"] = s.reason;
+    res.set_header("Location", "/api/v1/submissions/" + s.id);
+    sendJson(res, 202, answer);
+}
+
+void BoardApi::showSubmission(const httplib::Request& req, httplib::Response& res) {
+    const std::string id = req.matches[1];
+    std::optional<SubmissionState> state = isId(id) ? store_.submission(id) : std::nullopt;
+    if (!state) return sendError(res, 404, "no submission " + id.substr(0, 40));
+    json answer{{"status", state->status}};
+    if (state->status == "rejected") answer["reason"] = state->reason;
+    if (state->status == "accepted") {
+        answer["record"] = state->record;
+        answer["rank"] = state->rank;
+    }
+    sendJson(res, 200, answer);
+}
+
+void BoardApi::showBoard(const httplib::Request& req, httplib::Response& res) {
+    const std::string which = req.matches[1];
+    if (which != "alltime" && which != "week") return sendError(res, 404, "the boards are 'alltime' and 'week'");
+    const Board board = which == "alltime" ? Board::AllTime : Board::Week;
+    const std::string week = isoWeek(nowMs());
+    std::string error;
+    if (req.has_param("around")) {
+        long long n = 0;
+        if (!queryNumber(req, "n", 0, 50, 5, n, error)) return sendError(res, 400, error);
+        const std::string record = req.get_param_value("around");
+        std::optional<BoardPage> page = isId(record) ? store_.around(board, week, record, n) : std::nullopt;
+        if (!page) return sendError(res, 404, "the record is not on this board");
+        return sendJson(res, 200, pageJson(*page));
+    }
+    if (req.has_param("name")) {
+        const std::string name = req.get_param_value("name");
+        if (name.empty() || name.size() > 200) return sendError(res, 400, "'name' must be a name");
+        return sendJson(res, 200, pageJson(store_.byName(board, week, name, 100)));
+    }
+    long long offset = 0, limit = 0;
+    if (!queryNumber(req, "offset", 0, 1LL << 40, 0, offset, error) ||
+        !queryNumber(req, "limit", 1, 100, 100, limit, error))
+        return sendError(res, 400, error);
+    sendJson(res, 200, pageJson(store_.board(board, week, offset, limit)));
+}
+
+void BoardApi::showJournal(const httplib::Request& req, httplib::Response& res) {
+    const std::string id = req.matches[1];
+    std::optional<std::string> text = isId(id) ? store_.journal(id) : std::nullopt;
+    if (!text) return sendError(res, 404, "no record " + id.substr(0, 40));
+    res.set_header("Content-Disposition", "inline; filename=\"" + id + ".replay\"");
+    res.set_content(*text, "text/plain; charset=utf-8");
+}
+
+}  // namespace server

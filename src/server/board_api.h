@@ -1,0 +1,39 @@
+#pragma once
+// The HTTP API under /api/v1 and the board page, on a cpp-httplib server.
+
+#include "server/board_store.h"
+#include "server/rate_limiter.h"
+#include "server/verifier.h"
+
+#include <httplib.h>
+
+#include <string>
+
+namespace server {
+
+struct ApiSettings {
+    std::size_t maxBody = 8u << 20;
+    long long queueLimit = 1000;
+    std::string release;
+    long long frameLimit = 0;
+    double rate = 5, burst = 20;
+};
+
+class BoardApi {
+public:
+    BoardApi(BoardStore& store, VerifierPool* verifier, ApiSettings settings);
+    void mount(httplib::Server& http);
+
+private:
+    void submit(const httplib::Request& req, httplib::Response& res);
+    void showSubmission(const httplib::Request& req, httplib::Response& res);
+    void showBoard(const httplib::Request& req, httplib::Response& res);
+    void showJournal(const httplib::Request& req, httplib::Response& res);
+
+    BoardStore& store_;
+    VerifierPool* verifier_;
+    ApiSettings settings_;
+    RateLimiter limiter_;
+};
+
+}  // namespace server

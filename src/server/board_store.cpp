@@ -1,0 +1,405 @@
+#include "server/board_store.h"
+
+#include "server/iso_week.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <type_traits>
+
+namespace server {
+namespace {
+
+// The schema, version by version; a server applies the ones its database lacks at start.
+struct Migration {
+    int version;
+    const char* sqlite;
+    const char* postgres;
+};
+
+#define TM_SUBMISSIONS(SERIAL)                                                                     \
+    "CREATE TABLE submissions ("                                                                   \
+    " seq " SERIAL " PRIMARY KEY,"                                                                 \
+    " id TEXT NOT NULL UNIQUE,"                                                                    \
+    " journal TEXT NOT NULL,"                                                                      \
+    " claim_name TEXT NOT NULL, claim_level BIGINT NOT NULL, claim_points BIGINT NOT NULL,"       \
+    " claim_progress BIGINT NOT NULL,"                                                             \
+    " status TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '',"                                     \
+    " lease_owner TEXT NOT NULL DEFAULT '', lease_until BIGINT NOT NULL DEFAULT 0,"               \
+    " attempts INTEGER NOT NULL DEFAULT 0,"                                                        \
+    " submitted_at BIGINT NOT NULL, decided_at BIGINT NOT NULL DEFAULT 0);"                       \
+    "CREATE INDEX submissions_open ON submissions (seq) WHERE status IN ('pending', 'verifying');" \
+    "CREATE TABLE records ("                                                                       \
+    " seq " SERIAL " PRIMARY KEY,"                                                                 \
+    " id TEXT NOT NULL UNIQUE,"                                                                    \
+    " name TEXT NOT NULL, level BIGINT NOT NULL, points BIGINT NOT NULL,"                         \
+    " level_progress BIGINT NOT NULL,"                                                             \
+    " at BIGINT NOT NULL, week TEXT NOT NULL, game_digest TEXT NOT NULL UNIQUE,"                  \
+    " later_all INTEGER NOT NULL, later_week INTEGER NOT NULL);"                                   \
+    "CREATE INDEX records_alltime ON records (points DESC, later_all, seq DESC);"                  \
+    "CREATE INDEX records_week ON records (week, points DESC, later_week, seq DESC);"             \
+    "CREATE INDEX records_name ON records (name);"
+
+const Migration kMigrations[] = {
+    {1, TM_SUBMISSIONS("INTEGER"), TM_SUBMISSIONS("BIGSERIAL")},
+};
+
+long long number(const std::optional<std::string>& field) {
+    return field ? std::strtoll(field->c_str(), nullptr, 10) : 0;
+}
+
+// The game's own order: points first; among equal points the one that got there first, then
+// the others newest first (a new result goes right after the first of its equals).
+const char* orderBy(Board board) {
+    return board == Board::AllTime ? " ORDER BY points DESC, later_all, seq DESC"
+                                   : " ORDER BY points DESC, later_week, seq DESC";
+}
+
+}  // namespace
+
+class BoardStore::Lease {
+public:
+    Lease(BoardStore& store, std::unique_ptr<SqlConnection> c) : store_(&store), c_(std::move(c)) {}
+    Lease(Lease&& other) noexcept : store_(other.store_), c_(std::move(other.c_)) {}
+    ~Lease() {
+        if (c_) store_->give(std::move(c_));
+    }
+    SqlConnection& operator*() { return *c_; }
+
+private:
+    BoardStore* store_;
+    std::unique_ptr<SqlConnection> c_;
+};
+
+BoardStore::BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections)
+    : dialect_(postgresUrl.empty() ? Dialect::Sqlite : Dialect::Postgres), most_(std::max(1, connections)) {
+    if (dialect_ == Dialect::Sqlite)
+        open_ = [sqlitePath] { return openSqlite(sqlitePath); };
+    else
+        open_ = [postgresUrl] { return openPostgres(postgresUrl); };
+    migrate();
+    if (dialect_ == Dialect::Sqlite) checkpointer_ = std::thread([this] { checkpoints(); });
+}
+
+BoardStore::~BoardStore() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    closed_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
+}
+
+void BoardStore::checkpoints() {
+    std::unique_ptr<SqlConnection> c;
+    std::unique_lock lock(mutex_);
+    while (!closed_.wait_for(lock, std::chrono::milliseconds(500), [&] { return closing_; })) {
+        lock.unlock();
+        try {
+            if (!c) c = open_();
+            // PASSIVE: readers and writers go on meanwhile; what it cannot fold now waits.
+            c->script("PRAGMA wal_checkpoint(PASSIVE)");
+        } catch (const std::exception&) {
+            c.reset();
+        }
+        lock.lock();
+    }
+}
+
+BoardStore::Lease BoardStore::acquire() {
+    std::unique_lock lock(mutex_);
+    returned_.wait(lock, [&] { return !idle_.empty() || open_count_ < most_; });
+    if (!idle_.empty()) {
+        auto c = std::move(idle_.back());
+        idle_.pop_back();
+        return Lease(*this, std::move(c));
+    }
+    ++open_count_;
+    lock.unlock();
+    try {
+        return Lease(*this, open_());
+    } catch (...) {
+        lock.lock();
+        --open_count_;
+        returned_.notify_one();
+        throw;
+    }
+}
+
+void BoardStore::give(std::unique_ptr<SqlConnection> connection) {
+    std::lock_guard lock(mutex_);
+    if (connection->usable())
+        idle_.push_back(std::move(connection));
+    else
+        --open_count_;
+    returned_.notify_one();
+}
+
+template <class F>
+auto BoardStore::transact(F f) {
+    std::unique_lock<std::mutex> writer;
+    if (dialect_ == Dialect::Sqlite) writer = std::unique_lock(writing_);
+    Lease lease = acquire();
+    SqlConnection& c = *lease;
+    c.begin();
+    try {
+        if constexpr (std::is_void_v<decltype(f(c))>) {
+            f(c);
+            c.commit();
+        } else {
+            auto result = f(c);
+            c.commit();
+            return result;
+        }
+    } catch (...) {
+        c.rollback();
+        throw;
+    }
+}
+
+void BoardStore::migrate() {
+    transact([&](SqlConnection& c) {
+        // Two processes starting together over one PostgreSQL must not both migrate.
+        if (dialect_ == Dialect::Postgres) c.run("SELECT pg_advisory_xact_lock(7261001)");
+        c.script("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        auto rows = c.run("SELECT max(version) FROM schema_version");
+        long long have = rows.empty() ? 0 : number(rows[0][0]);
+        for (const Migration& m : kMigrations) {
+            if (m.version <= have) continue;
+            c.script(dialect_ == Dialect::Sqlite ? m.sqlite : m.postgres);
+            c.run("INSERT INTO schema_version (version) VALUES ($1)", {m.version});
+        }
+    });
+}
+
+int BoardStore::schemaVersion() {
+    Lease lease = acquire();
+    auto rows = (*lease).run("SELECT max(version) FROM schema_version");
+    return rows.empty() ? 0 : static_cast<int>(number(rows[0][0]));
+}
+
+// Submissions that arrive while one commit is under way go into the next commit together: one
+// durable write for many, so a busy board does not queue its clients behind one sync each.
+void BoardStore::addSubmission(const NewSubmission& s) {
+    Arrival me{&s, false, nullptr};
+    std::unique_lock lock(arrivals_);
+    waiting_.push_back(&me);
+    while (!me.done) {
+        if (committing_) {
+            committed_.wait(lock);
+            continue;
+        }
+        committing_ = true;
+        std::vector<Arrival*> batch;
+        batch.swap(waiting_);
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            transact([&](SqlConnection& c) {
+                for (const Arrival* a : batch) {
+                    const NewSubmission& n = *a->submission;
+                    c.run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points,"
+                          " claim_progress, status, reason, submitted_at, decided_at)"
+                          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+                          {n.id, n.journal, n.claim.name, n.claim.level, n.claim.points, n.claim.levelProgress,
+                           n.status, n.reason, n.at, n.status == "pending" ? 0LL : n.at});
+                }
+            });
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        for (Arrival* a : batch) {
+            a->done = true;
+            a->error = error;
+        }
+        committing_ = false;
+        committed_.notify_all();
+    }
+    if (me.error) std::rethrow_exception(me.error);
+}
+
+std::optional<SubmissionState> BoardStore::submission(const std::string& id) {
+    Lease lease = acquire();
+    SqlConnection& c = *lease;
+    auto rows = c.run("SELECT status, reason FROM submissions WHERE id = $1", {id});
+    if (rows.empty()) return std::nullopt;
+    SubmissionState state{rows[0][0].value_or(""), rows[0][1].value_or(""), "", 0};
+    if (state.status == "accepted") {
+        state.record = id;
+        state.rank = rankOf(c, Board::AllTime, "", id).value_or(0);
+    }
+    return state;
+}
+
+long long BoardStore::unverifiedCount() {
+    Lease lease = acquire();
+    auto rows = (*lease).run("SELECT count(*) FROM submissions WHERE status IN ('pending', 'verifying')");
+    return rows.empty() ? 0 : number(rows[0][0]);
+}
+
+std::optional<Job> BoardStore::claimJob(const std::string& worker, long long now, long long leaseMs) {
+    // SKIP LOCKED: processes sharing a PostgreSQL board each take a different submission
+    // without waiting on one another. SQLite has one writer at a time anyway.
+    const std::string lock = dialect_ == Dialect::Postgres ? " FOR UPDATE SKIP LOCKED" : "";
+    return transact([&](SqlConnection& c) -> std::optional<Job> {
+        auto rows = c.run(
+            "UPDATE submissions SET status = 'verifying', lease_owner = $1, lease_until = $2,"
+            " attempts = attempts + 1 WHERE seq = (SELECT seq FROM submissions"
+            // The IN term is the open-submissions index's own condition: without it the
+            // query planners scan every submission ever made.
+            " WHERE status IN ('pending', 'verifying') AND (status = 'pending' OR lease_until < $3)"
+            " ORDER BY seq LIMIT 1" + lock + ")"
+            " RETURNING id, journal, claim_name, claim_level, claim_points, claim_progress, submitted_at",
+            {worker, now + leaseMs, now});
+        if (rows.empty()) return std::nullopt;
+        const SqlRow& r = rows[0];
+        return Job{r[0].value_or(""), r[1].value_or(""),
+                   GameResult{r[2].value_or(""), number(r[3]), number(r[4]), number(r[5])}, number(r[6])};
+    });
+}
+
+void BoardStore::releaseHeldJobs() {
+    transact([&](SqlConnection& c) {
+        c.run("UPDATE submissions SET status = 'pending', lease_owner = '', lease_until = 0"
+              " WHERE status = 'verifying'");
+    });
+}
+
+bool BoardStore::hasGame(const std::string& gameDigest) {
+    Lease lease = acquire();
+    return !(*lease).run("SELECT 1 FROM records WHERE game_digest = $1", {gameDigest}).empty();
+}
+
+bool BoardStore::finishJob(const Job& job, const std::string& worker, const Verdict& verdict, long long now) {
+    const std::string forUpdate = dialect_ == Dialect::Postgres ? " FOR UPDATE" : "";
+    return transact([&](SqlConnection& c) {
+        auto held = c.run("SELECT status, lease_owner FROM submissions WHERE id = $1" + forUpdate, {job.id});
+        if (held.empty() || held[0][0] != "verifying" || held[0][1] != worker) return false;
+        std::string status = verdict.accepted ? "accepted" : "rejected";
+        std::string reason = verdict.reason;
+        if (verdict.accepted) {
+            // Who was first among equal points decides the order: one verdict at a time.
+            if (dialect_ == Dialect::Postgres) c.run("SELECT pg_advisory_xact_lock(7261002)");
+            const std::string week = isoWeek(job.submittedAt);
+            const GameResult& r = verdict.record;
+            const long long laterAll = !c.run("SELECT 1 FROM records WHERE points = $1 LIMIT 1", {r.points}).empty();
+            const long long laterWeek =
+                !c.run("SELECT 1 FROM records WHERE week = $1 AND points = $2 LIMIT 1", {week, r.points}).empty();
+            auto inserted = c.run(
+                "INSERT INTO records (id, name, level, points, level_progress, at, week, game_digest,"
+                " later_all, later_week) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)"
+                " ON CONFLICT (game_digest) DO NOTHING RETURNING id",
+                {job.id, r.name, r.level, r.points, r.levelProgress, job.submittedAt, week, verdict.gameDigest,
+                 laterAll, laterWeek});
+            if (inserted.empty()) {
+                status = "rejected";
+                reason = "a copy: this game is on the board already";
+            }
+        }
+        // lease_owner stays: it names the worker that judged.
+        c.run("UPDATE submissions SET status = $2, reason = $3, decided_at = $4,"
+              " lease_until = 0 WHERE id = $1",
+              {job.id, status, reason, now});
+        return true;
+    });
+}
+
+std::optional<long long> BoardStore::rankOf(SqlConnection& c, Board board, const std::string& week,
+                                            const std::string& record) {
+    if (board == Board::AllTime) {
+        auto me = c.run("SELECT points, later_all, seq FROM records WHERE id = $1", {record});
+        if (me.empty()) return std::nullopt;
+        auto ahead = c.run(
+            "SELECT (SELECT count(*) FROM records WHERE points > $1) + (SELECT count(*) FROM records"
+            " WHERE points = $1 AND (later_all < $2 OR (later_all = $2 AND seq > $3)))",
+            {number(me[0][0]), number(me[0][1]), number(me[0][2])});
+        return number(ahead[0][0]) + 1;
+    }
+    auto me = c.run("SELECT points, later_week, seq FROM records WHERE id = $1 AND week = $2", {record, week});
+    if (me.empty()) return std::nullopt;
+    auto ahead = c.run(
+        "SELECT (SELECT count(*) FROM records WHERE week = $4 AND points > $1) + (SELECT count(*)"
+        " FROM records WHERE week = $4 AND points = $1 AND (later_week < $2 OR (later_week = $2 AND seq > $3)))",
+        {number(me[0][0]), number(me[0][1]), number(me[0][2]), week});
+    return number(ahead[0][0]) + 1;
+}
+
+std::vector<BoardEntry> BoardStore::entries(SqlConnection& c, const std::string& sql,
+                                            const std::vector<SqlParam>& params, long long firstRank) {
+    std::vector<BoardEntry> out;
+    for (const SqlRow& r : c.run(sql, params))
+        out.push_back(BoardEntry{firstRank + static_cast<long long>(out.size()), r[1].value_or(""), number(r[2]),
+                                 number(r[3]), number(r[4]), r[0].value_or(""), number(r[5])});
+    return out;
+}
+
+BoardPage BoardStore::board(Board board, const std::string& week, long long offset, long long limit) {
+    Lease lease = acquire();
+    SqlConnection& c = *lease;
+    BoardPage page;
+    const std::string columns = "SELECT id, name, level, points, level_progress, at FROM records";
+    if (board == Board::AllTime) {
+        page.total = number(c.run("SELECT count(*) FROM records")[0][0]);
+        page.entries = entries(c, columns + orderBy(board) + " LIMIT $1 OFFSET $2", {limit, offset}, offset + 1);
+    } else {
+        page.total = number(c.run("SELECT count(*) FROM records WHERE week = $1", {week})[0][0]);
+        page.entries = entries(c, columns + " WHERE week = $3" + orderBy(board) + " LIMIT $1 OFFSET $2",
+                               {limit, offset, week}, offset + 1);
+    }
+    return page;
+}
+
+std::optional<BoardPage> BoardStore::around(Board board, const std::string& week, const std::string& record,
+                                            long long n) {
+    long long rank = 0;
+    {
+        Lease lease = acquire();
+        auto found = rankOf(*lease, board, week, record);
+        if (!found) return std::nullopt;
+        rank = *found;
+    }
+    const long long first = std::max(1LL, rank - n);
+    return this->board(board, week, first - 1, rank + n - first + 1);
+}
+
+BoardPage BoardStore::byName(Board board, const std::string& week, const std::string& name, long long limit) {
+    Lease lease = acquire();
+    SqlConnection& c = *lease;
+    BoardPage page;
+    const std::string columns = "SELECT id, name, level, points, level_progress, at FROM records";
+    if (board == Board::AllTime)
+        page.entries = entries(c, columns + " WHERE name = $1" + orderBy(board) + " LIMIT $2", {name, limit}, 0);
+    else
+        page.entries = entries(c, columns + " WHERE name = $1 AND week = $3" + orderBy(board) + " LIMIT $2",
+                               {name, limit, week}, 0);
+    for (BoardEntry& e : page.entries) e.rank = rankOf(c, board, week, e.record).value_or(0);
+    page.total = static_cast<long long>(page.entries.size());
+    return page;
+}
+
+std::optional<std::string> BoardStore::journal(const std::string& record) {
+    Lease lease = acquire();
+    auto rows = (*lease).run("SELECT s.journal FROM records r JOIN submissions s ON s.id = r.id WHERE r.id = $1",
+                             {record});
+    if (rows.empty()) return std::nullopt;
+    return rows[0][0].value_or("");
+}
+
+std::string BoardStore::integrityCheck() {
+    Lease lease = acquire();
+    SqlConnection& c = *lease;
+    std::string found;
+    if (dialect_ == Dialect::Sqlite) {
+        for (const SqlRow& r : c.run("PRAGMA integrity_check"))
+            if (r[0].value_or("") != "ok") found += r[0].value_or("") + "\n";
+    }
+    // Every record belongs to an accepted submission, and every accepted submission has its record.
+    auto stray = c.run(
+        "SELECT (SELECT count(*) FROM records r LEFT JOIN submissions s ON s.id = r.id"
+        " WHERE s.status IS NULL OR s.status <> 'accepted') + (SELECT count(*) FROM submissions s"
+        " LEFT JOIN records r ON r.id = s.id WHERE s.status = 'accepted' AND r.id IS NULL)");
+    if (number(stray[0][0]) != 0) found += std::to_string(number(stray[0][0])) + " records without their verdict\n";
+    return found.empty() ? "ok" : found;
+}
+
+}  // namespace server

@@ -1,0 +1,92 @@
+#pragma once
+// The board's storage: submissions waiting for their replay, verdicts and ranked records, in
+// SQLite (one server process) or PostgreSQL (any number of them sharing one board).
+
+#include "server/board_types.h"
+#include "server/sql_connection.h"
+
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace server {
+
+class BoardStore {
+public:
+    // `postgresUrl` empty: SQLite in `sqlitePath`. Runs the schema's migrations.
+    BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections);
+    ~BoardStore();
+
+    Dialect dialect() const { return dialect_; }
+    int schemaVersion();
+
+    // Returns once the submission is committed.
+    void addSubmission(const NewSubmission& submission);
+    std::optional<SubmissionState> submission(const std::string& id);
+    // Submissions not yet judged.
+    long long unverifiedCount();
+
+    // Takes the oldest pending submission, or one whose holder's lease ran out, for `worker`.
+    std::optional<Job> claimJob(const std::string& worker, long long now, long long leaseMs);
+    // Gives submissions held by workers of a process that ended back to the queue (SQLite only:
+    // there one process owns the board).
+    void releaseHeldJobs();
+    // Whether a game with this digest is on the board already.
+    bool hasGame(const std::string& gameDigest);
+    // Records the verdict when `worker` still holds the job; false when it lost its lease (the
+    // verdict of whoever holds it then counts). An accepted game already on the board is
+    // rejected as a copy here.
+    bool finishJob(const Job& job, const std::string& worker, const Verdict& verdict, long long now);
+
+    BoardPage board(Board board, const std::string& week, long long offset, long long limit);
+    // The entries from n places before `record` to n after it; nothing when it is not on the board.
+    std::optional<BoardPage> around(Board board, const std::string& week, const std::string& record, long long n);
+    // A player's records on the board (at most `limit`).
+    BoardPage byName(Board board, const std::string& week, const std::string& name, long long limit);
+    std::optional<std::string> journal(const std::string& record);
+
+    // "ok", or what the database's own check found.
+    std::string integrityCheck();
+
+private:
+    class Lease;
+    Lease acquire();
+    void give(std::unique_ptr<SqlConnection> connection);
+    template <class F>
+    auto transact(F f);
+    void migrate();
+    void checkpoints();
+    std::optional<long long> rankOf(SqlConnection& c, Board board, const std::string& week, const std::string& record);
+    std::vector<BoardEntry> entries(SqlConnection& c, const std::string& sql, const std::vector<SqlParam>& params,
+                                    long long firstRank);
+
+    Dialect dialect_;
+    std::function<std::unique_ptr<SqlConnection>()> open_;
+    std::mutex mutex_;
+    std::mutex writing_;  // SQLite: one writer at a time waits here, not in SQLite's busy sleeps
+    std::condition_variable returned_;
+    std::vector<std::unique_ptr<SqlConnection>> idle_;
+    int open_count_ = 0;
+    int most_ = 1;
+    struct Arrival {
+        const NewSubmission* submission;
+        bool done = false;
+        std::exception_ptr error;
+    };
+    std::mutex arrivals_;
+    std::condition_variable committed_;
+    std::vector<Arrival*> waiting_;
+    bool committing_ = false;
+    // SQLite: folds the write-ahead log into the database now and then, off the answering path.
+    bool closing_ = false;
+    std::condition_variable closed_;
+    std::thread checkpointer_;
+};
+
+}  // namespace server

@@ -1,0 +1,133 @@
+#include "server/journal_check.h"
+
+#include <openssl/evp.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace server {
+namespace {
+
+// What the game's journal writer records; anything else came from a hand-written script.
+const std::set<std::string> kRecorded = {"seed",   "key",   "edit",  "text", "mouse",
+                                         "button", "focus", "clock", "close", "end"};
+
+bool parseFrame(const std::string& word, long long& frame) {
+    if (word.empty() || word.size() > 18) return false;
+    for (char c : word)
+        if (c < '0' || c > '9') return false;
+    frame = std::strtoll(word.c_str(), nullptr, 10);
+    return true;
+}
+
+// One line as its words, without the comment (typed text keeps its '#').
+std::vector<std::string> wordsOf(std::string line, std::string& typed) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream head(line);
+    std::string frame, command;
+    head >> frame >> command;
+    typed.clear();
+    if (command == "text") {
+        std::getline(head, typed);
+        if (!typed.empty() && typed[0] == ' ') typed.erase(0, 1);
+        return {frame, command};
+    }
+    std::size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+std::string shown(const std::string& word) {
+    std::string out;
+    for (char c : word.substr(0, 40))
+        out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+    return "'" + out + (word.size() > 40 ? "'..." : "'");
+}
+
+}  // namespace
+
+JournalCheck checkJournal(const std::string& text, const std::string& release, long long frameLimit) {
+    JournalCheck check;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    long long lastFrame = 0;
+    bool ended = false;
+    auto fail = [&](const std::string& problem) {
+        check.problem = number > 0 ? "line " + std::to_string(number) + ": " + problem : problem;
+        return check;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (number == 1) {
+            std::istringstream words(line);
+            std::string magic, format, journalRelease;
+            words >> magic >> format >> journalRelease;
+            if (magic != "torumerika-journal") return fail("this is not a journal of the game");
+            if (format != "1") return fail("journal format " + shown(format) + " is not one the server reads");
+            if (journalRelease != release)
+                return fail("the journal was recorded by torumerika " + shown(journalRelease) +
+                            ", the server replays " + release);
+            continue;
+        }
+        std::string typed;
+        std::vector<std::string> words = wordsOf(line, typed);
+        if (words.empty()) continue;
+        long long frame = 0;
+        if (!parseFrame(words[0], frame)) return fail("a frame number must come first, not " + shown(words[0]));
+        if (words.size() < 2) return fail("a command must follow the frame number");
+        if (ended) return fail("the journal goes on after its 'end'");
+        if (!kRecorded.count(words[1]))
+            return fail("the command " + shown(words[1]) + " is not one the game records");
+        if (frame < lastFrame) return fail("frame " + words[0] + " comes after frame " + std::to_string(lastFrame));
+        if (frame > frameLimit)
+            return fail("the journal runs to frame " + words[0] + ", past the limit of " +
+                        std::to_string(frameLimit));
+        if (words[1] == "text" && typed.empty()) return fail("'text' needs the text to type");
+        lastFrame = frame;
+        if (words[1] == "end") {
+            ended = true;
+            check.endFrame = frame;
+        }
+    }
+    if (number == 0) return fail("the journal is empty");
+    if (!ended) return fail("the journal is cut short: it has no 'end' line");
+    return check;
+}
+
+std::string gameDigest(const std::string& text, long long untilFrame) {
+    std::istringstream in(text);
+    std::string line, canonical;
+    bool first = true;
+    while (std::getline(in, line)) {
+        if (first) {  // the header: the release is checked on its own
+            first = false;
+            continue;
+        }
+        std::string typed;
+        std::vector<std::string> words = wordsOf(line, typed);
+        long long frame = 0;
+        if (words.size() < 2 || !parseFrame(words[0], frame) || frame >= untilFrame) continue;
+        if (words[1] == "text" || words[1] == "edit") continue;
+        for (std::size_t k = 0; k < words.size(); ++k) canonical += (k ? " " : "") + words[k];
+        canonical += '\n';
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(canonical.data(), canonical.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char* kHex = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int k = 0; k < length; ++k) {
+        hex += kHex[digest[k] >> 4];
+        hex += kHex[digest[k] & 15];
+    }
+    return hex;
+}
+
+}  // namespace server

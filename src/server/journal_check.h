@@ -1,0 +1,25 @@
+#pragma once
+// What the server learns from a journal's text before it replays it: whether the game could have
+// written it, and how far it runs. The replay itself judges everything else.
+
+#include <string>
+
+namespace server {
+
+struct JournalCheck {
+    std::string problem;    // empty when the journal may be replayed
+    long long endFrame = 0; // the frame before which the replay stops
+};
+
+// `release` is the game's release the runner plays ("1.1.0"); `frameLimit` the most frames a
+// replay may run. Refuses a journal of another release or format, a damaged line, one that is
+// cut short (no `end`), goes on after its `end` or back in time, runs past the limit, or holds
+// commands the game never records (a script's test-only `writes`, pads, sticks).
+JournalCheck checkJournal(const std::string& text, const std::string& release, long long frameLimit);
+
+// A digest of the game a journal plays up to `untilFrame` (where the result screen comes up):
+// its input without comments, spacing, or anything after that frame, so that the same game with
+// another name typed into it has the same digest. Hex SHA-256.
+std::string gameDigest(const std::string& text, long long untilFrame);
+
+}  // namespace server

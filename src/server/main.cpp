@@ -1,0 +1,171 @@
+// torumerika-server: the shared ranking, where every score is proven by replaying its journal.
+#include "server/board_api.h"
+#include "server/board_store.h"
+#include "server/server_options.h"
+#include "server/verifier.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string executableFolder() {
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : self.parent_path().string();
+}
+
+// The runner beside the server (a build or a copy), then where the package puts it, then this
+// build's own.
+std::string findRunner(const std::string& given) {
+    if (!given.empty()) return access(given.c_str(), X_OK) == 0 ? given : "";
+    const std::string here = executableFolder();
+    for (const std::string& path : {here + "/torumerika-sim", here + "/../libexec/torumerika-server/torumerika-sim",
+                                    std::string(TORUMERIKA_BUILD_RUNNER)})
+        if (access(path.c_str(), X_OK) == 0) return fs::weakly_canonical(path).string();
+    return "";
+}
+
+std::string findGameData(const std::string& given) {
+    auto holdsData = [](const std::string& folder) {
+        std::error_code error;
+        return fs::is_directory(folder, error) && !fs::is_empty(folder, error);
+    };
+    if (!given.empty()) return holdsData(given) ? fs::absolute(given).string() : "";
+    const std::string here = executableFolder();
+    for (const std::string& folder : {here + "/../share/torumerika/Item", std::string(TORUMERIKA_ITEM_DIR)})
+        if (holdsData(folder)) return fs::weakly_canonical(folder).string();
+    return "";
+}
+
+int fail(const std::string& message, int status = 1) {
+    std::fprintf(stderr, "torumerika-server: %s\n", message.c_str());
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    server::ServerOptions options;
+    std::string error;
+    if (!server::parseServerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "torumerika-server: %s\n%s", error.c_str(), server::kServerUsage);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(server::kServerUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("torumerika-server %s\n", TORUMERIKA_RELEASE);
+        return 0;
+    }
+    // Signals are taken by sigwait below, in no other thread.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    std::string sqlitePath;
+    int lockFile = -1;
+    if (!options.dataFolder.empty()) {
+        std::error_code made;
+        fs::create_directories(options.dataFolder, made);
+        if (made) return fail("cannot make the data folder " + options.dataFolder + ": " + made.message());
+        // One process owns a SQLite board: its workers' leases are given back at its start.
+        const std::string lockPath = options.dataFolder + "/board.lock";
+        lockFile = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lockFile < 0 || flock(lockFile, LOCK_EX | LOCK_NB) != 0)
+            return fail("another torumerika-server keeps the board in " + options.dataFolder +
+                        " (for several processes use PostgreSQL)");
+        sqlitePath = options.dataFolder + "/board.sqlite3";
+    }
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int workers = options.workers > 0 ? options.workers : cores;
+    std::unique_ptr<server::BoardStore> store;
+    try {
+        store = std::make_unique<server::BoardStore>(sqlitePath, options.database, options.httpThreads + workers + 2);
+    } catch (const std::exception& e) {
+        return fail(std::string("cannot open the board's database: ") + e.what());
+    }
+    if (options.check) {
+        std::string found = store->integrityCheck();
+        std::printf("%s%s", found.c_str(), found.back() == '\n' ? "" : "\n");
+        return found == "ok" ? 0 : 1;
+    }
+    server::VerifierSettings verify;
+    verify.runner = findRunner(options.runner);
+    if (verify.runner.empty())
+        return fail(options.runner.empty() ? "cannot find the runner torumerika-sim; name it with --runner PATH"
+                                           : "cannot run " + options.runner);
+    verify.gameData = findGameData(options.gameData);
+    if (verify.gameData.empty())
+        return fail(options.gameData.empty() ? "cannot find the game's data; name it with --game-data DIR"
+                                             : "the game's data is not in " + options.gameData);
+    if (store->dialect() == server::Dialect::Sqlite) store->releaseHeldJobs();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string scratchTemplate = std::string(tmp && *tmp ? tmp : "/tmp") + "/torumerika-server-XXXXXX";
+    if (!mkdtemp(scratchTemplate.data())) return fail("cannot make a folder for the replays in " + scratchTemplate);
+    verify.scratch = scratchTemplate;
+    verify.release = TORUMERIKA_RELEASE;
+    verify.frameLimit = options.frameLimit;
+    verify.workers = workers;
+    verify.limits.cpuSeconds = options.replayCpuSeconds;
+    verify.limits.wallSeconds = options.replayCpuSeconds * 2;
+    verify.limits.memoryBytes = options.replayMemoryMb << 20;
+    verify.leaseMs = (options.leaseSeconds > 0 ? options.leaseSeconds : options.replayCpuSeconds * 2 + 60) * 1000;
+
+    int status = 0;
+    {
+        server::VerifierPool pool(*store, verify);
+        server::ApiSettings api;
+        api.queueLimit = options.queueLimit;
+        api.release = TORUMERIKA_RELEASE;
+        api.frameLimit = options.frameLimit;
+        api.rate = options.rate;
+        api.burst = options.burst;
+        server::BoardApi board(*store, &pool, api);
+        httplib::Server http;
+        const int threads = options.httpThreads;
+        http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+        // A sender that stalls is dropped; a body is read in full or not at all.
+        http.set_read_timeout(options.readTimeoutSeconds, 0);
+        http.set_write_timeout(options.readTimeoutSeconds, 0);
+        http.set_keep_alive_timeout(std::min(5, options.readTimeoutSeconds));
+        // Headers and body leave in separate writes: without this each answer waits out a delayed ACK.
+        http.set_tcp_nodelay(true);
+        board.mount(http);
+        int port = options.port;
+        bool bound = port == 0 ? (port = http.bind_to_any_port(options.bind)) > 0
+                               : http.bind_to_port(options.bind, port);
+        if (!bound) {
+            status = fail("cannot listen on " + options.bind + ":" + std::to_string(options.port));
+        } else {
+            std::fprintf(stderr, "torumerika-server: serving http://%s:%d/ (%s, %d workers, runner %s, data %s)\n",
+                         options.bind.c_str(), port,
+                         store->dialect() == server::Dialect::Sqlite ? sqlitePath.c_str() : "PostgreSQL", workers,
+                         verify.runner.c_str(), verify.gameData.c_str());
+            std::thread listener([&] { http.listen_after_bind(); });
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            std::fprintf(stderr, "torumerika-server: stopping\n");
+            http.stop();
+            listener.join();
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(verify.scratch, ignored);
+    if (lockFile >= 0) close(lockFile);
+    return status;
+}

@@ -1,0 +1,65 @@
+// The board page: reads the public API only and shows names as text, never as markup.
+"use strict";
+
+const state = { board: "alltime", name: "" };
+
+function cell(row, text, className) {
+  const td = document.createElement("td");
+  td.textContent = text;
+  if (className) td.className = className;
+  row.appendChild(td);
+  return td;
+}
+
+function showEntries(entries) {
+  const rows = document.getElementById("rows");
+  rows.replaceChildren();
+  for (const e of entries) {
+    const tr = document.createElement("tr");
+    cell(tr, String(e.rank), "rank");
+    cell(tr, e.name, "name");
+    cell(tr, String(e.level), "num");
+    cell(tr, Number(e.points).toLocaleString("en-US"), "num");
+    cell(tr, String(e.at).slice(0, 10));
+    const link = document.createElement("a");
+    link.href = "/api/v1/records/" + encodeURIComponent(e.record) + "/journal";
+    link.textContent = "journal";
+    link.setAttribute("download", e.record + ".replay");
+    cell(tr, "").appendChild(link);
+    rows.appendChild(tr);
+  }
+}
+
+async function load() {
+  const status = document.getElementById("status");
+  const caption = document.getElementById("caption");
+  const query = state.name ? "?name=" + encodeURIComponent(state.name) : "?limit=100";
+  status.textContent = "Loading…";
+  try {
+    const response = await fetch("/api/v1/boards/" + state.board + query);
+    const body = await response.json();
+    if (!response.ok) throw new Error(body.error || response.statusText);
+    showEntries(body.entries);
+    const which = state.board === "alltime" ? "All time" : "This week (UTC)";
+    caption.textContent = state.name
+      ? which + ": the records of " + state.name + " (" + body.entries.length + ")"
+      : which + ": " + body.total + " records" + (body.total > 100 ? ", the top 100 shown" : "");
+    status.textContent = body.entries.length ? "" : "No records yet.";
+  } catch (error) {
+    status.textContent = "The board cannot be read now: " + error.message;
+  }
+}
+
+for (const tab of document.querySelectorAll(".tab")) {
+  tab.addEventListener("click", () => {
+    state.board = tab.dataset.board;
+    for (const other of document.querySelectorAll(".tab")) other.classList.toggle("active", other === tab);
+    load();
+  });
+}
+document.getElementById("find").addEventListener("submit", (event) => {
+  event.preventDefault();
+  state.name = document.getElementById("find-name").value.trim();
+  load();
+});
+load();

@@ -1,0 +1,82 @@
+#include "server/player_name.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <vector>
+
+namespace server {
+namespace {
+
+// Converts `input` whole with a fresh descriptor (iconv descriptors are not shared across
+// threads); false when iconv refuses any of it.
+bool convert(const char* to, const char* from, const std::string& input, std::string& output) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    output.clear();
+    std::vector<char> buffer(input.size() * 4 + 16);
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    char* out = buffer.data();
+    std::size_t outLeft = buffer.size();
+    bool ok = iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) &&
+              iconv(cd, nullptr, nullptr, &out, &outLeft) != static_cast<std::size_t>(-1) &&
+              inLeft == 0;
+    iconv_close(cd);
+    if (ok) output.assign(buffer.data(), buffer.size() - outLeft);
+    return ok;
+}
+
+// Decodes one UTF-8 sequence at `at`; -1 when malformed (overlong forms and surrogates too).
+long nextCodePoint(const std::string& s, std::size_t& at) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char lead = byte(at);
+    int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || at + static_cast<std::size_t>(extra) >= s.size()) return -1;
+    long cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        if ((byte(at + k) & 0xC0) != 0x80) return -1;
+        cp = (cp << 6) | (byte(at + k) & 0x3F);
+    }
+    static const long kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+    at += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+bool isControl(long cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+
+// Marks that turn text around or hide how it reads: a name must look as it is.
+bool isBidi(long cp) {
+    return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x2069);
+}
+
+}  // namespace
+
+std::string nameProblem(const std::string& utf8) {
+    if (utf8.empty()) return "the name is empty";
+    for (std::size_t at = 0; at < utf8.size();) {
+        long cp = nextCodePoint(utf8, at);
+        if (cp < 0) return "the name is not valid UTF-8";
+        if (isControl(cp)) return "the name holds a control character";
+        if (isBidi(cp)) return "the name holds a bidirectional formatting character";
+    }
+    std::string cp932;
+    if (!utf8ToCp932(utf8, cp932)) return "the name holds a character the game cannot store";
+    if (cp932.size() > kNameBytes)
+        return "the name takes " + std::to_string(cp932.size()) + " bytes, more than the game's " +
+               std::to_string(kNameBytes);
+    return "";
+}
+
+bool cp932ToUtf8(const std::string& cp932, std::string& utf8) {
+    return convert("UTF-8", "CP932", cp932, utf8);
+}
+
+bool utf8ToCp932(const std::string& utf8, std::string& cp932) {
+    return convert("CP932", "UTF-8", utf8, cp932);
+}
+
+}  // namespace server

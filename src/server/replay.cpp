@@ -1,0 +1,149 @@
+#include "server/replay.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+namespace server {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path, std::size_t most) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    text.resize(most);
+    in.read(text.data(), static_cast<std::streamsize>(most));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+// The first line of the runner's complaint, for the reason.
+std::string firstLine(const std::string& text) {
+    std::string line = text.substr(0, text.find('\n'));
+    if (line.rfind("torumerika-sim: ", 0) == 0) line.erase(0, 16);
+    return line.substr(0, 300);
+}
+
+// The frame of the first `"event":"scene"` line naming the result screen (id 20).
+long long resultFrame(const fs::path& trace) {
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("\"event\":\"scene\"") == std::string::npos || line.find("\"id\":20}") == std::string::npos)
+            continue;
+        std::size_t at = line.find("\"frame\":");
+        if (at != std::string::npos) return std::atoll(line.c_str() + at + 8);
+    }
+    return -1;
+}
+
+}  // namespace
+
+ReplayOutcome replayJournal(const std::string& runner, const std::string& gameData, const std::string& scratch,
+                            const std::string& journal, long long endFrame, const ReplayLimits& limits) {
+    ReplayOutcome outcome;
+    std::error_code error;
+    const fs::path root(scratch);
+    fs::remove_all(root, error);
+    // The runner plays in run/ and keeps its ranking in ../Item, as the game does: the data is
+    // linked in file by file so that every replay starts from an empty ranking of its own.
+    fs::create_directories(root / "run", error);
+    fs::create_directories(root / "Item", error);
+    if (error) return {"the server cannot make its work folder " + scratch + ": " + error.message(), {}, -1};
+    for (const auto& entry : fs::directory_iterator(gameData, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("RankData.csv", 0) == 0) continue;
+        fs::create_symlink(fs::absolute(entry.path()), root / "Item" / name, error);
+        if (error) return {"the server cannot link the game's data: " + error.message(), {}, -1};
+    }
+    if (error) return {"the server cannot read the game's data in " + gameData + ": " + error.message(), {}, -1};
+    {
+        std::ofstream out(root / "journal.replay", std::ios::binary);
+        out << journal;
+        if (!out.flush()) return {"the server cannot write the journal for its replay", {}, -1};
+    }
+    const std::string journalPath = (root / "journal.replay").string();
+    const std::string tracePath = (root / "trace.jsonl").string();
+    const std::string workdir = (root / "run").string();
+    const std::string errors = (root / "stderr.txt").string();
+    const std::string frames = std::to_string(endFrame + 1);
+    std::vector<std::string> args = {runner,  "--input", journalPath, "--workdir", workdir, "--frames",
+                                     frames, "--trace", tracePath};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t parent = getpid();
+    pid_t child = fork();
+    if (child < 0) return {"the server cannot start a replay", {}, -1};
+    if (child == 0) {
+        // Only async-signal-safe calls from here to exec: the server has other threads.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        struct rlimit cpu = {static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds + 1)};
+        setrlimit(RLIMIT_CPU, &cpu);
+        if (limits.memoryBytes > 0) {
+            struct rlimit memory = {static_cast<rlim_t>(limits.memoryBytes), static_cast<rlim_t>(limits.memoryBytes)};
+            setrlimit(RLIMIT_AS, &memory);
+        }
+        // Replays yield to the HTTP side: a busy queue must not slow the board's answers.
+        setpriority(PRIO_PROCESS, 0, 10);
+        struct rlimit core = {0, 0};
+        setrlimit(RLIMIT_CORE, &core);
+        int devnull = open("/dev/null", O_RDWR);
+        int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (devnull < 0 || err < 0) _exit(127);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(err, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.wallSeconds);
+    bool late = false;
+    for (;;) {
+        pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) break;
+        if (done < 0 && errno != EINTR) break;
+        if (!late && limits.cancel && *limits.cancel) {
+            kill(child, SIGKILL);
+            late = true;
+        }
+        if (!late && std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            late = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::string complaint = firstLine(readFile(errors, 4096));
+    if (late || (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))) {
+        outcome.problem = "the replay ran out of time";
+    } else if (WIFSIGNALED(status)) {
+        outcome.problem = "the replay crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+        outcome.problem = "the server cannot run its runner " + runner;
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        outcome.problem = complaint.empty() ? "the replay failed (status " + std::to_string(WEXITSTATUS(status)) + ")"
+                                            : "the replay refused the journal: " + complaint;
+    }
+    if (outcome.problem.empty()) {
+        outcome.records = readRankData(readFile(root / "Item" / "RankData.csv", 1 << 20));
+        outcome.resultFrame = resultFrame(tracePath);
+    }
+    fs::remove_all(root, error);
+    return outcome;
+}
+
+}  // namespace server

@@ -1,0 +1,31 @@
+#pragma once
+// Replays a journal with the headless runner in a child process of its own: a fresh work folder
+// beside a link to the game's data, limits on CPU time, memory and frames, and the ranking the
+// replay wrote read back.
+
+#include "server/rank_data.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct ReplayLimits {
+    long long cpuSeconds = 120;
+    long long wallSeconds = 240;
+    long long memoryBytes = 1LL << 30;  // 0: no limit (AddressSanitizer reserves terabytes)
+    const std::atomic<bool>* cancel = nullptr;  // set: the replay is stopped (the server stops)
+};
+
+struct ReplayOutcome {
+    std::string problem;                  // empty when the replay ran to its end
+    std::vector<RankDataRecord> records;  // what it wrote into its (empty) ranking
+    long long resultFrame = -1;           // the frame the first result screen came up, or -1
+};
+
+// `endFrame` is the journal's `end`; `scratch` a folder for the run's files.
+ReplayOutcome replayJournal(const std::string& runner, const std::string& gameData, const std::string& scratch,
+                            const std::string& journal, long long endFrame, const ReplayLimits& limits);
+
+}  // namespace server

@@ -1,0 +1,34 @@
+#pragma once
+// torumerika-server's command line.
+
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct ServerOptions {
+    std::string dataFolder;   // --data: SQLite's folder
+    std::string database;     // --database postgresql://...
+    std::string bind = "127.0.0.1";
+    int port = 8080;
+    int workers = 0;          // 0: one per core
+    std::string runner;       // --runner; empty: found beside the server
+    std::string gameData;     // --game-data; empty: found beside the server
+    long long frameLimit = 432000;  // two hours of play at 60 frames a second
+    long long queueLimit = 1000;
+    double rate = 5, burst = 20;
+    long long replayCpuSeconds = 120;
+    long long replayMemoryMb = 1024;
+    long long leaseSeconds = 0;  // 0: twice the replay's CPU time, plus a minute
+    int readTimeoutSeconds = 10;
+    int httpThreads = 64;
+    bool check = false;       // --check: the database's integrity check, then exit
+    bool help = false, version = false;
+};
+
+// false with a message in `error` on a mistake.
+bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& options, std::string& error);
+
+extern const char* const kServerUsage;
+
+}  // namespace server

@@ -1,0 +1,52 @@
+#pragma once
+// One connection to the board's database, SQLite or PostgreSQL, seen the same way: prepared
+// statements with $1, $2, ... parameters, rows of text, and explicit transactions.
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct SqlParam {
+    SqlParam(long long v) : isInt(true), i(v) {}
+    SqlParam(int v) : isInt(true), i(v) {}
+    SqlParam(std::string v) : isInt(false), s(std::move(v)) {}
+    SqlParam(const char* v) : isInt(false), s(v) {}
+    bool isInt;
+    long long i = 0;
+    std::string s;
+};
+
+using SqlRow = std::vector<std::optional<std::string>>;
+
+// A database that is busy (locked, too many connections): the request may be tried again.
+struct SqlBusy : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+enum class Dialect { Sqlite, Postgres };
+
+class SqlConnection {
+public:
+    virtual ~SqlConnection() = default;
+    virtual Dialect dialect() const = 0;
+    // A transaction that writes: SQLite takes the write lock at once, so two writers never
+    // deadlock upgrading.
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    // Runs `sql` as a prepared statement (prepared once per connection, then reused).
+    virtual std::vector<SqlRow> run(const std::string& sql, const std::vector<SqlParam>& params = {}) = 0;
+    // Schema statements, several at once, no parameters.
+    virtual void script(const std::string& sql) = 0;
+    // False once the connection is lost for good: the pool then drops it.
+    virtual bool usable() const { return true; }
+};
+
+std::unique_ptr<SqlConnection> openSqlite(const std::string& path);
+std::unique_ptr<SqlConnection> openPostgres(const std::string& url);
+
+}  // namespace server

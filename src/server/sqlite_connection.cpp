@@ -1,0 +1,107 @@
+#include "server/sql_connection.h"
+
+#include <sqlite3.h>
+
+#include <map>
+
+namespace server {
+namespace {
+
+class SqliteConnection : public SqlConnection {
+public:
+    explicit SqliteConnection(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw std::runtime_error("cannot open " + path + ": " + why);
+        }
+        sqlite3_busy_timeout(db_, 10000);
+        // WAL lets the board be read while a verdict is written; FULL makes a commit survive a
+        // power cut, since a 202 promises the submission is kept.
+        script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+        // Checkpoints run on the store's own thread, not inside the commit of whoever answers.
+        script("PRAGMA wal_autocheckpoint=0;");
+        // Many connections read one board: mapped pages are shared, not copied into each cache.
+        script("PRAGMA mmap_size=1073741824;");
+    }
+    ~SqliteConnection() override {
+        for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+        sqlite3_close(db_);
+    }
+    Dialect dialect() const override { return Dialect::Sqlite; }
+    void begin() override { script("BEGIN IMMEDIATE"); }
+    void commit() override { script("COMMIT"); }
+    void rollback() override {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    std::vector<SqlRow> run(const std::string& sql, const std::vector<SqlParam>& params) override {
+        sqlite3_stmt*& statement = statements_[sql];
+        if (!statement && sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            fail("prepare");
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        for (std::size_t k = 0; k < params.size(); ++k) {
+            const std::string name = "$" + std::to_string(k + 1);
+            int index = sqlite3_bind_parameter_index(statement, name.c_str());
+            if (index == 0) continue;
+            const SqlParam& p = params[k];
+            int rc = p.isInt ? sqlite3_bind_int64(statement, index, p.i)
+                             : sqlite3_bind_text(statement, index, p.s.data(), static_cast<int>(p.s.size()),
+                                                 SQLITE_TRANSIENT);
+            if (rc != SQLITE_OK) fail("bind");
+        }
+        std::vector<SqlRow> rows;
+        for (;;) {
+            int rc = sqlite3_step(statement);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) {
+                sqlite3_reset(statement);
+                fail("run");
+            }
+            SqlRow row;
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
+                    row.emplace_back();
+                } else {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                    row.emplace_back(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c))));
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_reset(statement);
+        return rows;
+    }
+
+    void script(const std::string& sql) override {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            std::string why = message ? message : "unknown error";
+            sqlite3_free(message);
+            int code = sqlite3_errcode(db_);
+            if (code == SQLITE_BUSY || code == SQLITE_LOCKED) throw SqlBusy("the database is busy: " + why);
+            throw std::runtime_error("SQLite: " + why);
+        }
+    }
+
+private:
+    [[noreturn]] void fail(const char* what) {
+        int code = sqlite3_errcode(db_);
+        std::string why = std::string("SQLite ") + what + ": " + sqlite3_errmsg(db_);
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) throw SqlBusy(why);
+        throw std::runtime_error(why);
+    }
+
+    sqlite3* db_ = nullptr;
+    std::map<std::string, sqlite3_stmt*> statements_;
+};
+
+}  // namespace
+
+std::unique_ptr<SqlConnection> openSqlite(const std::string& path) {
+    return std::make_unique<SqliteConnection>(path);
+}
+
+}  // namespace server

@@ -1,0 +1,111 @@
+#include "server/verifier.h"
+
+#include "server/iso_week.h"
+#include "server/journal_check.h"
+#include "server/player_name.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace server {
+namespace {
+
+std::string differs(const char* field, long long claimed, long long replayed) {
+    return std::string("the claimed ") + field + " (" + std::to_string(claimed) + ") is not the replay's (" +
+           std::to_string(replayed) + ")";
+}
+
+}  // namespace
+
+Verdict judge(const Job& job, const VerifierSettings& settings, BoardStore& store, const std::string& scratch) {
+    Verdict verdict;
+    auto reject = [&](std::string reason) {
+        verdict.reason = std::move(reason);
+        return verdict;
+    };
+    JournalCheck check = checkJournal(job.journal, settings.release, settings.frameLimit);
+    if (!check.problem.empty()) return reject(check.problem);
+    std::string problem = nameProblem(job.claim.name);
+    if (!problem.empty()) return reject("name: " + problem);
+    ReplayOutcome replay =
+        replayJournal(settings.runner, settings.gameData, scratch, job.journal, check.endFrame, settings.limits);
+    if (!replay.problem.empty()) return reject(replay.problem);
+    if (replay.records.empty()) return reject("the replay wrote no record: the journal holds no finished TrialMode game");
+    if (replay.records.size() > 1)
+        return reject("the replay wrote " + std::to_string(replay.records.size()) +
+                      " records: a journal may bring one game's record");
+    const RankDataRecord& record = replay.records.front();
+    std::string name;
+    if (!cp932ToUtf8(record.name, name)) return reject("name: the replay's name is not valid CP932");
+    if (name != job.claim.name) return reject("name: the claimed name is not the one typed in the replay");
+    if (record.level != job.claim.level) return reject(differs("level", job.claim.level, record.level));
+    if (record.points != job.claim.points) return reject(differs("points", job.claim.points, record.points));
+    if (record.levelProgress != job.claim.levelProgress)
+        return reject(differs("levelProgress", job.claim.levelProgress, record.levelProgress));
+    verdict.gameDigest = gameDigest(job.journal, replay.resultFrame >= 0 ? replay.resultFrame : check.endFrame + 1);
+    if (store.hasGame(verdict.gameDigest)) return reject("a copy: this game is on the board already");
+    verdict.accepted = true;
+    verdict.record = GameResult{name, record.level, record.points, record.levelProgress};
+    return verdict;
+}
+
+VerifierPool::VerifierPool(BoardStore& store, VerifierSettings settings)
+    : store_(store), settings_(std::move(settings)) {
+    settings_.limits.cancel = &stopping_;
+    for (int k = 0; k < settings_.workers; ++k) threads_.emplace_back([this, k] { work(k); });
+}
+
+VerifierPool::~VerifierPool() {
+    stopping_ = true;
+    wake();
+    for (std::thread& t : threads_) t.join();
+}
+
+void VerifierPool::wake() {
+    {
+        std::lock_guard lock(mutex_);
+        ++wakes_;
+    }
+    wakeUp_.notify_all();
+}
+
+void VerifierPool::work(int index) {
+    char host[256] = "?";
+    gethostname(host, sizeof host - 1);
+    // Unique across the processes that share a board, and across restarts of one.
+    const std::string worker = std::string(host) + ":" + std::to_string(getpid()) + ":" + std::to_string(index);
+    const std::string scratch = settings_.scratch + "/replay-" + std::to_string(getpid()) + "-" + std::to_string(index);
+    long long seen = 0;
+    while (!stopping_) {
+        std::optional<Job> job;
+        try {
+            job = store_.claimJob(worker, nowMs(), settings_.leaseMs);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "torumerika-server: cannot take a submission: %s\n", e.what());
+        }
+        if (!job) {
+            std::unique_lock lock(mutex_);
+            wakeUp_.wait_for(lock, std::chrono::milliseconds(250), [&] { return stopping_ || wakes_ != seen; });
+            seen = wakes_;
+            continue;
+        }
+        Verdict verdict = judge(*job, settings_, store_, scratch);
+        // A replay cut short by the server stopping is no verdict: the job goes back by its lease.
+        if (stopping_) break;
+        for (int attempt = 0; attempt < 5 && !stopping_; ++attempt) {
+            try {
+                if (!store_.finishJob(*job, worker, verdict, nowMs()))
+                    std::fprintf(stderr, "torumerika-server: submission %s was taken over before its verdict\n",
+                                 job->id.c_str());
+                break;
+            } catch (const std::exception& e) {
+                // The lease lets another worker judge it again if this one never gets through.
+                std::fprintf(stderr, "torumerika-server: cannot record a verdict: %s\n", e.what());
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        }
+    }
+}
+
+}  // namespace server

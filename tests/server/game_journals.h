@@ -1,0 +1,142 @@
+#pragma once
+// Genuine journals: games played by the runner's code in this process with scripted input, then
+// written as the window writes a journal (its header line, the input, `end`), with the record
+// the game itself wrote into its ranking.
+
+#include "platform/input_script.h"
+#include "scene/sim_fixture.h"
+#include "server/board_types.h"
+#include "server/player_name.h"
+#include "server/rank_data.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace servertest {
+
+struct Game {
+    std::string journal;
+    server::GameResult record;  // what the game wrote (name in UTF-8)
+};
+
+inline long long frameOfLine(const std::string& line) { return std::atoll(line.c_str()); }
+
+// Script lines sorted by frame, lines of one frame in their order: a journal runs forwards.
+inline std::string sortedScript(const std::string& script) {
+    std::vector<std::string> lines;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const std::string& a, const std::string& b) { return frameOfLine(a) < frameOfLine(b); });
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+inline int intField(const std::string& line, const std::string& key) {
+    const std::size_t at = line.find("\"" + key + "\":");
+    return at == std::string::npos ? -9999 : std::atoi(line.c_str() + at + key.size() + 3);
+}
+
+// The mouse position whose marker goal puts a shot through a spawned target at depth 240.
+inline std::string aimAt(long long frame, const std::string& spawnLine) {
+    const double x = intField(spawnLine, "x"), y = intField(spawnLine, "y");
+    const int markerX = static_cast<int>((x - 499) / 0.96 + 500.5);
+    const int markerY = static_cast<int>((y + 1) / 0.96 + 0.5);
+    return std::to_string(frame) + " mouse " + std::to_string(markerX - 200) + " " + std::to_string(300 - markerY) +
+           "\n";
+}
+
+inline long long firstFrame(const simtest::Run& run, const std::string& event, const std::string& needle,
+                            long long from) {
+    for (const std::string& line : run.events(event))
+        if (simtest::Run::frameField(line) >= from && line.find(needle) != std::string::npos)
+            return simtest::Run::frameField(line);
+    return -1;
+}
+
+// Plays `script` (seeded in it) and returns the run with the ranking it wrote.
+inline simtest::Run playScript(const std::string& script, long long frames, std::string* ranking = nullptr) {
+    const std::string workdir = simtest::makeWorkdir("server-journal");
+    simtest::Run run = simtest::run(frames, sortedScript(script), 20061, workdir);
+    if (ranking) {
+        std::ifstream in(workdir + "/../Item/RankData.csv", std::ios::binary);
+        *ranking = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return run;
+}
+
+// A TrialMode game on `seed`: up to `hits` targets aimed at and shot, then the fifth miss, the
+// name typed on the result screen and confirmed with Shift + Ctrl. `pause` adds a pause and a
+// "Return" into the game (its points carry over).
+inline Game trialGame(const std::string& name, int hits, std::uint32_t seed, bool pause = false,
+                      long long pauseFrames = 60) {
+    using simtest::tap;
+    std::string script = "0 seed " + std::to_string(seed) + "\n" + tap(simtest::timeline::kTitleOpen, "Z");
+    long long from = simtest::timeline::kTrialFirstFrame;
+    for (int k = 0; k < hits; ++k) {
+        simtest::Run run = playScript(script, from + 400);
+        long long spawn = firstFrame(run, "spawn", "", from);
+        if (spawn < 0) break;
+        std::string line;
+        for (const std::string& l : run.events("spawn"))
+            if (simtest::Run::frameField(l) == spawn) line = l;
+        script += aimAt(spawn + 1, line) + tap(spawn + 40, "Z");
+        from = spawn + 1;
+    }
+    if (pause) {
+        // Esc while the next target stands; "Return" once the pause screen is fully open.
+        script += tap(from + 100, "ESCAPE") + tap(from + 100 + 45 + 44 + pauseFrames, "Z");
+    }
+    simtest::Run over = playScript(script, 200000);
+    const long long result = firstFrame(over, "scene", "\"id\":20}", 0);
+    EXPECT_GT(result, 0) << "the game never reached its result";
+    const long long confirm = result + 60;
+    script += std::to_string(result + 5) + " text " + name + "\n" + std::to_string(confirm) + " key RSHIFT down\n" +
+              std::to_string(confirm) + " key LCONTROL down\n";
+    std::string ranking;
+    simtest::Run done = playScript(script, confirm + 100, &ranking);
+    const long long written = firstFrame(done, "ranking-write", "\"ok\":true", 0);
+    EXPECT_GT(written, 0) << "the game wrote no ranking";
+    script += std::to_string(written + 5) + " end\n";
+    Game game;
+    game.journal = platform::journalHeader() + "\n" + sortedScript(script);
+    const std::vector<server::RankDataRecord> records = server::readRankData(ranking);
+    EXPECT_EQ(records.size(), 1u);
+    if (!records.empty()) {
+        EXPECT_TRUE(server::cp932ToUtf8(records[0].name, game.record.name));
+        game.record.level = records[0].level;
+        game.record.points = records[0].points;
+        game.record.levelProgress = records[0].levelProgress;
+    }
+    return game;
+}
+
+// A TrialMode game with no shot fired: its timeline does not hang on the seed (a target escapes
+// every 200 frames), so journals of many distinct games are written without playing them.
+inline std::string idleTrialJournal(std::uint32_t seed, const std::string& name) {
+    using simtest::tap;
+    const long long result = 1571, confirm = result + 60;
+    return platform::journalHeader() + "\n" +
+           sortedScript("0 seed " + std::to_string(seed) + "\n" + tap(simtest::timeline::kTitleOpen, "Z") +
+                        std::to_string(result + 5) + " text " + name + "\n" + std::to_string(confirm) +
+                        " key RSHIFT down\n" + std::to_string(confirm) + " key LCONTROL down\n" +
+                        std::to_string(confirm + 50) + " end\n");
+}
+
+// An EndlessMode game left through the pause screen's "Title": it never records a result.
+inline std::string endlessJournal() {
+    using simtest::tap;
+    return platform::journalHeader() + "\n" +
+           sortedScript("0 seed 7\n" + tap(simtest::timeline::kEndlessDown, "DOWN") +
+                        tap(simtest::timeline::kEndlessConfirm, "Z") + tap(900, "ESCAPE") + tap(990, "DOWN") +
+                        tap(1000, "Z") + "1100 end\n");
+}
+
+}  // namespace servertest

@@ -1,0 +1,194 @@
+// The HTTP side's limits and errors: bodies refused on their headers alone, malformed requests,
+// slow senders, per-address rate, the bounded queue, and the page that shows names as text.
+
+#include "server/api_client.h"
+#include "server/game_journals.h"
+#include "server/server_process.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace servertest;
+
+// A raw connection, for requests no ordinary client sends.
+class RawConnection {
+public:
+    explicit RawConnection(int port) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ADD_FAILURE() << "cannot connect";
+    }
+    ~RawConnection() { close(fd_); }
+    void send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // What arrives within `ms`, until the server stops sending; "" and `closed` when it hung up.
+    std::string receive(int ms, bool* closed = nullptr) {
+        std::string out;
+        if (closed) *closed = false;
+        pollfd p{fd_, POLLIN, 0};
+        while (poll(&p, 1, ms) > 0) {
+            char buffer[4096];
+            ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                if (closed) *closed = true;
+                break;
+            }
+            out.append(buffer, static_cast<std::size_t>(n));
+            ms = 200;
+        }
+        return out;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::vector<std::string> baseArgs() {
+    std::vector<std::string> args = {"--data", tempFolder("limits"), "--workers", "1"};
+    if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
+    return args;
+}
+
+TEST(HttpLimits, BodiesAreRefusedOnTheirHeadersBeforeAnyOfThemIsRead) {
+    std::vector<std::string> args = baseArgs();
+    args.insert(args.end(), {"--rate", "0"});
+    ServerProcess server(args);
+    struct Case {
+        const char* what;
+        std::string headers;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"over 8 MiB", "Content-Length: 8388609\r\n", "HTTP/1.1 413"},
+        {"chunked, no length", "Transfer-Encoding: chunked\r\n", "HTTP/1.1 411"},
+        {"compressed", "Content-Encoding: gzip\r\nContent-Length: 100\r\n", "HTTP/1.1 415"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawConnection raw(server.port());
+        // Only the headers are sent: the answer must come without the body.
+        raw.send("POST /api/v1/submissions HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" + c.headers +
+                 "\r\n");
+        const std::string answer = raw.receive(3000);
+        EXPECT_EQ(answer.rfind(c.status, 0), 0u) << answer;
+        EXPECT_NE(answer.find("{\"error\":"), std::string::npos) << answer;
+    }
+    // Exactly 8 MiB is read (and then found not to be JSON).
+    ApiClient client(server.port());
+    Answer big = client.post("/api/v1/submissions", std::string(8u << 20, ' '));
+    EXPECT_EQ(big.status, 400);
+}
+
+TEST(HttpLimits, MalformedRequestsGetAJsonErrorWithTheirStatus) {
+    std::vector<std::string> args = baseArgs();
+    args.insert(args.end(), {"--rate", "0"});
+    ServerProcess server(args);
+    ApiClient client(server.port());
+    const std::string journal = idleTrialJournal(1, "Ann");
+    struct Case {
+        const char* what;
+        std::string method, path, body;
+        int status;
+    };
+    const Case cases[] = {
+        {"not JSON", "POST", "/api/v1/submissions", "{journal", 400},
+        {"no claim", "POST", "/api/v1/submissions", json{{"journal", journal}}.dump(), 400},
+        {"points as text", "POST", "/api/v1/submissions",
+         json{{"journal", journal}, {"claim", {{"name", "A"}, {"level", 1}, {"points", "0"}, {"levelProgress", 0}}}}.dump(),
+         400},
+        {"a level beyond 32 bits", "POST", "/api/v1/submissions",
+         json{{"journal", journal}, {"claim", {{"name", "A"}, {"level", 1LL << 40}, {"points", 0}, {"levelProgress", 0}}}}
+             .dump(),
+         400},
+        {"a journal that is no text", "POST", "/api/v1/submissions",
+         json{{"journal", 5}, {"claim", {{"name", "A"}, {"level", 1}, {"points", 0}, {"levelProgress", 0}}}}.dump(), 400},
+        {"invalid UTF-8", "POST", "/api/v1/submissions", "{\"journal\":\"\xff\"}", 400},
+        {"a page of 101", "GET", "/api/v1/boards/alltime?limit=101", "", 400},
+        {"a negative offset", "GET", "/api/v1/boards/alltime?offset=-1", "", 400},
+        {"around too wide", "GET", "/api/v1/boards/week?around=0123456789abcdef0123456789abcdef&n=51", "", 400},
+        {"around a stranger", "GET", "/api/v1/boards/week?around=0123456789abcdef0123456789abcdef", "", 404},
+        {"an unknown board", "GET", "/api/v1/boards/yesterday", "", 404},
+        {"an unknown submission", "GET", "/api/v1/submissions/0123456789abcdef0123456789abcdef", "", 404},
+        {"a malformed id", "GET", "/api/v1/submissions/../../etc", "", 404},
+        {"an unknown journal", "GET", "/api/v1/records/0123456789abcdef0123456789abcdef/journal", "", 404},
+        {"an unknown path", "GET", "/api/v2/anything", "", 404},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer a = c.method == "GET" ? client.get(c.path) : client.post(c.path, c.body);
+        EXPECT_EQ(a.status, c.status);
+        EXPECT_TRUE(a.body.is_object() && a.body["error"].is_string()) << a.body.dump();
+    }
+}
+
+TEST(HttpLimits, ASenderThatStallsIsDropped) {
+    std::vector<std::string> args = baseArgs();
+    args.insert(args.end(), {"--read-timeout", "1"});
+    ServerProcess server(args);
+    RawConnection raw(server.port());
+    raw.send("POST /api/v1/submissions HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"jour");
+    // Whatever it answers, the server hangs up once the sender has been quiet a second.
+    bool closed = false;
+    const auto start = std::chrono::steady_clock::now();
+    while (!closed && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) raw.receive(500, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}
+
+TEST(HttpLimits, EachAddressHasItsRate) {
+    std::vector<std::string> args = baseArgs();
+    args.insert(args.end(), {"--rate", "1", "--burst", "3"});
+    ServerProcess server(args);
+    ApiClient client(server.port());
+    std::vector<int> statuses;
+    for (int k = 0; k < 5; ++k) statuses.push_back(client.get("/api/v1/boards/alltime").status);
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
+    EXPECT_TRUE(client.get("/api/v1/boards/alltime").body["error"].is_string());
+}
+
+TEST(HttpLimits, TheQueueOfUnverifiedSubmissionsIsBounded) {
+    // A runner that takes its time keeps the first submissions waiting.
+    const std::string folder = tempFolder("slow-runner");
+    const std::string runner = folder + "/slow-runner";
+    std::ofstream(runner) << "#!/bin/sh\nsleep 30\n";
+    fs::permissions(runner, fs::perms::owner_all);
+    std::vector<std::string> args = baseArgs();
+    args.insert(args.end(), {"--rate", "0", "--queue-limit", "2", "--runner", runner});
+    ServerProcess server(args);
+    ApiClient client(server.port());
+    const json claim = claimOf({"Ann", 1, 0, 0});
+    EXPECT_EQ(client.submit(idleTrialJournal(1, "Ann"), claim).status, 202);
+    EXPECT_EQ(client.submit(idleTrialJournal(2, "Ann"), claim).status, 202);
+    Answer full = client.submit(idleTrialJournal(3, "Ann"), claim);
+    EXPECT_EQ(full.status, 503);
+    EXPECT_TRUE(full.body["error"].is_string());
+    // A stop does not wait for the replay in hand.
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    fs::remove_all(folder);
+}
+
+TEST(HttpLimits, ThePageShowsNamesAsTextOnly) {
+    ServerProcess server(baseArgs());
+    ApiClient client(server.port());
+    int status = 0;
+    const std::string page = client.getText("/", &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_NE(page.find("<script src=\"/board.js\""), std::string::npos);
+    const std::string script = client.getText("/board.js", &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_NE(script.find("td.textContent = text"), std::string::npos);
+    for (const char* markup : {"innerHTML", "outerHTML", "insertAdjacentHTML", "document.write"})
+        EXPECT_EQ(script.find(markup), std::string::npos) << markup;
+}
+
+}  // namespace

@@ -1,0 +1,444 @@
+// bench_server: figures for torumerika-server. Replay throughput on 5-minute sessions (one
+// worker, then two, in the same run), latencies with 100,000 records stored and 64 clients, the
+// time from submit to verdict, and the others' latency while one address floods the server.
+// Everything runs on 127.0.0.0/8 and stops by itself; every process started is stopped by pid.
+
+#include "http_probe.h"
+#include "server/board_store.h"
+#include "server/iso_week.h"
+#include "server/replay.h"
+#include "server/sql_connection.h"
+
+#include <nlohmann/json.hpp>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <regex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+std::string tap(long long frame, const char* key) {
+    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";
+}
+
+// A TrialMode session of about five minutes with no shot fired: before each fifth miss the game
+// is paused and resumed ("Return" starts the misses afresh), 18 times, then the fifth miss, the
+// name and Shift + Ctrl. Each game: first frame G, four misses by G+790, Esc in G+800, the pause
+// screen open in G+889, the next game's first frame in G+935; the fifth miss ends it in G+990
+// and the result screen is built in G+1035.
+std::string sessionJournal(std::uint32_t seed, const std::string& name, long long* frames) {
+    std::string script = "0 seed " + std::to_string(seed) + "\n" + tap(490, "Z");
+    long long game = 536;
+    for (int cycle = 0; cycle < 18; ++cycle) {
+        script += tap(game + 800, "ESCAPE") + tap(game + 889, "Z");
+        game += 935;
+    }
+    const long long result = game + 1035;
+    script += std::to_string(result + 5) + " text " + name + "\n" + std::to_string(result + 60) + " key RSHIFT down\n" +
+              std::to_string(result + 60) + " key LCONTROL down\n" + std::to_string(result + 110) + " end\n";
+    if (frames) *frames = result + 110;
+    return std::string("torumerika-journal 1 ") + TORUMERIKA_RELEASE + "\n" + script;
+}
+
+// A whole TrialMode game with no shot, 1,700 frames: the journal clients send most.
+std::string shortJournal(std::uint32_t seed, const std::string& name) {
+    return std::string("torumerika-journal 1 ") + TORUMERIKA_RELEASE + "\n0 seed " + std::to_string(seed) + "\n" +
+           tap(490, "Z") + "1576 text " + name + "\n1631 key RSHIFT down\n1631 key LCONTROL down\n1681 end\n";
+}
+
+std::string submitBody(const std::string& journal, const std::string& name) {
+    return json{{"journal", journal}, {"claim", {{"name", name}, {"level", 1}, {"points", 0}, {"levelProgress", 0}}}}
+        .dump();
+}
+
+class Server {
+public:
+    explicit Server(std::vector<std::string> args) {
+        static int started = 0;
+        log_ = fs::temp_directory_path() /
+               ("bench-server-" + std::to_string(getpid()) + "-" + std::to_string(++started) + ".log");
+        args.insert(args.begin(), TORUMERIKA_SERVER_BIN);
+        args.insert(args.end(), {"--port", "0"});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            FILE* out = std::fopen(log_.c_str(), "w");
+            dup2(fileno(out), 2);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        const std::regex serving(":([0-9]+)/ \\(");
+        for (int k = 0; k < 3000 && port_ == 0; ++k) {
+            std::ifstream in(log_);
+            std::string text((std::istreambuf_iterator<char>(in)), {});
+            std::smatch m;
+            if (std::regex_search(text, m, serving)) port_ = std::stoi(m[1]);
+            else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (port_ == 0) {
+            std::fprintf(stderr, "bench_server: the server did not start\n");
+            std::exit(1);
+        }
+    }
+    ~Server() {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        if (!getenv("KEEP_LOG")) fs::remove(log_);
+    }
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    fs::path log_;
+};
+
+// Submits `journals` and waits until every one is judged; seconds taken.
+double verifyAll(int port, const std::vector<std::pair<std::string, std::string>>& journals) {
+    HttpProbe client("127.0.0.1", port);
+    std::vector<std::string> ids;
+    const auto start = Clock::now();
+    for (const auto& [journal, name] : journals) {
+        std::string body;
+        if (client.request("POST", "/api/v1/submissions", submitBody(journal, name), &body) != 202) {
+            std::fprintf(stderr, "bench_server: a submission was refused: %s\n", body.c_str());
+            std::exit(1);
+        }
+        ids.push_back(json::parse(body)["id"]);
+    }
+    for (const std::string& id : ids) {
+        for (;;) {
+            std::string body;
+            client.request("GET", "/api/v1/submissions/" + id, "", &body);
+            const std::string status = json::parse(body)["status"];
+            if (status == "accepted") break;
+            if (status == "rejected") {
+                std::fprintf(stderr, "bench_server: a genuine journal was rejected: %s\n", body.c_str());
+                std::exit(1);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    return seconds(Clock::now() - start);
+}
+
+std::vector<std::string> serverArgs(const fs::path& data) {
+    return {"--data", data.string(), "--runner", TORUMERIKA_RUNNER_BIN, "--game-data", TORUMERIKA_ITEM_DIR};
+}
+
+void throughput(const fs::path& root) {
+    long long frames = 0;
+    const std::string journal = sessionJournal(1, "Bench", &frames);
+    std::printf("== verification throughput: a %lld-frame session (%.1f minutes of play)\n", frames, frames / 3600.0);
+    // One replay alone, process start included.
+    server::ReplayLimits limits;
+    limits.memoryBytes = 0;
+    double alone = 1e9;
+    for (int k = 0; k < 3; ++k) {
+        const auto start = Clock::now();
+        server::ReplayOutcome out = server::replayJournal(TORUMERIKA_RUNNER_BIN, TORUMERIKA_ITEM_DIR,
+                                                          (root / "alone").string(), journal, frames, limits);
+        alone = std::min(alone, seconds(Clock::now() - start));
+        if (!out.problem.empty() || out.records.size() != 1) {
+            std::fprintf(stderr, "bench_server: the session did not replay to one record: %s\n", out.problem.c_str());
+            std::exit(1);
+        }
+    }
+    std::printf("one replay, runner process start included: %.3f s (%.0f frames/s)\n", alone, frames / alone);
+    double rate[3] = {};
+    for (int workers : {1, 2}) {
+        const fs::path data = root / ("throughput-" + std::to_string(workers));
+        std::vector<std::string> args = serverArgs(data);
+        args.insert(args.end(), {"--workers", std::to_string(workers), "--rate", "0"});
+        Server server(args);
+        std::vector<std::pair<std::string, std::string>> journals;
+        const int count = 6 * workers;
+        for (int k = 0; k < count; ++k) {
+            const std::string name = "W" + std::to_string(workers) + "-" + std::to_string(k);
+            journals.emplace_back(sessionJournal(100 * workers + k, name, nullptr), name);
+        }
+        const double took = verifyAll(server.port(), journals);
+        rate[workers] = count / took;
+        std::printf("%d worker%s: %d sessions verified in %.2f s = %.2f sessions/s, %.2f per worker\n", workers,
+                    workers > 1 ? "s" : "", count, took, rate[workers], rate[workers] / workers);
+    }
+    std::printf("2 workers against 1: %.2fx (machine: %u cores)\n", rate[2] / rate[1], std::thread::hardware_concurrency());
+}
+
+struct Latencies {
+    std::mutex mutex;
+    std::vector<double> ms;
+    void add(double value) {
+        std::lock_guard lock(mutex);
+        ms.push_back(value);
+    }
+    double at(double q) {
+        if (ms.empty()) return 0;
+        std::sort(ms.begin(), ms.end());
+        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
+    }
+};
+
+// 100,000 accepted records, as many submissions, a third of them this week.
+std::vector<std::string> fillBoard(const fs::path& data, int records) {
+    fs::create_directories(data);
+    const std::string path = (data / "board.sqlite3").string();
+    { server::BoardStore migrate(path, "", 1); }
+    auto c = server::openSqlite(path);
+    std::mt19937 chance(7);
+    std::set<long long> seen;
+    std::set<std::pair<std::string, long long>> seenWeek;
+    std::vector<std::string> ids;
+    const long long now = server::nowMs();
+    c->begin();
+    for (int k = 0; k < records; ++k) {
+        char id[40];
+        std::snprintf(id, sizeof id, "%032x", 0x10000000 + k);
+        const long long points = std::uniform_int_distribution<long long>(0, 200000)(chance) / 10 * 10;
+        const long long at = k % 3 == 0 ? now - std::uniform_int_distribution<long long>(0, 3600000)(chance)
+                                        : now - std::uniform_int_distribution<long long>(8, 365)(chance) * 86400000LL;
+        const std::string week = server::isoWeek(at);
+        const std::string name = "Player" + std::to_string(k % 5000);
+        c->run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points, claim_progress, status,"
+               " submitted_at, decided_at, attempts) VALUES ($1, $2, $3, 1, $4, 0, 'accepted', $5, $5, 1)",
+               {std::string(id), shortJournal(static_cast<std::uint32_t>(k), name), name, points, at});
+        c->run("INSERT INTO records (id, name, level, points, level_progress, at, week, game_digest, later_all,"
+               " later_week) VALUES ($1, $2, 1, $3, 0, $4, $5, $6, $7, $8)",
+               {std::string(id), name, points, at, week, "bench-" + std::string(id),
+                static_cast<long long>(!seen.insert(points).second),
+                static_cast<long long>(!seenWeek.insert({week, points}).second)});
+        ids.push_back(id);
+    }
+    c->commit();
+    return ids;
+}
+
+void loaded(const fs::path& root) {
+    const int kRecords = 100000, kClients = 64, kRounds = 40;
+    const fs::path data = root / "full";
+    const auto fillStart = Clock::now();
+    const std::vector<std::string> ids = fillBoard(data, kRecords);
+    std::printf("\n== %d records stored (filled in %.1f s), %d clients at once on loopback\n", kRecords,
+                seconds(Clock::now() - fillStart), kClients);
+    std::vector<std::string> args = serverArgs(data);
+    args.insert(args.end(), {"--rate", "0", "--queue-limit", "100000"});
+    Server server(args);
+    Latencies submit, page, deep, around, week;
+    std::atomic<int> failures{0};
+    std::atomic<std::uint32_t> seed{5000000};
+    std::mutex idsMutex;
+    std::vector<std::string> submitted;
+    std::vector<std::thread> clients;
+    std::barrier ready(kClients);
+    const auto start = Clock::now();
+    for (int t = 0; t < kClients; ++t) {
+        clients.emplace_back([&, t] {
+            HttpProbe client("127.0.0.1", server.port());
+            std::mt19937 chance(static_cast<unsigned>(t));
+            std::string warm;
+            client.request("GET", "/api/v1/boards/week?limit=1", "", &warm);  // its connection, untimed
+            ready.arrive_and_wait();
+            for (int k = 0; k < kRounds; ++k) {
+                std::string body;
+                const auto begin = Clock::now();
+                int status = 0;
+                Latencies* into = nullptr;
+                switch ((k + t) % 8) {
+                    case 0: {
+                        const std::string name = "L" + std::to_string(seed++);
+                        status = client.request("POST", "/api/v1/submissions",
+                                                submitBody(shortJournal(seed, name), name), &body);
+                        into = &submit;
+                        if (status == 202) {
+                            std::lock_guard lock(idsMutex);
+                            submitted.push_back(json::parse(body)["id"]);
+                            status = 200;
+                        }
+                        break;
+                    }
+                    case 1:
+                    case 2:
+                        status = client.request("GET", "/api/v1/boards/alltime?limit=100", "", &body);
+                        into = &page;
+                        break;
+                    case 3: {
+                        const long long offset = std::uniform_int_distribution<long long>(0, kRecords - 100)(chance);
+                        status = client.request("GET", "/api/v1/boards/alltime?limit=100&offset=" + std::to_string(offset),
+                                                "", &body);
+                        into = &deep;
+                        break;
+                    }
+                    case 4:
+                    case 5: {
+                        const std::string& id = ids[std::uniform_int_distribution<std::size_t>(0, ids.size() - 1)(chance)];
+                        status = client.request("GET", "/api/v1/boards/alltime?around=" + id + "&n=5", "", &body);
+                        into = &around;
+                        break;
+                    }
+                    default:
+                        status = client.request("GET", "/api/v1/boards/week?limit=100", "", &body);
+                        into = &week;
+                }
+                into->add(seconds(Clock::now() - begin) * 1000);
+                if (status != 200) ++failures;
+            }
+        });
+    }
+    for (std::thread& c : clients) c.join();
+    const double took = seconds(Clock::now() - start);
+    std::printf("%d requests in %.2f s (%.0f/s), %d not answered 200/202\n", kClients * kRounds, took,
+                kClients * kRounds / took, failures.load());
+    std::printf("submit:                 p50 %7.2f ms  p99 %7.2f ms\n", submit.at(0.5), submit.at(0.99));
+    std::printf("all-time top 100:       p50 %7.2f ms  p99 %7.2f ms\n", page.at(0.5), page.at(0.99));
+    std::printf("page of 100 at a random offset: p50 %7.2f ms  p99 %7.2f ms\n", deep.at(0.5), deep.at(0.99));
+    std::printf("around a record (n=5):  p50 %7.2f ms  p99 %7.2f ms\n", around.at(0.5), around.at(0.99));
+    std::printf("week page of 100:       p50 %7.2f ms  p99 %7.2f ms\n", week.at(0.5), week.at(0.99));
+
+    // The queue is judged in order of arrival: it has drained when the last one is judged.
+    HttpProbe client("127.0.0.1", server.port());
+    const auto drain = Clock::now();
+    for (const std::string& id : {submitted.back()}) {
+        for (std::string body;;) {
+            client.request("GET", "/api/v1/submissions/" + id, "", &body);
+            if (json::parse(body)["status"] == "accepted" || json::parse(body)["status"] == "rejected") break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    std::printf("the %zu submissions of the load judged %.1f s after it ended\n", submitted.size(),
+                seconds(Clock::now() - drain));
+    Latencies verdict;
+    for (int k = 0; k < 10; ++k) {
+        const std::string name = "V" + std::to_string(k);
+        const auto begin = Clock::now();
+        std::string body;
+        client.request("POST", "/api/v1/submissions", submitBody(shortJournal(9000000 + k, name), name), &body);
+        const std::string id = json::parse(body)["id"];
+        for (;;) {
+            client.request("GET", "/api/v1/submissions/" + id, "", &body);
+            if (json::parse(body)["status"] == "accepted" || json::parse(body)["status"] == "rejected") break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        verdict.add(seconds(Clock::now() - begin) * 1000);
+    }
+    std::printf("submit to verdict (a 1,681-frame game, after the load): p50 %.0f ms, max %.0f ms\n", verdict.at(0.5),
+                verdict.at(1.0));
+}
+
+void flood(const fs::path& root) {
+    const fs::path data = root / "full";
+    std::printf("\n== a flood from 127.0.0.2 against 16 clients from their own addresses (rate 5/s, burst 20)\n");
+    std::vector<std::string> args = serverArgs(data);
+    args.insert(args.end(), {"--rate", "5", "--burst", "20"});
+    Server server(args);
+    for (bool flooding : {false, true}) {
+        std::atomic<bool> stop{false};
+        std::atomic<long long> sent{0}, refused{0};
+        std::vector<std::thread> flooders;
+        if (flooding) {
+            for (int t = 0; t < 8; ++t) {
+                flooders.emplace_back([&] {
+                    HttpProbe client("127.0.0.2", server.port());
+                    while (!stop) {
+                        std::string body;
+                        int status = client.request("GET", "/api/v1/boards/alltime?limit=100", "", &body);
+                        ++sent;
+                        refused += status == 429;
+                    }
+                });
+            }
+        }
+        Latencies others;
+        std::atomic<int> failures{0};
+        std::vector<std::thread> clients;
+        for (int t = 0; t < 16; ++t) {
+            clients.emplace_back([&, t] {
+                HttpProbe client("127.0.1." + std::to_string(t + 1), server.port());
+                std::string warm;
+                client.request("GET", "/api/v1/boards/week?limit=1", "", &warm);  // its connection, untimed
+                for (int k = 0; k < 24; ++k) {  // 4 a second for 6 seconds: within their rate
+                    const auto begin = Clock::now();
+                    std::string body;
+                    if (client.request("GET", "/api/v1/boards/alltime?limit=100&offset=" + std::to_string(k * 100), "",
+                                       &body) != 200)
+                        ++failures;
+                    others.add(seconds(Clock::now() - begin) * 1000);
+                    std::this_thread::sleep_until(begin + std::chrono::milliseconds(250));
+                }
+            });
+        }
+        for (std::thread& c : clients) c.join();
+        stop = true;
+        for (std::thread& f : flooders) f.join();
+        std::printf("%-14s others' page of 100: p50 %6.2f ms  p99 %6.2f ms  (%d of 384 not 200)", flooding ? "with flood:" : "without flood:",
+                    others.at(0.5), others.at(0.99), failures.load());
+        if (flooding) std::printf("; the flood sent %lld, %lld answered 429", sent.load(), refused.load());
+        std::printf("\n");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
+    const fs::path root = fs::temp_directory_path() / ("bench-server-" + std::to_string(getpid()));
+    fs::create_directories(root);
+    if (only.empty() || only == "throughput") throughput(root);
+    if (only.empty() || only == "load") loaded(root);
+    if (only.empty() || only == "load") flood(root);
+    if (only == "probe" && argc > 4) {  // bench_server probe PORT PATH CLIENTS: one request kind, timed
+        const int port = std::atoi(argv[2]), clients = std::atoi(argv[4]);
+        const std::string path = argv[3];
+        Latencies got;
+        std::vector<std::thread> threads;
+        const auto start = Clock::now();
+        std::atomic<std::uint32_t> n{0};
+        for (int t = 0; t < clients; ++t)
+            threads.emplace_back([&] {
+                HttpProbe client("127.0.0.1", port);
+                for (int k = 0; k < 30; ++k) {
+                    std::string body;
+                    const auto begin = Clock::now();
+                    if (path == "submit") {
+                        const std::string name = "Q" + std::to_string(++n);
+                        client.request("POST", "/api/v1/submissions", submitBody(shortJournal(n + 7000000, name), name), &body);
+                    } else {
+                        client.request("GET", path, "", &body);
+                    }
+                    got.add(seconds(Clock::now() - begin) * 1000);
+                }
+            });
+        for (auto& t : threads) t.join();
+        std::printf("%d requests in %.2f s, p50 %.2f ms, p99 %.2f ms\n", clients * 30, seconds(Clock::now() - start),
+                    got.at(0.5), got.at(0.99));
+        return 0;
+    }
+    if (only == "fill") {  // a full board to look at by hand: bench_server fill DIR
+        fillBoard(argc > 2 ? argv[2] : "board", 100000);
+        return 0;
+    }
+    fs::remove_all(root);
+    return 0;
+}
