@@ -3,7 +3,7 @@
 // written as the window writes a journal (its header line, the input, `end`), with the record
 // the game itself wrote into its ranking.
 
-#include "platform/input_script.h"
+#include "platform/session/input_script.h"
 #include "scene/sim_fixture.h"
 #include "server/board_types.h"
 #include "server/player_name.h"
