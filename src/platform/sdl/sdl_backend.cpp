@@ -46,7 +46,7 @@ bool hasDisplay() {
 
 class WindowBackend final : public Backend {
 public:
-    WindowBackend(const WindowOptions& options, const std::vector<ScriptEvent>* replay)
+    WindowBackend(const WindowOptions& options, std::vector<ScriptEvent>* replay)
         : options_(options), replay_(replay) {}
 
     int open(int width, int height, const char* title) override {
@@ -184,7 +184,7 @@ private:
     }
 
     WindowOptions options_;
-    const std::vector<ScriptEvent>* replay_;
+    std::vector<ScriptEvent>* replay_;
     SessionInput session_;
     SDL_Window* window_ = nullptr;
     long long frame_ = -1;

@@ -6,10 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
-void SessionInput::start(const WindowOptions& options, const std::vector<ScriptEvent>* replay) {
+void SessionInput::start(const WindowOptions& options, std::vector<ScriptEvent>* replay) {
     pads_.start();
     traceFile_ = options.traceFile;
     if (!traceFile_.empty() && !(trace_ = std::fopen(traceFile_.c_str(), "w"))) {
@@ -17,7 +18,7 @@ void SessionInput::start(const WindowOptions& options, const std::vector<ScriptE
         traceFailed_ = true;
     }
     if (replay) {
-        replay_ = std::make_unique<ScriptPlayer>(*replay);
+        replay_ = std::make_unique<ScriptPlayer>(std::move(*replay));
         return;
     }
     if (!options.recordFile.empty()) journal_.addFile(options.recordFile, 0);

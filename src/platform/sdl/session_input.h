@@ -22,8 +22,8 @@ namespace platform {
 class SessionInput {
 public:
     // Opens the pads, and the journals (--record, the last session's) unless a journal is
-    // played back (`replay` not null).
-    void start(const WindowOptions& options, const std::vector<ScriptEvent>* replay);
+    // played back (`replay` not null, taken over by the player).
+    void start(const WindowOptions& options, std::vector<ScriptEvent>* replay);
 
     // A controller event, or the player's typing during a replay: taken here (true).
     bool event(const SDL_Event& event);
