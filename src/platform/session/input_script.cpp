@@ -278,8 +278,18 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
         }
     // A journal is in frame order already; sorting it anyway would take a second copy.
     const auto byFrame = [](const auto& a, const auto& b) { return a.frame < b.frame; };
-    if (!std::is_sorted(events.begin(), events.end(), byFrame))
+    if (!std::is_sorted(events.begin(), events.end(), byFrame)) {
         std::stable_sort(events.begin(), events.end(), byFrame);
+        // Lines out of frame order play in frame order: the clock must hold in that order too.
+        long long last = -1;
+        for (const ScriptEvent& event : events) {
+            if (event.kind != ScriptEvent::Clock) continue;
+            const std::string problem = checkClock(event, last);
+            if (problem.empty()) continue;
+            error = "frame " + std::to_string(event.frame) + ": " + problem;
+            return false;
+        }
+    }
     return true;
 }
 
