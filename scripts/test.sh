@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, and runs every test: unit, scene and picture
 # tests, the end-to-end runs of the real window (under Xvfb when no display is there), then the
-# same tests again under AddressSanitizer + UBSan, a short fuzzing run of the ranking reader, and
+# same tests again under AddressSanitizer + UBSan, a short fuzzing run of each file reader, and
 # the web page played in headless Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,10 +47,11 @@ diff -r "$root/build/icons" "$root/build-sanitize/icons" || same_data=1
 [ $same_data = 0 ] && echo "identical"
 [ $same_data = 0 ] || status=1
 
-if [ -x "$root/tools/fuzz_ranking/run.sh" ]; then
-  echo "== fuzzing the ranking reader"
-  "$root/tools/fuzz_ranking/run.sh" 30 || status=1
-fi
+# Each reader's fuzzer for half a minute: the ranking, the journal and input scripts, settings.ini.
+for target in ranking journal settings; do
+  echo "== fuzzing the $target reader"
+  "$root/scripts/fuzz.sh" "$target" 30 || status=1
+done
 echo "== the web page in headless Chromium"
 "$root/scripts/web.sh" --test | tee -a "$summary" || status=1
 grep -q '^web tests: ' "$summary" ||

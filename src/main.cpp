@@ -10,6 +10,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    platform::catchEndSignals();
     launcher::GameOptions options;
     const int status = launcher::parseCommandLine(argc, argv, options);
     if (status >= 0) return status;
@@ -23,5 +24,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::useWindow(options, std::move(replay));
-    return runGame();
+    return platform::windowExitStatus(runGame());
 }

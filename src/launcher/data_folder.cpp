@@ -58,7 +58,7 @@ DataChoice findDataFolder(const std::string& option, const std::string& workingF
 std::string chooseRankingFile(const DataChoice& data, const std::string& option,
                               const std::string& playerFolder) {
     if (!option.empty()) return option;
-    if (data.installed && !playerFolder.empty()) return playerFolder + "/" + kRankingName;
+    if (data.installed) return playerFolder.empty() ? "" : playerFolder + "/" + kRankingName;
     return data.folder + "/" + kRankingName;
 }
 

@@ -21,6 +21,7 @@ DataChoice findDataFolder(const std::string& option, const std::string& workingF
 
 // The ranking file: --ranking when given; the player's own under `playerFolder` when the data is
 // installed (read-only for the player); beside the data otherwise, where earlier versions kept it.
+// Empty for an installed game with no player folder: the install is never written.
 std::string chooseRankingFile(const DataChoice& data, const std::string& option,
                               const std::string& playerFolder);
 

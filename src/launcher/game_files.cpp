@@ -25,7 +25,13 @@ int locateGameFiles(const GameOptions& options) {
         return 1;
     }
     const std::string playerFolder = platform::xdgGameFolder(platform::XdgFolder::Data);
-    const std::string ranking = chooseRankingFile(data, options.rankingFile, playerFolder);
+    std::string ranking = chooseRankingFile(data, options.rankingFile, playerFolder);
+    // No home to keep it in (said where the home was looked for): this run's results live in a
+    // folder of their own that the system clears, never in the install.
+    if (ranking.empty()) {
+        const std::string folder = platform::temporaryGameFolder();
+        ranking = (folder.empty() ? std::string("/nonexistent") : folder) + "/RankData.csv";
+    }
     if (data.installed && options.rankingFile.empty()) {
         // A fresh player starts with the shipped ranking, or an empty one, never "read error".
         std::string reason;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -143,7 +144,7 @@ int runSim(SimOptions options, std::vector<std::string>* trace) {
         }
         moved = true;
     }
-    platform::useHeadless(options.headless);
+    platform::useHeadless(std::move(options.headless));
     int status = runGame();
     if (moved && chdir(previous) != 0) std::perror("torumerika-sim");
     platform::mapGamePaths("", "");

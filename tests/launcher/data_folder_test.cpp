@@ -102,6 +102,8 @@ TEST_F(DataFolder, RankingBesideTheDataUnlessInstalledOrNamed) {
     EXPECT_EQ(launcher::chooseRankingFile(data, "", "/home/p/.local/share/torumerika"),
               "/home/p/.local/share/torumerika/RankData.csv");
     EXPECT_EQ(launcher::chooseRankingFile(data, "/r.csv", "/x"), "/r.csv");
+    // No player folder known: never the install's own folder.
+    EXPECT_EQ(launcher::chooseRankingFile(data, "", ""), "");
 }
 
 TEST_F(DataFolder, PlayerRankingSeededEmptyOrLeftAlone) {

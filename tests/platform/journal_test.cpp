@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -167,6 +171,32 @@ TEST(Journal, AFileThatCannotBeWrittenRecordsNothingAndStopsNothing) {
     journal.addFile("/nonexistent-folder/journal.replay", 0);
     EXPECT_FALSE(journal.recording());
     record(journal, {{snapshot({key::Z}, 1, 3, 4), {"x"}, {5}}});
+}
+
+// A FIFO as --record or as the last session's journal: nobody reads it, so opening it for
+// writing would wait for ever before the first frame. It is refused at once; if it waited, the
+// test opens the reading end itself so that the writer comes loose, and fails.
+TEST(Journal, APipeOrADeviceIsRefusedWithoutWaiting) {
+    char folder[] = "/tmp/journal-fifo-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/journal.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        auto opened = std::async(std::launch::async, [&] {
+            platform::JournalWriter journal;
+            journal.addFile(path, 0);
+            return journal.recording();
+        });
+        const bool waited = opened.wait_for(std::chrono::seconds(3)) != std::future_status::ready;
+        if (waited) ::close(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+        EXPECT_FALSE(waited) << "opening the journal waited for a reader";
+        EXPECT_FALSE(opened.get());
+    }
+    struct stat info {};
+    EXPECT_TRUE(::stat(fifo.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    std::remove(fifo.c_str());
+    ::rmdir(folder);
 }
 
 }  // namespace

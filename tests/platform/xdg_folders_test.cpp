@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -58,7 +59,11 @@ TEST(XdgFolders, VariableWhenAbsoluteElseHomeDefault) {
     }
     ScopedVariable noData("XDG_DATA_HOME", nullptr);
     ScopedVariable noHome("HOME", nullptr);
-    EXPECT_EQ(platform::xdgGameFolder(platform::XdgFolder::Data), "");
+    // Without HOME the account's own home folder stands in, as the shell would find it.
+    const struct passwd* account = ::getpwuid(::getuid());
+    ASSERT_TRUE(account && account->pw_dir);
+    EXPECT_EQ(platform::xdgGameFolder(platform::XdgFolder::Data),
+              std::string(account->pw_dir) + "/.local/share/torumerika");
 }
 
 TEST(XdgFolders, MakesMissingFoldersAndRefusesAFileInTheWay) {

@@ -165,6 +165,9 @@ TEST(InputScript, AJournalIsCheckedWhole) {
          "line 3: the clock goes back from 30000 to 0 ms"},
         {header + "0 clock 5 4\n9 end\n", "line 2: the clock goes back from 5 to 4 ms"},
         {header + "0 clock 2147483647\n1 clock 0\n9 end\n", "line 3: the clock goes back"},
+        // Lines out of frame order play sorted: the clock is checked in that order too.
+        {header + "5 clock 400\n2 clock 401\n9 end\n",
+         "frame 5: the clock goes back from 401 to 400 ms"},
         {header + "0 clock 0\n1 clock 86400000\n9 end\n", nullptr},
         {header + "0 clock 0\n1 clock 86400001\n9 end\n", "line 3: the clock leaps 86400001 ms"},
         {header + "1080000 end\n", nullptr},

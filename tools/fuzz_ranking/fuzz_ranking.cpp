@@ -1,33 +1,15 @@
 // Fuzz target for the ranking reader: any bytes must read without a fault in both modes, and
-// a table read in full mode must survive writing and reading back unchanged.
+// a table read in full mode must survive writing and reading back unchanged. The files live in
+// memory (memory_files.cpp), behind the same calls the game makes.
 
 #include "records/ranking_file.h"
+#include "tools/fuzz_ranking/memory_files.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
-
-std::string folder() {
-    static std::string made = [] {
-        const char* base = std::getenv("FUZZ_RANKING_DIR");
-        std::string pattern = std::string(base ? base : "/tmp") + "/fuzz-ranking-XXXXXX";
-        if (!::mkdtemp(pattern.data())) std::abort();
-        return pattern;
-    }();
-    return made;
-}
-
-void writeBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-    std::fclose(file);
-}
 
 bool sameRecords(const RankingTable& a, const RankingTable& b) {
     if (a.count != b.count) return false;
@@ -44,9 +26,9 @@ bool sameRecords(const RankingTable& a, const RankingTable& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input = folder() + "/RankData.csv";
-    const std::string output = folder() + "/Rewritten.csv";
-    writeBytes(input, data, size);
+    const std::string input = "RankData.csv";
+    const std::string output = "Rewritten.csv";
+    platform::setMemoryFile(input, std::string(reinterpret_cast<const char*>(data), size));
 
     RankingTable top = readTopTen(input.c_str());
     if (top.records.size() != 10 || top.count < 0 || top.count > 10) std::abort();

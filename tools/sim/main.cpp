@@ -2,6 +2,7 @@
 #include "sim/sim_run.h"
 
 #include <cstdio>
+#include <utility>
 
 int main(int argc, char** argv) {
     sim::SimOptions options;
@@ -15,5 +16,5 @@ int main(int argc, char** argv) {
                      "                      [--settings FILE]\n");
         return 2;
     }
-    return sim::runSim(options);
+    return sim::runSim(std::move(options));
 }

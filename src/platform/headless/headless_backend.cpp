@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -26,8 +27,9 @@ int gWriteErrors = 0;
 
 class HeadlessBackend final : public Backend {
 public:
-    explicit HeadlessBackend(const HeadlessOptions& options)
-        : options_(options), player_(options.script) {}
+    HeadlessBackend(const HeadlessOptions& options,
+                    std::shared_ptr<const std::vector<ScriptEvent>> script)
+        : options_(options), player_(std::move(script)) {}
 
     int open(int, int, const char*) override {
         useSettingsFile(options_.settingsFile);
@@ -115,8 +117,12 @@ private:
 
 }  // namespace
 
-void useHeadless(const HeadlessOptions& options) {
-    useBackend([options] { return std::make_unique<HeadlessBackend>(options); });
+void useHeadless(HeadlessOptions options) {
+    auto script = std::make_shared<const std::vector<ScriptEvent>>(std::move(options.script));
+    options.script.clear();
+    useBackend([options = std::move(options), script] {
+        return std::make_unique<HeadlessBackend>(options, script);
+    });
 }
 
 const std::vector<std::uint8_t>& lastPresentedPixels() { return gPresented; }

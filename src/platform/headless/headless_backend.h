@@ -26,8 +26,9 @@ struct HeadlessOptions {
     std::string settingsFile;  // empty = the default settings, and no file is read or written
 };
 
-// From the next platform::init() on, the game runs headless with `options`.
-void useHeadless(const HeadlessOptions& options);
+// From the next platform::init() on, the game runs headless with `options` (pass them moved
+// when the script is long: it is then held once, by every run this call starts).
+void useHeadless(HeadlessOptions options);
 
 // Screenshots of the last headless run that could not be written.
 int headlessWriteErrors();

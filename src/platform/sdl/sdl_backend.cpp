@@ -29,6 +29,7 @@ namespace {
 
 WindowOptions gOptions;
 std::vector<ScriptEvent> gReplay;
+bool gTraceLost = false;
 
 constexpr const char* kNoDisplay =
     "no display to open the window on (is DISPLAY or WAYLAND_DISPLAY set?)";
@@ -45,7 +46,7 @@ bool hasDisplay() {
 
 class WindowBackend final : public Backend {
 public:
-    WindowBackend(const WindowOptions& options, const std::vector<ScriptEvent>* replay)
+    WindowBackend(const WindowOptions& options, std::vector<ScriptEvent>* replay)
         : options_(options), replay_(replay) {}
 
     int open(int width, int height, const char* title) override {
@@ -56,6 +57,8 @@ public:
             errorLine("%s", kNoDisplay);
             return -1;
         }
+        // The game's own handlers end it (end_signal.cpp); SDL's would only post a quit event.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             errorLine("cannot start SDL: %s", SDL_GetError());
             return -1;
@@ -100,6 +103,10 @@ public:
     int processMessages() override {
         if (!window_) return -1;
         ++frame_;
+        if (endSignal()) {
+            session_.closeButton();
+            return -1;
+        }
         InputSnapshot& in = input();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -139,7 +146,7 @@ public:
     }
 
     void close() override {
-        session_.stop(frame_);
+        if (!session_.stop(frame_)) gTraceLost = true;
         renderer::stop();
         sdl::detachWindow();
         if (window_) SDL_DestroyWindow(window_);
@@ -148,7 +155,10 @@ public:
     }
 
     int millis() override { return session_.millis(frame_, static_cast<int>(SDL_GetTicks())); }
-    void sleep(int ms) override { SDL_Delay(static_cast<Uint32>(ms)); }
+    void sleep(int ms) override {
+        // In short steps, so that a signal to end is seen within a few milliseconds.
+        for (; ms > 0 && !endSignal(); ms -= 10) SDL_Delay(static_cast<Uint32>(ms < 10 ? ms : 10));
+    }
     std::uint32_t seed() override {
         return session_.seed(static_cast<std::uint32_t>(SDL_GetPerformanceCounter()));
     }
@@ -174,7 +184,7 @@ private:
     }
 
     WindowOptions options_;
-    const std::vector<ScriptEvent>* replay_;
+    std::vector<ScriptEvent>* replay_;
     SessionInput session_;
     SDL_Window* window_ = nullptr;
     long long frame_ = -1;
@@ -193,5 +203,7 @@ void useWindow(const WindowOptions& options, std::vector<ScriptEvent> replay) {
 }
 
 const WindowOptions& windowOptions() { return gOptions; }
+
+bool traceLost() { return gTraceLost; }
 
 }  // namespace platform

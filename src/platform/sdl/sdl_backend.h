@@ -27,6 +27,17 @@ void useWindow(const WindowOptions& options = {}, std::vector<ScriptEvent> repla
 // What the entry point asked of the window.
 const WindowOptions& windowOptions();
 
+// From now on SIGTERM and SIGINT end the game at the next frame, cleanly (end_signal.cpp).
+void catchEndSignals();
+// The signal that asked the game to end; 0 when none did.
+int endSignal();
+// The program's exit status once the game has ended with `status`: a caught signal ends the
+// program by that signal (this call then does not return), and a trace that could not be
+// written whole turns success into 1.
+int windowExitStatus(int status);
+// Whether the --trace file lost lines (it could not be opened or written).
+bool traceLost();
+
 // The window's mode, as F11 and the settings change it.
 void setFullscreen(bool on);
 void setWindowSize(int width, int height);

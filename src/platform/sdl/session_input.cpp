@@ -6,16 +6,19 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
-void SessionInput::start(const WindowOptions& options, const std::vector<ScriptEvent>* replay) {
+void SessionInput::start(const WindowOptions& options, std::vector<ScriptEvent>* replay) {
     pads_.start();
-    if (!options.traceFile.empty() && !(trace_ = std::fopen(options.traceFile.c_str(), "w")))
-        errorLine("cannot write the trace %s: %s", options.traceFile.c_str(),
-                  std::strerror(errno));
+    traceFile_ = options.traceFile;
+    if (!traceFile_.empty() && !(trace_ = std::fopen(traceFile_.c_str(), "w"))) {
+        errorLine("cannot write the trace %s: %s", traceFile_.c_str(), std::strerror(errno));
+        traceFailed_ = true;
+    }
     if (replay) {
-        replay_ = std::make_unique<ScriptPlayer>(*replay);
+        replay_ = std::make_unique<ScriptPlayer>(std::move(*replay));
         return;
     }
     if (!options.recordFile.empty()) journal_.addFile(options.recordFile, 0);
@@ -72,14 +75,29 @@ int SessionInput::millis(long long frame, int real) {
 }
 
 void SessionInput::trace(long long frame, const std::string& fields) {
-    if (trace_) std::fprintf(trace_, "%s\n", traceLine(frame, fields).c_str());
+    if (!trace_) return;
+    // A full disk or /dev/full: said once at the end, and the program's status tells it.
+    if (std::fprintf(trace_, "%s\n", traceLine(frame, fields).c_str()) < 0 && !traceFailed_) {
+        traceFailed_ = true;
+        traceError_ = errno;
+    }
 }
 
-void SessionInput::stop(long long frame) {
-    if (trace_) std::fclose(trace_);
+bool SessionInput::stop(long long frame) {
+    if (trace_) {
+        const bool flushed = std::fflush(trace_) == 0 && !std::ferror(trace_);
+        if (!flushed && !traceFailed_) traceError_ = errno ? errno : EIO;
+        if (std::fclose(trace_) != 0 && flushed && !traceFailed_) traceError_ = errno;
+        if (traceError_) {
+            traceFailed_ = true;
+            errorLine("cannot write the trace %s: %s", traceFile_.c_str(),
+                      std::strerror(traceError_));
+        }
+    }
     trace_ = nullptr;
     journal_.finish(frame);
     pads_.stop();
+    return !traceFailed_;
 }
 
 }  // namespace platform

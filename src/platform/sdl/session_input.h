@@ -22,8 +22,8 @@ namespace platform {
 class SessionInput {
 public:
     // Opens the pads, and the journals (--record, the last session's) unless a journal is
-    // played back (`replay` not null).
-    void start(const WindowOptions& options, const std::vector<ScriptEvent>* replay);
+    // played back (`replay` not null, taken over by the player).
+    void start(const WindowOptions& options, std::vector<ScriptEvent>* replay);
 
     // A controller event, or the player's typing during a replay: taken here (true).
     bool event(const SDL_Event& event);
@@ -43,7 +43,8 @@ public:
 
     std::uint32_t seed(std::uint32_t real);
     int millis(long long frame, int real);
-    void stop(long long frame);
+    // Ends the journal and the trace; false when the trace lost lines (said on stderr).
+    bool stop(long long frame);
 
 private:
     Gamepads pads_;
@@ -51,6 +52,9 @@ private:
     JournalWriter journal_;
     std::unique_ptr<ScriptPlayer> replay_;
     std::FILE* trace_ = nullptr;
+    std::string traceFile_;
+    bool traceFailed_ = false;
+    int traceError_ = 0;
     int cursorX_ = 0, cursorY_ = 0;
     int mouseX_ = INT_MIN, mouseY_ = INT_MIN;
 };

@@ -186,6 +186,20 @@ std::string checkClock(const ScriptEvent& event, long long& last) {
     return "";
 }
 
+// The lines of a regular file, counted ahead so that its events take their room once, not
+// twice over as a growing list would. Reads no further than a script may reach.
+std::size_t countLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::size_t lines = 1, read = 0;
+    char block[1 << 16];
+    while (read <= kMostScriptBytes && in.read(block, sizeof block).gcount() > 0) {
+        const std::size_t got = static_cast<std::size_t>(in.gcount());
+        lines += static_cast<std::size_t>(std::count(block, block + got, '\n'));
+        read += got;
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::string gameRelease() {
@@ -262,8 +276,20 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
                     std::to_string(endFrame);
             return false;
         }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    // A journal is in frame order already; sorting it anyway would take a second copy.
+    const auto byFrame = [](const auto& a, const auto& b) { return a.frame < b.frame; };
+    if (!std::is_sorted(events.begin(), events.end(), byFrame)) {
+        std::stable_sort(events.begin(), events.end(), byFrame);
+        // Lines out of frame order play in frame order: the clock must hold in that order too.
+        long long last = -1;
+        for (const ScriptEvent& event : events) {
+            if (event.kind != ScriptEvent::Clock) continue;
+            const std::string problem = checkClock(event, last);
+            if (problem.empty()) continue;
+            error = "frame " + std::to_string(event.frame) + ": " + problem;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -280,6 +306,7 @@ bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, 
         error = "cannot read the input script " + path;
         return false;
     }
+    if (S_ISREG(info.st_mode)) events.reserve(events.size() + countLines(path));
     std::string problem;
     if (parseInputScript(in, events, problem)) return true;
     error = path + ": " + problem;
@@ -307,6 +334,7 @@ bool loadJournal(const std::string& path, std::vector<ScriptEvent>& events, std:
         return false;
     }
     in.seekg(0);
+    events.reserve(events.size() + countLines(path));
     std::string problem;
     if (parseInputScript(in, events, problem)) return true;
     error = path + ": " + problem;

@@ -4,6 +4,10 @@
 #include "platform/input/key_names.h"
 #include "platform/platform.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -31,9 +35,23 @@ void JournalWriter::addFile(const std::string& path, std::size_t byteLimit) {
     File file;
     file.path = path;
     file.limit = byteLimit;
-    file.file = std::fopen(path.c_str(), "w");
-    if (!file.file) {
+    // A journal goes into a regular file only. A FIFO would hold the window before its first
+    // frame until someone reads it, and any later write could stall a frame; a device keeps
+    // nothing to replay. Opening without blocking tells them apart before anything waits.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        errorLine("cannot record the journal in %s: it is not a regular file", path.c_str());
+        return;
+    }
+    if (fd < 0 && errno == ENXIO) {  // a FIFO nobody reads
+        errorLine("cannot record the journal in %s: it is not a regular file", path.c_str());
+        return;
+    }
+    if (fd < 0 || ::ftruncate(fd, 0) != 0 || !(file.file = ::fdopen(fd, "w"))) {
         errorLine("cannot record the journal in %s: %s", path.c_str(), std::strerror(errno));
+        if (fd >= 0) ::close(fd);
         return;
     }
     const std::string header = journalHeader() + "\n";

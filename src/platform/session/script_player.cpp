@@ -4,8 +4,12 @@
 
 namespace platform {
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> script) : script_(std::move(script)) {
-    for (const ScriptEvent& event : script_) {
+ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> script)
+    : ScriptPlayer(std::make_shared<const std::vector<ScriptEvent>>(std::move(script))) {}
+
+ScriptPlayer::ScriptPlayer(std::shared_ptr<const std::vector<ScriptEvent>> script)
+    : script_(script ? std::move(script) : std::make_shared<const std::vector<ScriptEvent>>()) {
+    for (const ScriptEvent& event : *script_) {
         if (event.kind == ScriptEvent::Seed && !hasSeed_) {
             hasSeed_ = true;
             seed_ = event.seed;
@@ -20,8 +24,9 @@ bool ScriptPlayer::playFrame(long long frame, InputSnapshot& in) {
     if (end_ >= 0 && frame >= end_) return false;
     bool closed = false;
     bool lookedAway = false;
-    while (next_ < script_.size() && script_[next_].frame <= frame) {
-        const ScriptEvent& event = script_[next_++];
+    const std::vector<ScriptEvent>& script = *script_;
+    while (next_ < script.size() && script[next_].frame <= frame) {
+        const ScriptEvent& event = script[next_++];
         switch (event.kind) {
             case ScriptEvent::Key:
                 keys_[event.code & 0xFF] = event.down ? 0x80 : 0;

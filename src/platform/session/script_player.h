@@ -8,6 +8,7 @@
 #include "platform/input/pad_mapping.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -15,6 +16,9 @@ namespace platform {
 class ScriptPlayer {
 public:
     explicit ScriptPlayer(std::vector<ScriptEvent> script);
+    // Plays a script others hold too (the runner's options), without a copy of its own: a long
+    // journal is held in memory once.
+    explicit ScriptPlayer(std::shared_ptr<const std::vector<ScriptEvent>> script);
 
     // The script's seed of the random source, if it names one.
     bool hasSeed() const { return hasSeed_; }
@@ -33,7 +37,7 @@ public:
     bool readClock(int& ms);
 
 private:
-    std::vector<ScriptEvent> script_;
+    std::shared_ptr<const std::vector<ScriptEvent>> script_;
     std::size_t next_ = 0;
     bool hasSeed_ = false;
     std::uint32_t seed_ = 0;
