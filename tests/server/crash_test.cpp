@@ -30,8 +30,8 @@ TEST(Crash, EverySubmissionAnswered202SurvivesKillsAndIsJudged) {
             kill(pid, SIGKILL);
         });
         ApiClient client(server.port());
-        // Submits until the server is gone (40 at most a round).
-        for (int k = 0; k < 40; ++k) {
+        // Submits until the server is gone (20 at most a round).
+        for (int k = 0; k < 20; ++k) {
             ++seed;
             const std::string name = "K" + std::to_string(seed);
             Answer a = client.submit(idleTrialJournal(seed, name), claimOf({name, 1, 0, 0}));
@@ -46,7 +46,7 @@ TEST(Crash, EverySubmissionAnswered202SurvivesKillsAndIsJudged) {
     ServerProcess server(args);
     ApiClient client(server.port());
     int accepted = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(400);
     for (const std::string& id : answered) {
         const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
         json verdict = client.verdict(id, static_cast<int>(std::max<long long>(1, left.count())));

@@ -10,6 +10,7 @@
 #include "server/rank_data.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -69,6 +70,8 @@ inline simtest::Run playScript(const std::string& script, long long frames, std:
         std::ifstream in(workdir + "/../Item/RankData.csv", std::ios::binary);
         *ranking = std::string(std::istreambuf_iterator<char>(in), {});
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(workdir).parent_path(), ignored);
     return run;
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,9 +26,19 @@ namespace servertest {
 
 namespace fs = std::filesystem;
 
+// A fresh folder, removed when the test program ends.
 inline std::string tempFolder(const std::string& name) {
+    static std::vector<std::string>* made = [] {
+        static std::vector<std::string> folders;
+        std::atexit([] {
+            std::error_code ignored;
+            for (const std::string& f : folders) fs::remove_all(f, ignored);
+        });
+        return &folders;
+    }();
     std::string path = (fs::temp_directory_path() / ("torumerika-server-test-" + name + "-XXXXXX")).string();
     if (!mkdtemp(path.data())) ADD_FAILURE() << "cannot make " << path;
+    made->push_back(path);
     return path;
 }
 
