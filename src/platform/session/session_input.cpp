@@ -1,29 +1,34 @@
-#include "platform/sdl/session_input.h"
+#include "platform/session/session_input.h"
 
-#include "platform/desktop/xdg_folders.h"
 #include "platform/platform.h"
 #include "platform/session/trace_line.h"
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
-void SessionInput::start(const WindowOptions& options, const std::vector<ScriptEvent>* replay) {
-    pads_.start();
-    if (!options.traceFile.empty() && !(trace_ = std::fopen(options.traceFile.c_str(), "w")))
-        errorLine("cannot write the trace %s: %s", options.traceFile.c_str(),
-                  std::strerror(errno));
-    if (replay) {
-        replay_ = std::make_unique<ScriptPlayer>(*replay);
-        return;
-    }
-    if (!options.recordFile.empty()) journal_.addFile(options.recordFile, 0);
-    const std::string lastSession = lastSessionJournalPath();
-    if (!lastSession.empty()) journal_.addFile(lastSession, kLastSessionBytes);
+SessionInput::~SessionInput() {
+    if (traceFile_) std::fclose(traceFile_);
 }
 
-bool SessionInput::event(const SDL_Event& event) { return pads_.handle(event, pad_); }
+void SessionInput::replay(const std::vector<ScriptEvent>& replay) {
+    replay_ = std::make_unique<ScriptPlayer>(replay);
+}
+
+void SessionInput::record(const std::string& path, std::size_t byteLimit) {
+    if (!replay_ && !path.empty()) journal_.addFile(path, byteLimit);
+}
+
+void SessionInput::traceInto(const std::string& path) {
+    if (!path.empty() && !(traceFile_ = std::fopen(path.c_str(), "w")))
+        errorLine("cannot write the trace %s: %s", path.c_str(), std::strerror(errno));
+}
+
+void SessionInput::traceInto(std::function<void(const std::string&)> sink) {
+    traceSink_ = std::move(sink);
+}
 
 void SessionInput::typed(const std::string& utf8) {
     if (replay_) return;
@@ -72,14 +77,16 @@ int SessionInput::millis(long long frame, int real) {
 }
 
 void SessionInput::trace(long long frame, const std::string& fields) {
-    if (trace_) std::fprintf(trace_, "%s\n", traceLine(frame, fields).c_str());
+    if (!traceFile_ && !traceSink_) return;
+    const std::string line = traceLine(frame, fields);
+    if (traceFile_) std::fprintf(traceFile_, "%s\n", line.c_str());
+    if (traceSink_) traceSink_(line);
 }
 
 void SessionInput::stop(long long frame) {
-    if (trace_) std::fclose(trace_);
-    trace_ = nullptr;
+    if (traceFile_) std::fclose(traceFile_);
+    traceFile_ = nullptr;
     journal_.finish(frame);
-    pads_.stop();
 }
 
 }  // namespace platform
