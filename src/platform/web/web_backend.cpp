@@ -168,11 +168,13 @@ public:
         emscripten_set_blur_callback(window, nullptr, EM_FALSE, onBlur);
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
         session_.traceInto([](const std::string& line) { page::trace(line); });
-        std::string replay, error;
-        if (page::replayAsked(replay, error)) {
+        std::string replay, url, error;
+        if (page::replayAsked(replay, url, error)) {
             // A journal is checked whole before the game starts: a bad one never starts a run.
+            // Its faults name it as the address did, not by the page's copy.
             std::vector<ScriptEvent> events;
-            if (error.empty() && !loadJournal(replay, events, error)) error = "the replay " + error;
+            if (error.empty() && !loadJournal(replay, events, error))
+                error = "the replay " + url + error.substr(error.rfind(replay, 0) == 0 ? replay.size() : 0);
             if (!error.empty()) {
                 page::say(error);
                 renderer::stop();

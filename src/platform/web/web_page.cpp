@@ -68,9 +68,10 @@ EM_ASYNC_JS(int, syncSaved, (), {
 EM_JS(void, syncLater, (), { TORUMERIKA.store(); });
 
 // A text of the page's: which one (0 the journal's file, 1 the fetched replay, 2 why the fetch
-// failed), copied into `out` when it has room; returns the room it needs.
+// failed, 3 the replay's address), copied into `out` when it has room; returns the room it needs.
 EM_JS(int, pageText, (int which, char* out, int size), {
-    const text = [TORUMERIKA.journalFile, TORUMERIKA.replayFile, TORUMERIKA.replayError][which] || "";
+    const text = [TORUMERIKA.journalFile, TORUMERIKA.replayFile, TORUMERIKA.replayError,
+                  TORUMERIKA.replayUrl][which] || "";
     if (out) stringToUTF8(text, out, size);
     return lengthBytesUTF8(text) + 1;
 });
@@ -104,9 +105,10 @@ bool persist() { return syncSaved() != 0; }
 void persistLater() { syncLater(); }
 std::string journalPath() { return text(0); }
 
-bool replayAsked(std::string& path, std::string& error) {
+bool replayAsked(std::string& path, std::string& url, std::string& error) {
     const int state = replayState();
     if (state == 0) return false;
+    url = text(3);
     if (state > 0) path = text(1);
     else error = text(2);
     return true;

@@ -30,6 +30,6 @@ void persistLater();
 // Where the session's journal is kept: in the saved folder, so the browser keeps the last one.
 std::string journalPath();
 // `replay=URL` in the page's address: true, with the journal fetched into `path` or what went
-// wrong in `error`.
-bool replayAsked(std::string& path, std::string& error);
+// wrong in `error`; `url` as the address gave it.
+bool replayAsked(std::string& path, std::string& url, std::string& error);
 }  // namespace platform::page

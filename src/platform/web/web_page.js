@@ -28,8 +28,9 @@ var TORUMERIKA = {
   },
 
   // This session's journal as it stands, ended where the game is now, so that it replays.
+  // (Called straight: ccall would hand back a promise while the game's loop sleeps.)
   journalSoFar: function () {
-    return Module.ccall("torumerika_journal_so_far", "string", [], []);
+    return UTF8ToString(Module["_torumerika_journal_so_far"]());
   },
 
   // Hands the journal to the player as a file.
