@@ -69,7 +69,7 @@ if [ -s "$out/page-session.replay" ]; then
   if cmp -s "$work/want.jsonl" "$out/sim-replay.jsonl"; then
     echo "PASS runner-replays-the-page's-journal ($(wc -l <"$work/want.jsonl") lines)" | tee -a "$out/cases.txt"
   else
-    first=$(cmp "$work/want.jsonl" "$out/sim-replay.jsonl" 2>&1 | sed -n 's/.*line \([0-9]*\).*/\1/p')
+    first=$(cmp "$work/want.jsonl" "$out/sim-replay.jsonl" 2>&1 | sed -n 's/.*line \([0-9]*\).*/\1/p' || true)
     echo "FAIL runner-replays-the-page's-journal: line ${first:-?}: page $(sed -n "${first:-1}p" "$work/want.jsonl"), runner $(sed -n "${first:-1}p" "$out/sim-replay.jsonl") $(head -c 300 "$work/sim-replay.log")" |
       tee -a "$out/cases.txt"
   fi
