@@ -166,6 +166,51 @@ TEST(Journal, PastItsBoundAJournalEndsWhereItStandsAndStillPlays) {
     std::remove(path.c_str());
 }
 
+// The page hands the player the journal of a session still going on: it ends before the frame
+// under way (whose clock is not all read yet), replays every frame before it, and leaves the
+// journal being written whole.
+TEST(Journal, TakenWhileStillWrittenItEndsBeforeTheFrameUnderWayAndReplays) {
+    const std::string path = tempPath("sofar");
+    platform::JournalWriter journal;
+    std::string text;
+    EXPECT_FALSE(journal.soFar(0, text));  // nothing recorded
+    journal.addFile(path, 0);
+    journal.seed(7);
+    const long long now = 10;
+    for (long long f = 0; f <= now; ++f) {
+        journal.frameInput(f, snapshot({}, 0, static_cast<int>(f), 1));
+        journal.clockRead(f, static_cast<int>(f * 20 + 3));
+    }
+    ASSERT_TRUE(journal.soFar(now, text));
+    std::istringstream in(text);
+    std::vector<platform::ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(platform::parseInputScript(in, events, error)) << error << "\n" << text;
+    platform::ScriptPlayer player(events);
+    EXPECT_EQ(player.seed(), 7u);
+    for (long long f = 0; f < now; ++f) {
+        InputSnapshot snap;
+        ASSERT_TRUE(player.playFrame(f, snap)) << f;
+        EXPECT_EQ(snap.mouseX, f);
+        int ms = -1;
+        EXPECT_TRUE(player.readClock(ms));
+        EXPECT_EQ(ms, f * 20 + 3);
+    }
+    InputSnapshot snap;
+    EXPECT_FALSE(player.playFrame(now, snap));
+
+    // The session goes on and its own journal ends where the session does, once.
+    journal.frameInput(now + 1, snapshot({}, 0, 50, 1));
+    journal.finish(now + 1);
+    const std::vector<platform::ScriptEvent> whole = load(path);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(whole.back().kind, platform::ScriptEvent::End);
+    EXPECT_EQ(whole.back().frame, now + 2);
+    ASSERT_TRUE(journal.soFar(now + 5, text));
+    EXPECT_EQ(text.find("# the journal as it stood"), std::string::npos);
+    std::remove(path.c_str());
+}
+
 TEST(Journal, AFileThatCannotBeWrittenRecordsNothingAndStopsNothing) {
     platform::JournalWriter journal;
     journal.addFile("/nonexistent-folder/journal.replay", 0);

@@ -80,6 +80,23 @@ TEST(PadMapping, APressBetweenTwoFramesCountsForOneFrameAndAPulledPadLetsGo) {
     EXPECT_EQ(x, before);
 }
 
+// A trigger fires past half its travel and lets go only below a quarter, whichever back end
+// reads it: a finger resting near one point does not fire a stream of shots.
+TEST(PadMapping, ATriggerPressesPastHalfWayAndLetsGoBelowAQuarter) {
+    const struct { int travel; bool fires; } steps[] = {
+        {16000, false}, {16384, true}, {9000, true}, {8192, true}, {8191, false}, {12000, false},
+        {32767, true}, {0, false},
+    };
+    PadState pad;
+    int x = 0, y = 0;
+    for (const auto& step : steps) {
+        pad.pull(platform::PadRightTrigger, step.travel);
+        InputSnapshot in;
+        pad.feed(in, x, y);
+        EXPECT_EQ(in.buttons, step.fires ? 1 : 0) << step.travel;
+    }
+}
+
 // Frames the stick held at `tilt` takes to carry the cursor across the picture from its left
 // edge; -1 when it never gets there in ten seconds.
 int framesToCross(int tilt) {

@@ -2,7 +2,7 @@
 // would: real key and mouse events, typed text, a reload. Prints one "PASS name" or
 // "FAIL name: why" line per case, writes screenshots and figures into OUT.
 //   node --experimental-websocket play_page.mjs DEVTOOLS_PORT PAGE_URL OUT NAME_UTF8 NAME_CP932_HEX
-import { writeFileSync } from "node:fs";
+import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 
 const [port, pageUrl, out, typedName, nameCp932Hex] = process.argv.slice(2);
 const Scene = { Title: 0, Splash: 5, TrialMode: 10, Pause: 18, Result: 20, Ranking: 30 };
@@ -270,6 +270,84 @@ await run("name-stored-as-cp932", async () => {
   if (name !== nameCp932Hex) throw new Error(`the file's first record starts ${name}, want ${nameCp932Hex}`);
 });
 
+// A pad, as the browser's Gamepad API reports one in its standard layout: A confirms on the
+// title, through the same mapping the window uses.
+const padScript = `(() => {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = { id: "test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
+                timestamp: 0, axes: [0, 0, 0, 0], buttons };
+  window.testPad = pad;
+  Object.defineProperty(navigator, "getGamepads", { configurable: true, value: () => [pad, null] });
+})()`;
+async function padButton(index, down) {
+  await evaluate(`(() => { const b = window.testPad.buttons[${index}];
+    b.pressed = b.touched = ${down}; b.value = ${down ? 1 : 0}; window.testPad.timestamp += 1; })()`);
+}
+await run("pad-confirms-on-title", async () => {
+  const written = trace.find((e) => e.event === "ranking-write");
+  if (!written) throw new Error("the game before it did not end");
+  const title = await waitForScene(Scene.Title, 300, written.frame);
+  await waitForFrame(title.frame + 100);
+  await evaluate(padScript);
+  const before = await pageFrame();
+  await padButton(0, true);  // A
+  await waitForFrame(before + 6);
+  await padButton(0, false);
+  await waitForScene(Scene.TrialMode, 200, before);
+});
+
+// The player looks away (the page loses the focus, or another tab hides it): the game pauses,
+// as Esc would pause it; Z on the pause screen plays on.
+const lookAway = {
+  blur: ['window.dispatchEvent(new Event("blur"))', ""],
+  hidden: [
+    `(() => { for (const [name, value] of [["hidden", true], ["visibilityState", "hidden"]])
+        Object.defineProperty(document, name, { configurable: true, get: () => value });
+      document.dispatchEvent(new Event("visibilitychange")); })()`,
+    `(() => { delete document.hidden; delete document.visibilityState;
+      document.dispatchEvent(new Event("visibilitychange")); })()`,
+  ],
+};
+for (const [how, [away, back]] of Object.entries(lookAway)) {
+  await run(`looking-away-pauses (${how})`, async () => {
+    const start = await pageFrame();
+    await waitForFrame(start + 30);
+    const before = await pageFrame();
+    await evaluate(away);
+    const pause = await waitForScene(Scene.Pause, 60, before);
+    if (back) await evaluate(back);
+    await waitForFrame(pause.frame + 60);
+    await tap("KeyZ");
+    await waitForScene(Scene.TrialMode, 120, pause.frame);
+  });
+}
+
+// The page's journal as the player downloads it: it ends on the frame the game had reached, and
+// the trace the page printed before that frame is what a replay must print.
+let journalEnd = null;
+await run("journal-downloaded", async () => {
+  await waitForFrame((await pageFrame()) + 60);
+  const downloads = `${out}/downloads`;
+  await send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads })
+    .catch(() => send("Page.setDownloadBehavior", { behavior: "allow", downloadPath: downloads }));
+  await evaluate('document.getElementById("download-journal").click()');
+  const file = await waitFor("the downloaded journal", () => {
+    try {
+      return readdirSync(downloads).find((f) => f.endsWith(".replay"));
+    } catch { return undefined; }
+  }, 600);
+  await sleep(500);  // the browser renames the file once it is whole
+  const text = readFileSync(`${downloads}/${readdirSync(downloads).find((f) => f.endsWith(".replay"))}`, "utf8");
+  const end = /^(\d+) end$/m.exec(text.split("\n").filter(Boolean).pop() ?? "");
+  if (!text.startsWith("torumerika-journal ") || !end) throw new Error(`not a whole journal: ${file}`);
+  journalEnd = Number(end[1]);
+  if (!/ text トルメ$/m.test(text) || !/ focus lost$/m.test(text))
+    throw new Error("the journal lacks the typed name or the pause for looking away");
+  writeFileSync(`${out}/page-session.replay`, text);
+  const session = wholeTrace.filter((line) => JSON.parse(line).frame < journalEnd);
+  writeFileSync(`${out}/page-session.jsonl`, session.join("\n") + "\n");
+});
+
 await run("ranking-kept-after-reload", async () => {
   trace = [];
   await send("Page.reload", { ignoreCache: false });
@@ -289,9 +367,61 @@ await run("ranking-kept-after-reload", async () => {
     throw new Error("the ranking read after the reload differs from the one written");
 });
 
+// The downloaded journal, given to a fresh page (an empty ranking, as the recording began with)
+// with ?replay=: it plays to its end and prints the same trace, then the game ends.
+const pageBase = pageUrl.replace(/\?.*$/, "");
+async function freshPage(url) {
+  await send("Page.navigate", { url: "about:blank" });
+  await send("Storage.clearDataForOrigin", { origin: new URL(pageUrl).origin, storageTypes: "all" });
+  trace = [];
+  const lines = [];
+  listeners.push((method, params) => {
+    if (method !== "Runtime.consoleAPICalled") return;
+    const text = params.args.map((a) => a.value ?? "").join(" ");
+    if (text.startsWith("trace ")) lines.push(text.slice(6));
+  });
+  await send("Page.navigate", { url });
+  return lines;
+}
+await run("replay-in-the-page", async () => {
+  if (journalEnd === null) throw new Error("no journal was downloaded");
+  const lines = await freshPage(`${pageBase}?replay=test-output/page-session.replay`);
+  await waitFor("the replay's end", () => trace.some((e) => e.event === "quit"), journalEnd + 600);
+  const want = readFileSync(`${out}/page-session.jsonl`, "utf8").split("\n").filter(Boolean);
+  want.push(`{"frame":${journalEnd},"event":"quit"}`);
+  writeFileSync(`${out}/page-replay.jsonl`, lines.join("\n") + "\n");
+  const at = want.findIndex((line, i) => lines[i] !== line);
+  if (at >= 0 || lines.length !== want.length)
+    throw new Error(`line ${at + 1} differs: page ${lines[at]} , recorded ${want[at]}`);
+});
+
 await run("no-page-errors", async () => {
   if (errors.length) throw new Error(errors.slice(0, 5).join(" | "));
 });
+
+// A replay that cannot be had says why on the page and starts no game.
+const badReplays = {
+  "missing-file": ["test-output/no-such.replay", /cannot fetch the replay/],
+  "cut-short": ["test-output/cut.replay", /the replay test-output\/cut\.replay: line 5: .*cut short/],
+};
+// A journal of this game cut after its first lines (its header names the game's release).
+const recorded = journalEnd === null ? "" : readFileSync(`${out}/page-session.replay`, "utf8");
+writeFileSync(`${out}/cut.replay`, recorded.split("\n").slice(0, 5).join("\n") + "\n");
+for (const [name, [file, message]] of Object.entries(badReplays)) {
+  await run(`bad-replay-refused (${name})`, async () => {
+    errors.length = 0;
+    await freshPage(`${pageBase}?replay=${file}`);
+    // No frame comes to count a wait in: the page has 20 s to say it.
+    let status = "";
+    for (let waited = 0; waited < 20000 && !message.test(status); waited += 100) {
+      await sleep(100);
+      status = await evaluate('document.getElementById("status")?.textContent ?? ""').catch(() => "");
+    }
+    if (!message.test(status)) throw new Error(`the page says "${status}"`);
+    await sleep(1000);
+    if (await pageFrame() !== -1) throw new Error(`a game started after "${status}"`);
+  });
+}
 
 writeFileSync(`${out}/figures.json`, JSON.stringify(figures, null, 1));
 writeFileSync(`${out}/trace.jsonl`, wholeTrace.join("\n") + "\n");

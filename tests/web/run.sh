@@ -55,6 +55,28 @@ node --experimental-websocket "$root/tests/web/play_page.mjs" "$devtools" \
   grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee "$out/cases.txt"
 set -e
 
+# The journal the page recorded, replayed by the runner from an empty ranking as the page began:
+# the same trace line for line, then the runner quits on the journal's last frame.
+if [ -s "$out/page-session.replay" ]; then
+  replay="$work/replay"
+  mkdir -p "$replay/game" "$replay/Item"
+  cp -r "$web/page-data/Item/." "$replay/Item/"
+  : >"$replay/Item/RankData.csv"
+  "$sim" --workdir "$replay/game" --input "$out/page-session.replay" --trace "$out/sim-replay.jsonl" \
+    >"$work/sim-replay.log" 2>&1 || true
+  end=$(sed -n 's/^\([0-9]*\) end$/\1/p' "$out/page-session.replay" | tail -n 1)
+  { cat "$out/page-session.jsonl"; printf '{"frame":%s,"event":"quit"}\n' "$end"; } >"$work/want.jsonl"
+  if cmp -s "$work/want.jsonl" "$out/sim-replay.jsonl"; then
+    echo "PASS runner-replays-the-page's-journal ($(wc -l <"$work/want.jsonl") lines)" | tee -a "$out/cases.txt"
+  else
+    first=$(cmp "$work/want.jsonl" "$out/sim-replay.jsonl" 2>&1 | sed -n 's/.*line \([0-9]*\).*/\1/p' || true)
+    echo "FAIL runner-replays-the-page's-journal: line ${first:-?}: page $(sed -n "${first:-1}p" "$work/want.jsonl"), runner $(sed -n "${first:-1}p" "$out/sim-replay.jsonl") $(head -c 300 "$work/sim-replay.log")" |
+      tee -a "$out/cases.txt"
+  fi
+else
+  echo "FAIL runner-replays-the-page's-journal: the page gave no journal" | tee -a "$out/cases.txt"
+fi
+
 # The desktop's pictures of the same screens, drawn by the headless runner from the same data
 # and the ranking the page wrote.
 desk="$work/desk"

@@ -30,6 +30,12 @@ void PadState::press(int button, bool down) {
     if (down) pressed_[button] = true;
 }
 
+void PadState::pull(int trigger, int travel) {
+    constexpr int kTriggerDown = 16384, kTriggerUp = 8192;
+    if (travel >= kTriggerDown) press(trigger, true);
+    else if (travel < kTriggerUp) press(trigger, false);
+}
+
 void PadState::setStick(int x, int y) {
     stickX_ = std::clamp(x, -32768, 32767);
     stickY_ = std::clamp(y, -32768, 32767);

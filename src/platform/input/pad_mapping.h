@@ -28,6 +28,9 @@ constexpr int kFullTiltSubpixels = 4551;  // per frame, in 1/256 pixel: 17.8 pix
 class PadState {
 public:
     void press(int button, bool down);
+    // A trigger's travel (0...32767) presses its button past half way and lets it go below a
+    // quarter, so that a finger resting near one point does not fire a stream of shots.
+    void pull(int trigger, int travel);
     void setStick(int x, int y);
     // The pad was pulled out: nothing of it stays held.
     void releaseAll();

@@ -10,10 +10,6 @@
 namespace platform {
 namespace {
 
-// A trigger counts as pressed past half way, and released below a quarter, so that a finger
-// resting near the threshold does not fire a stream of shots.
-constexpr int kTriggerDown = 16384, kTriggerUp = 8192;
-
 std::string playerMappingsFile() {
     const std::string folder = xdgGameFolder(XdgFolder::Config);
     return folder.empty() ? "" : folder + "/gamecontrollerdb.txt";
@@ -78,8 +74,7 @@ bool Gamepads::handle(const SDL_Event& event, PadState& pad) {
                 case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
                     const int button = event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT
                                            ? PadLeftTrigger : PadRightTrigger;
-                    if (value >= kTriggerDown) pad.press(button, true);
-                    else if (value < kTriggerUp) pad.press(button, false);
+                    pad.pull(button, value);
                     break;
                 }
                 default: break;

@@ -1,7 +1,7 @@
 // The window's back end: an SDL2 window with an OpenGL context, the real clock and real input.
 // Targets: Linux desktops (X11, or Wayland through SDL). The window's own keys, fullscreen,
-// scaling and focus live beside this file (window_parts.h); the pad and the journal in
-// session_input.h.
+// scaling and focus live beside this file (window_parts.h), the pads in gamepad.h; the journal,
+// its replay and the trace in session/session_input.h.
 // Limits: fullscreen on X11 asks the window manager; with none running, the window covers the
 // screen by itself.
 // Depends on: SDL2 (window, input, pads), OpenGL, Xlib (to tell whether a window manager runs),
@@ -14,9 +14,11 @@
 #include "platform/settings/player_settings.h"
 #include "platform/input/held_input.h"
 #include "platform/platform.h"
+#include "platform/desktop/xdg_folders.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/session_input.h"
+#include "platform/sdl/gamepad.h"
+#include "platform/session/session_input.h"
 #include "platform/sdl/window_parts.h"
 
 #include <SDL.h>
@@ -87,7 +89,14 @@ public:
         }
         // SDL starts with text input on; it is switched on only while a name is typed.
         SDL_StopTextInput();
-        session_.start(options_, replay_);
+        pads_.start();
+        session_.traceInto(options_.traceFile);
+        if (replay_) {
+            session_.replay(std::move(*replay_));
+        } else {
+            session_.record(options_.recordFile, 0);
+            session_.record(lastSessionJournalPath(), kLastSessionBytes);
+        }
         return 0;
     }
 
@@ -110,7 +119,7 @@ public:
         InputSnapshot& in = input();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (session_.event(event)) continue;
+            if (pads_.handle(event, session_.pad())) continue;
             switch (event.type) {
                 case SDL_QUIT: session_.closeButton(); return -1;
                 case SDL_KEYDOWN:
@@ -147,6 +156,7 @@ public:
 
     void close() override {
         if (!session_.stop(frame_)) gTraceLost = true;
+        pads_.stop();
         renderer::stop();
         sdl::detachWindow();
         if (window_) SDL_DestroyWindow(window_);
@@ -184,7 +194,8 @@ private:
     }
 
     WindowOptions options_;
-    std::vector<ScriptEvent>* replay_;
+    std::vector<ScriptEvent>* replay_;  // taken over by the session's player at the start
+    Gamepads pads_;
     SessionInput session_;
     SDL_Window* window_ = nullptr;
     long long frame_ = -1;

@@ -144,11 +144,29 @@ void JournalWriter::frameInput(long long frame, const InputSnapshot& in) {
     last_ = in;
     if (!out.empty()) write(out);
     // Once a second the journal reaches the disk, so a session that ends badly keeps it.
-    if (++framesSinceFlush_ >= 60) {
-        framesSinceFlush_ = 0;
-        for (File& file : files_)
-            if (file.file && std::fflush(file.file) != 0) closeFile(file, -1, std::strerror(errno));
-    }
+    if (++framesSinceFlush_ >= 60) flush();
+}
+
+void JournalWriter::flush() {
+    framesSinceFlush_ = 0;
+    for (File& file : files_)
+        if (file.file && std::fflush(file.file) != 0) closeFile(file, -1, std::strerror(errno));
+}
+
+bool JournalWriter::soFar(long long frame, std::string& text) {
+    if (files_.empty()) return false;
+    File& first = files_.front();
+    if (first.file && std::fflush(first.file) != 0) closeFile(first, -1, std::strerror(errno));
+    std::FILE* in = std::fopen(first.path.c_str(), "rb");
+    if (!in) return false;
+    text.clear();
+    char block[4096];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, n);
+    std::fclose(in);
+    // A journal still being written ends here; a closed one already ends where it stopped.
+    if (first.file)
+        text += "# the journal as it stood\n" + std::to_string(frame < 0 ? 0 : frame) + " end\n";
+    return true;
 }
 
 void JournalWriter::finish(long long frame) {

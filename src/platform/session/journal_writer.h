@@ -34,6 +34,12 @@ public:
     void clockRead(long long frame, int ms);
     // The session ended during `frame`; closes every file.
     void finish(long long frame);
+    // What was written reaches the files.
+    void flush();
+    // The first journal as it stands during `frame`: what was written so far, ended before
+    // `frame` (whose input and clock are not all written yet) so that it replays. False when
+    // nothing was recorded.
+    bool soFar(long long frame, std::string& text);
 
 private:
     struct File {

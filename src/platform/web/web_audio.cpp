@@ -124,6 +124,14 @@ EM_JS(void, setFrequency, (int handle, int hz), {
         if (voice.source) voice.source.playbackRate.value = sound.held ? 0 : sound.pitch;
 });
 
+// A hidden page goes quiet: the context holds every voice where it stands until shown again.
+EM_JS(void, holdContext, (int on), {
+    const audio = TORUMERIKA.audio;
+    if (!audio) return;
+    if (on) audio.context.suspend();
+    else audio.context.resume();
+});
+
 }  // namespace
 
 void start() {
@@ -134,6 +142,8 @@ void stop() { stopContext(); }
 
 // The browser mixes and feeds its own voices.
 void service() {}
+
+void silence(bool on) { holdContext(on ? 1 : 0); }
 
 }  // namespace audio
 

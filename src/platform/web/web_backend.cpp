@@ -6,11 +6,13 @@
 // Known limits: the canvas is a fixed 640 x 480; one bundled face draws every font; sound starts
 // only after the player's first key or click (browsers hold audio until then); the ranking is
 // kept in the browser's IndexedDB for this site only.
-// Dependencies: emscripten's html5.h (keyboard, mouse), WebGL through its GLES 3 headers,
-// IDBFS, stb_image (bundled with emscripten). Nothing is fetched from the network but the page's
-// own files.
-// Not here (yet): the journal and its replay, the pad, the pause when the player looks away,
-// settings.ini, the window's own keys and screenshots.
+// The journal, its replay (?replay=URL), the pad and the trace go through session/, as the
+// window's do: this file only reads the browser's events. The journal of the last session is
+// kept in IndexedDB and the page offers it for download.
+// Dependencies: emscripten's html5.h (keyboard, mouse, focus, Gamepad API), WebGL through its
+// GLES 3 headers, IDBFS, stb_image (bundled with emscripten). Nothing is fetched from the network
+// but the page's own files and a journal the address names.
+// Not here (yet): settings.ini, the window's own keys and screenshots.
 
 #include "platform/web/web_backend.h"
 
@@ -19,10 +21,13 @@
 #include "platform/platform.h"
 #include "platform/render/letterbox.h"
 #include "platform/render/renderer.h"
-#include "platform/session/trace_line.h"
+#include "platform/audio/audio_device.h"
+#include "platform/session/input_script.h"
+#include "platform/session/session_input.h"
 #include "platform/web/web_gl_context.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_pads.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -38,12 +43,19 @@ namespace {
 // What arrived from the browser between two frames, handled in order by processMessages() as
 // the desktop handles its event queue.
 struct PageEvent {
-    enum Kind { KeyDown, KeyUp, ButtonDown, ButtonUp, Text, Composition } kind;
+    enum Kind { KeyDown, KeyUp, ButtonDown, ButtonUp, Text, Composition, LookedAway } kind;
     int code = 0;
     std::string text;
 };
 std::vector<PageEvent> gEvents;
 int gMouseX = 0, gMouseY = 0;
+// The session of the open page, for the download link, and its frame.
+SessionInput* gSession = nullptr;
+long long gFrame = -1;
+
+// The journal reaches the browser's storage this often, and whenever the player looks away (the
+// tab may be closing).
+constexpr long long kStoreJournalFrames = 300;
 
 // A frame that takes longer than this without a sleep gives the tab back at present, so the
 // page keeps drawing and taking input however slow the machine is.
@@ -109,6 +121,19 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     return bit == 1;
 }
 
+// The player looking away: the page loses the focus or is hidden (another tab, a minimised
+// browser). Hidden, it is silent until shown again.
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
+    gEvents.push_back({PageEvent::LookedAway, 0, {}});
+    return EM_FALSE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (e->hidden) gEvents.push_back({PageEvent::LookedAway, 0, {}});
+    audio::silence(e->hidden);
+    return EM_FALSE;
+}
+
 // The page's hidden text field reports typed and composed text here (web_page.js).
 extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_typed(const char* utf8) {
     gEvents.push_back({PageEvent::Text, 0, utf8 ? utf8 : ""});
@@ -119,6 +144,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_composing(const char* utf8) {
 
 class WebBackend final : public Backend {
 public:
+    ~WebBackend() override {
+        if (gSession == &session_) gSession = nullptr;
+    }
+
     int open(int, int, const char*) override {
         start_ = emscripten_get_now();
         lastYield_ = lastPresent_ = start_;
@@ -136,6 +165,27 @@ public:
         emscripten_set_mousemove_callback("#canvas", nullptr, EM_FALSE, onMouse);
         // A button let go outside the canvas is still let go.
         emscripten_set_mouseup_callback(window, nullptr, EM_FALSE, onMouse);
+        emscripten_set_blur_callback(window, nullptr, EM_FALSE, onBlur);
+        emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+        session_.traceInto([](const std::string& line) { page::trace(line); });
+        std::string replay, url, error;
+        if (page::replayAsked(replay, url, error)) {
+            // A journal is checked whole before the game starts: a bad one never starts a run.
+            // Its faults name it as the address did, not by the page's copy.
+            std::vector<ScriptEvent> events;
+            if (error.empty() && !loadJournal(replay, events, error))
+                error = "the replay " + url + error.substr(error.rfind(replay, 0) == 0 ? replay.size() : 0);
+            if (!error.empty()) {
+                page::say(error);
+                renderer::stop();
+                emscripten_html5_remove_all_event_listeners();
+                return -1;
+            }
+            session_.replay(events);
+        } else {
+            session_.record(page::journalPath(), kLastSessionBytes);
+        }
+        gSession = &session_;
         open_ = true;
         return 0;
     }
@@ -155,7 +205,7 @@ public:
 
     int processMessages() override {
         if (!open_) return -1;
-        ++frame_;
+        gFrame = ++frame_;
         InputSnapshot& in = input();
         std::vector<PageEvent> events;
         events.swap(gEvents);
@@ -163,29 +213,40 @@ public:
             switch (event.kind) {
                 case PageEvent::KeyDown:
                     held_.key(event.code, true);
-                    deliverEditKey(event.code);
+                    session_.editKey(event.code);
                     break;
                 case PageEvent::KeyUp: held_.key(event.code, false); break;
                 case PageEvent::ButtonDown: held_.button(event.code, true); break;
                 case PageEvent::ButtonUp: held_.button(event.code, false); break;
-                case PageEvent::Text: deliverTypedText(event.text); break;
-                case PageEvent::Composition: deliverComposition(event.text); break;
+                case PageEvent::Text: session_.typed(event.text); break;
+                case PageEvent::Composition: session_.composing(event.text); break;
+                case PageEvent::LookedAway: in.lookedAway = true; break;
             }
         }
         held_.finishFrame(in);
         in.mouseX = gMouseX;
         in.mouseY = gMouseY;
-        return 0;
+        readBrowserPads(session_.pad());
+        const bool going = session_.finishFrame(frame_, in);
+        if (!session_.replaying() && (in.lookedAway || frame_ % kStoreJournalFrames == 0)) {
+            session_.flushJournal();
+            page::persistLater();
+        }
+        return going ? 0 : -1;
     }
 
     void close() override {
+        session_.stop(frame_);
+        if (!session_.replaying()) page::persist();
         renderer::stop();
         emscripten_html5_remove_all_event_listeners();
         open_ = false;
         page::ended();
     }
 
-    int millis() override { return static_cast<int>(emscripten_get_now() - start_); }
+    int millis() override {
+        return session_.millis(frame_, static_cast<int>(emscripten_get_now() - start_));
+    }
 
     void sleep(int ms) override {
         const double before = emscripten_get_now();
@@ -194,16 +255,14 @@ public:
         slept_ += lastYield_ - before;
     }
 
-    std::uint32_t seed() override { return page::seed(); }
+    std::uint32_t seed() override { return session_.seed(page::seed()); }
     void hideCursor() override { page::hideCursor(); }
     void listenForText(bool on) override { page::listenForText(on); }
     // The saved folder lives in memory until it is written out to IndexedDB, in one
     // transaction: the browser keeps either the old or the new file.
     bool keepFile(const std::string&) override { return page::persist(); }
 
-    void trace(const std::string& fields) override {
-        page::trace(traceLine(frame_, fields));
-    }
+    void trace(const std::string& fields) override { session_.trace(frame_, fields); }
 
     long long frame() const override { return frame_; }
 
@@ -212,9 +271,19 @@ private:
     double start_ = 0, lastYield_ = 0, lastPresent_ = 0, slept_ = 0;
     long long frame_ = -1;
     HeldInput held_;
+    SessionInput session_;
 };
 
 }  // namespace
+
+// The page's download link asks for the journal as it stands (web_page.js). Empty when nothing
+// is recorded: a replay, or a journal that could not be written.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* torumerika_journal_so_far() {
+    static std::string text;
+    text.clear();
+    if (!gSession || !gSession->journalSoFar(gFrame, text)) text.clear();
+    return text.c_str();
+}
 
 void useWebPage() {
     useBackend([] { return std::make_unique<WebBackend>(); });

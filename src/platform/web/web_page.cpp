@@ -60,11 +60,34 @@ EM_JS(void, showEnded, (), {
 });
 
 EM_ASYNC_JS(int, syncSaved, (), {
-    return await new Promise((resolve) => FS.syncfs(false, (error) => {
-        if (error) console.error("torumerika: the browser did not store the ranking: " + error);
-        resolve(error ? 0 : 1);
-    }));
+    const error = await TORUMERIKA.store();
+    if (error) console.error("torumerika: the browser did not store the ranking: " + error);
+    return error ? 0 : 1;
 });
+
+EM_JS(void, syncLater, (), { TORUMERIKA.store(); });
+
+// A text of the page's: which one (0 the journal's file, 1 the fetched replay, 2 why the fetch
+// failed, 3 the replay's address), copied into `out` when it has room; returns the room it needs.
+EM_JS(int, pageText, (int which, char* out, int size), {
+    const text = [TORUMERIKA.journalFile, TORUMERIKA.replayFile, TORUMERIKA.replayError,
+                  TORUMERIKA.replayUrl][which] || "";
+    if (out) stringToUTF8(text, out, size);
+    return lengthBytesUTF8(text) + 1;
+});
+
+// 0: no replay asked; 1: fetched; -1: TORUMERIKA.replayError says why not.
+EM_JS(int, replayState, (), {
+    if (TORUMERIKA.replayUrl === null) return 0;
+    return TORUMERIKA.replayError ? -1 : 1;
+});
+
+std::string text(int which) {
+    std::string out(static_cast<std::size_t>(pageText(which, nullptr, 0)), '\0');
+    pageText(which, out.data(), static_cast<int>(out.size()));
+    out.resize(out.size() - 1);
+    return out;
+}
 
 }  // namespace
 
@@ -79,5 +102,16 @@ void framePresented(long long frame, double busyMillis) {
 }
 void ended() { showEnded(); }
 bool persist() { return syncSaved() != 0; }
+void persistLater() { syncLater(); }
+std::string journalPath() { return text(0); }
+
+bool replayAsked(std::string& path, std::string& url, std::string& error) {
+    const int state = replayState();
+    if (state == 0) return false;
+    url = text(3);
+    if (state > 0) path = text(1);
+    else error = text(2);
+    return true;
+}
 
 }  // namespace platform::page

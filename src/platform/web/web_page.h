@@ -25,4 +25,11 @@ void ended();
 // Writes the saved folder out to the browser's storage; returns once it is stored (true) or
 // failed (false).
 bool persist();
+// The same without waiting (the journal, stored now and then while the game goes on).
+void persistLater();
+// Where the session's journal is kept: in the saved folder, so the browser keeps the last one.
+std::string journalPath();
+// `replay=URL` in the page's address: true, with the journal fetched into `path` or what went
+// wrong in `error`; `url` as the address gave it.
+bool replayAsked(std::string& path, std::string& url, std::string& error);
 }  // namespace platform::page

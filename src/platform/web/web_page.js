@@ -3,14 +3,51 @@
 //   /saved    kept in the browser's IndexedDB between visits; the ranking file lives here and
 //             /Item/RankData.csv points at it
 //   /game     the working folder, so the game finds ../Item/ as it does on the desktop
+// The last session's journal is kept beside the ranking (/saved/last-session.replay); a journal
+// named with ?replay=URL is fetched into /replay/ before the game starts.
 var TORUMERIKA = {
   fontFile: "/fonts/torumerika-gothic.ttf",
   fontFamily: "TorumerikaGothic",
   savedFolder: "/saved",
   rankingFile: "RankData.csv",
+  journalFile: "/saved/last-session.replay",
+  replayUrl: new URLSearchParams(location.search).get("replay"),
+  replayFile: "/replay/session.replay",
+  replayError: "",
+  storing: null,
   audio: null,
   frame: -1,
   frameLog: [],
+
+  // Writes the saved folder out to IndexedDB; resolves to null or the error. Each store starts
+  // once the one before it is done: two at once would race over the same database.
+  store: function () {
+    const sync = () => new Promise((resolve) => FS.syncfs(false, (error) => resolve(error || null)));
+    TORUMERIKA.storing = (TORUMERIKA.storing || Promise.resolve(null)).then(sync);
+    return TORUMERIKA.storing;
+  },
+
+  // This session's journal as it stands, ended where the game is now, so that it replays.
+  // (Called straight: ccall would hand back a promise while the game's loop sleeps.)
+  journalSoFar: function () {
+    return UTF8ToString(Module["_torumerika_journal_so_far"]());
+  },
+
+  // Hands the journal to the player as a file.
+  downloadJournal: function () {
+    const text = TORUMERIKA.journalSoFar();
+    if (!text) {
+      document.getElementById("status").textContent = "Nothing has been recorded in this session.";
+      return;
+    }
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([text], {type: "text/plain"}));
+    link.download = "torumerika-" + new Date().toISOString().replace(/[:.]/g, "-") + ".replay";
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  },
 
   // The ranking file's bytes as the game reads them (for tests and the curious).
   readRanking: function () {
@@ -61,6 +98,23 @@ Module.preRun.push(function () {
   FS.mkdir("/Item");
   FS.symlink(saved + "/" + TORUMERIKA.rankingFile, "/Item/" + TORUMERIKA.rankingFile);
   addRunDependency("saved-folder");
+  if (TORUMERIKA.replayUrl !== null) {
+    addRunDependency("replay");
+    const url = TORUMERIKA.replayUrl;
+    fetch(url)
+      .then((response) => {
+        if (!response.ok) throw new Error("the server answered " + response.status);
+        return response.arrayBuffer();
+      })
+      .then((bytes) => {
+        FS.mkdir("/replay");
+        FS.writeFile(TORUMERIKA.replayFile, new Uint8Array(bytes));
+      })
+      .catch((error) => {
+        TORUMERIKA.replayError = "cannot fetch the replay " + url + ": " + error.message;
+      })
+      .finally(() => removeRunDependency("replay"));
+  }
   FS.syncfs(true, function (error) {
     if (error) console.error("torumerika: the browser's storage could not be read: " + error);
     // A first visit starts with an empty ranking, not a missing file.
@@ -73,6 +127,11 @@ Module.preRun.push(function () {
 // The hidden text field takes typed text and the input method's composition while the game's
 // name field listens (web_page.cpp focuses it).
 Module.onRuntimeInitialized = function () {
+  const download = document.getElementById("download-journal");
+  if (download) download.addEventListener("click", (e) => {
+    e.preventDefault();
+    TORUMERIKA.downloadJournal();
+  });
   const field = document.getElementById("text-entry");
   if (!field) return;
   const send = (name, text) => Module.ccall(name, null, ["string"], [text]);

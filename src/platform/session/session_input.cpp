@@ -1,6 +1,5 @@
-#include "platform/sdl/session_input.h"
+#include "platform/session/session_input.h"
 
-#include "platform/desktop/xdg_folders.h"
 #include "platform/platform.h"
 #include "platform/session/trace_line.h"
 
@@ -10,23 +9,30 @@
 
 namespace platform {
 
-void SessionInput::start(const WindowOptions& options, std::vector<ScriptEvent>* replay) {
-    pads_.start();
-    traceFile_ = options.traceFile;
-    if (!traceFile_.empty() && !(trace_ = std::fopen(traceFile_.c_str(), "w"))) {
-        errorLine("cannot write the trace %s: %s", traceFile_.c_str(), std::strerror(errno));
-        traceFailed_ = true;
-    }
-    if (replay) {
-        replay_ = std::make_unique<ScriptPlayer>(std::move(*replay));
-        return;
-    }
-    if (!options.recordFile.empty()) journal_.addFile(options.recordFile, 0);
-    const std::string lastSession = lastSessionJournalPath();
-    if (!lastSession.empty()) journal_.addFile(lastSession, kLastSessionBytes);
+SessionInput::~SessionInput() {
+    if (traceFile_) std::fclose(traceFile_);
 }
 
-bool SessionInput::event(const SDL_Event& event) { return pads_.handle(event, pad_); }
+void SessionInput::replay(std::vector<ScriptEvent> replay) {
+    replay_ = std::make_unique<ScriptPlayer>(std::move(replay));
+}
+
+void SessionInput::record(const std::string& path, std::size_t byteLimit) {
+    if (!replay_ && !path.empty()) journal_.addFile(path, byteLimit);
+}
+
+bool SessionInput::traceInto(const std::string& path) {
+    tracePath_ = path;
+    if (path.empty() || (traceFile_ = std::fopen(path.c_str(), "w"))) return true;
+    const int error = errno ? errno : EIO;
+    errorLine("cannot write the trace %s: %s", path.c_str(), std::strerror(error));
+    traceError_ = error;
+    return false;
+}
+
+void SessionInput::traceInto(std::function<void(const std::string&)> sink) {
+    traceSink_ = std::move(sink);
+}
 
 void SessionInput::typed(const std::string& utf8) {
     if (replay_) return;
@@ -75,29 +81,26 @@ int SessionInput::millis(long long frame, int real) {
 }
 
 void SessionInput::trace(long long frame, const std::string& fields) {
-    if (!trace_) return;
+    if (!traceFile_ && !traceSink_) return;
+    const std::string line = traceLine(frame, fields);
     // A full disk or /dev/full: said once at the end, and the program's status tells it.
-    if (std::fprintf(trace_, "%s\n", traceLine(frame, fields).c_str()) < 0 && !traceFailed_) {
-        traceFailed_ = true;
-        traceError_ = errno;
-    }
+    if (traceFile_ && std::fprintf(traceFile_, "%s
+", line.c_str()) < 0 && !traceError_)
+        traceError_ = errno ? errno : EIO;
+    if (traceSink_) traceSink_(line);
 }
 
 bool SessionInput::stop(long long frame) {
-    if (trace_) {
-        const bool flushed = std::fflush(trace_) == 0 && !std::ferror(trace_);
-        if (!flushed && !traceFailed_) traceError_ = errno ? errno : EIO;
-        if (std::fclose(trace_) != 0 && flushed && !traceFailed_) traceError_ = errno;
-        if (traceError_) {
-            traceFailed_ = true;
-            errorLine("cannot write the trace %s: %s", traceFile_.c_str(),
-                      std::strerror(traceError_));
-        }
+    if (traceFile_) {
+        const bool flushed = std::fflush(traceFile_) == 0 && !std::ferror(traceFile_);
+        if (!flushed && !traceError_) traceError_ = errno ? errno : EIO;
+        if (std::fclose(traceFile_) != 0 && !traceError_) traceError_ = errno ? errno : EIO;
+        if (traceError_)
+            errorLine("cannot write the trace %s: %s", tracePath_.c_str(), std::strerror(traceError_));
     }
-    trace_ = nullptr;
+    traceFile_ = nullptr;
     journal_.finish(frame);
-    pads_.stop();
-    return !traceFailed_;
+    return traceError_ == 0;
 }
 
 }  // namespace platform
