@@ -14,7 +14,7 @@ BoundedRead readBoundedFile(const std::string& path, long limit, std::string& te
     text.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return BoundedRead::Missing;
+        if (errno == ENOENT || errno == ENOTDIR) return BoundedRead::Missing;
         reason = std::string("cannot be read: ") + std::strerror(errno);
         return BoundedRead::Refused;
     }
