@@ -1,12 +1,16 @@
 // settings.ini: what is read, what a damaged file gives, and the file written back in one step.
 
+#include "platform/input/key_names.h"
+#include "platform/platform.h"
 #include "platform/settings/player_settings.h"
+#include "platform/settings/settings_table.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -131,6 +135,172 @@ TEST(Settings, RewritingKeepsTheFilesBesideAndRefusesAnythingButAFile) {
     EXPECT_TRUE(fs::is_symlink(file));
     platform::useSettingsFile("");
     fs::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+std::string warningsOf(const std::string& text) {
+    std::vector<std::string> warnings;
+    platform::parseSettings(text, warnings);
+    std::string out;
+    for (const std::string& w : warnings) out += w + "\n";
+    return out;
+}
+
+// Every row of the table reads what it writes, at both ends of its range.
+TEST(SettingsTable, EveryRowReadsBackWhatItWritesAndRefusesPastItsRange) {
+    for (int i = 0; i < platform::settingRowCount(); ++i) {
+        const platform::SettingRow& row = platform::settingRows()[i];
+        for (int value : {row.low, row.high}) {
+            platform::Settings s;
+            row.set(s, value);
+            std::vector<std::string> warnings;
+            const platform::Settings back = platform::parseSettings(platform::formatSettings(s), warnings);
+            EXPECT_TRUE(warnings.empty()) << row.name;
+            EXPECT_EQ(row.get(back), value) << row.name;
+        }
+        if (row.kind == platform::SettingRow::Whole) {
+            const std::string past = std::string(row.name) + " = " + std::to_string(row.high + 1);
+            EXPECT_NE(warningsOf(past).find("cannot be"), std::string::npos) << row.name;
+        }
+        EXPECT_EQ(row.get(platform::Settings{}), row.fallback) << row.name;
+    }
+}
+
+// inih reads a line in a buffer of 200 bytes: a longer line came in pieces, and a piece that
+// looked like a setting was taken.
+TEST(Settings, ALineLongerThanTheReaderTakesIsSkippedWholeAndLinesKeepTheirNumbers) {
+    const std::string comment = "; " + std::string(230, 'x') + " fullscreen = true\n";
+    const std::string longest = "; " + std::string(196, 'y') + "\n";  // 198 bytes and the end
+    std::vector<std::string> warnings;
+    const platform::Settings s =
+        platform::parseSettings(comment + longest + "scale = nonsense\nfullscreen = on", warnings);
+    EXPECT_TRUE(s.fullscreen) << "the last line is read";
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], "line 1: longer than 198 bytes; it is skipped");
+    EXPECT_EQ(warnings[1].rfind("line 3: 'scale' cannot be", 0), 0u) << warnings[1];
+    warnings.clear();
+    const platform::Settings split = platform::parseSettings(comment, warnings);
+    EXPECT_FALSE(split.fullscreen);
+}
+
+TEST(Settings, WarningsShowControlBytesEscapedAndStopAfterAFewDozenWithACount) {
+    std::string text = "\x1b[2Jcolour\x07 = \x9b" "31m\n";
+    for (int i = 0; i < 99; ++i) text += "unknown" + std::to_string(i) + " = 1\n";
+    const std::string out = warningsOf(text);
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(out.find('\x07'), std::string::npos);
+    EXPECT_EQ(out.find('\x9b'), std::string::npos);
+    EXPECT_NE(out.find("line 1: unknown setting '\\x1B[2Jcolour\\x07'"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), platform::kSettingsWarnings + 1);
+    EXPECT_NE(out.find("and 70 more warnings not shown"), std::string::npos) << out;
+}
+
+TEST(Settings, ARewriteChangesOnlyTheValuesThatChangedAndKeepsThePlayersLines) {
+    const std::string text =
+        "# mine\r\n"
+        "fullscreen = false   ; F11 flips it\r\n"
+        "colour = blue\r\n"
+        "music_volume = 40\r\n"
+        "\r\n"
+        "[keys]\r\n"
+        "Z = X\r\n";
+    std::vector<std::string> warnings;
+    const platform::Settings before = platform::parseSettings(text, warnings);
+    platform::Settings after = before;
+    after.fullscreen = true;
+    after.windowWidth = 800;
+    EXPECT_EQ(platform::rewriteSettings(text, before, after),
+              "# mine\r\n"
+              "fullscreen = true   ; F11 flips it\r\n"
+              "colour = blue\r\n"
+              "music_volume = 40\r\n"
+              "\r\n"
+              "window_width = 800\n"
+              "[keys]\r\n"
+              "Z = X\r\n");
+    EXPECT_EQ(platform::rewriteSettings("", before, after), platform::formatSettings(after));
+}
+
+// The reader never waits on a FIFO nor reads a device or a huge file; such a file is refused
+// with a message, and the settings are then never written over it.
+TEST(Settings, OnlyARegularFileOfBoundedSizeIsReadAndARefusedOneIsNeverWritten) {
+    const fs::path folder = scratchFolder("refused");
+    fs::create_directories(folder);
+    ASSERT_EQ(::mkfifo((folder / "fifo.ini").c_str(), 0600), 0);
+    std::ofstream(folder / "huge.ini") << std::string(platform::kSettingsFileBytes, ';') << "\n";
+    struct Case {
+        std::string path, message;
+    } cases[] = {
+        {(folder / "fifo.ini").string(), "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {(folder / "huge.ini").string(), "is larger than 64 KiB"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        platform::useSettingsFile(c.path);
+        platform::Settings changed = platform::settings();
+        changed.fullscreen = true;
+        EXPECT_FALSE(platform::changeSettings(changed));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.message), std::string::npos) << c.path << ": " << said;
+        EXPECT_NE(said.find("for this run only"), std::string::npos) << said;
+    }
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo.ini"));
+    EXPECT_EQ(fs::file_size(folder / "huge.ini"), platform::kSettingsFileBytes + 1);
+    platform::useSettingsFile("");
+    fs::remove_all(folder);
+}
+
+// [keys]: each row either takes effect whole or warns and leaves its game key as it was.
+TEST(SettingsKeys, RowsRemapKeysAndPadButtonsAndABadRowWarnsAndChangesNothing) {
+    using platform::scanCodeFromName;
+    auto key = [](const char* name) { return scanCodeFromName(name); };
+    std::vector<std::string> warnings;
+    const platform::Settings s = platform::parseSettings(
+        "[keys]\n"
+        "Z = X, space\n"         // 2
+        "UP = W\n"               // 3
+        "DOWN = X\n"             // 4: X is Z's already
+        "ESCAPE = NOSUCHKEY\n"   // 5
+        "NOSUCHKEY = Q\n"        // 6
+        "UP = E\n"               // 7: UP is given already
+        "pad_b = Z\n"            // 8
+        "pad_leftshoulder = LSHIFT\n"  // 9
+        "pad_nosuch = Z\n",      // 10
+        warnings);
+    const char* expected[] = {
+        "line 4: 'X' is already given to 'Z'; 'DOWN' keeps what it had",
+        "line 5: unknown key 'NOSUCHKEY'; 'ESCAPE' keeps what it had",
+        "line 6: unknown key 'NOSUCHKEY'",
+        "line 7: 'UP' is given twice; the first is kept",
+        "line 10: unknown pad button 'nosuch'",
+    };
+    ASSERT_EQ(warnings.size(), std::size(expected)) << warnings.front();
+    for (std::size_t i = 0; i < warnings.size(); ++i) EXPECT_EQ(warnings[i], expected[i]);
+    EXPECT_EQ(s.keys.gameKey(key("X")), key("Z"));
+    EXPECT_EQ(s.keys.gameKey(key("SPACE")), key("Z"));
+    EXPECT_EQ(s.keys.gameKey(key("Z")), -1);
+    EXPECT_EQ(s.keys.gameKey(key("W")), key("UP"));
+    EXPECT_EQ(s.keys.gameKey(key("UP")), -1);
+    EXPECT_EQ(s.keys.gameKey(key("DOWN")), key("DOWN"));
+    EXPECT_EQ(s.keys.gameKey(key("ESCAPE")), key("ESCAPE"));
+    EXPECT_EQ(s.pad.keys(platform::PadB), std::vector<int>{key("Z")});
+    EXPECT_EQ(s.pad.keys(platform::PadA), std::vector<int>{key("Z")});
+    EXPECT_FALSE(s.pad.inPair(platform::PadLeftShoulder));
+    EXPECT_TRUE(s.pad.inPair(platform::PadRightShoulder));
+}
+
+TEST(SettingsKeys, TwoKeysSwappedReachEachOthersGameKeysInEitherOrder) {
+    for (const char* text : {"[keys]\nZ = UP\nUP = Z\n", "[keys]\nUP = Z\nZ = UP\n"}) {
+        std::vector<std::string> warnings;
+        const platform::Settings s = platform::parseSettings(text, warnings);
+        EXPECT_TRUE(warnings.empty()) << text;
+        EXPECT_EQ(s.keys.gameKey(platform::key::Up), platform::key::Z) << text;
+        EXPECT_EQ(s.keys.gameKey(platform::key::Z), platform::key::Up) << text;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/desktop/gl_context.h"
 #include "platform/settings/player_settings.h"
 #include "platform/desktop/png_file.h"
+#include "platform/input/key_map.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
 #include "platform/session/script_player.h"
@@ -33,6 +34,7 @@ public:
 
     int open(int, int, const char*) override {
         useSettingsFile(options_.settingsFile);
+        player_.mapKeys(keyMap());
         wantsPixels_ = options_.render || !options_.screenshots.empty();
         if (wantsPixels_) {
             if (!renderer::startDrawing(renderer::openOffscreenContext())) {

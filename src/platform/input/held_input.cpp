@@ -1,13 +1,16 @@
 #include "platform/input/held_input.h"
 
+#include "platform/input/key_map.h"
+
 #include <cstring>
 
 namespace platform {
 
-void HeldInput::key(int scanCode, bool down) {
-    if (scanCode < 0 || scanCode > 255) return;
+int HeldInput::key(int scanCode, bool down) {
+    if (scanCode < 0 || scanCode > 255) return -1;
     held_[scanCode] = down;
     if (down) pressed_[scanCode] = 1;
+    return keyMap().gameKey(scanCode);
 }
 
 void HeldInput::button(int bit, bool down) {
@@ -21,7 +24,9 @@ void HeldInput::button(int bit, bool down) {
 }
 
 void HeldInput::finishFrame(InputSnapshot& in) {
-    for (int code = 0; code < 256; ++code) in.keys[code] = held_[code] || pressed_[code] ? 0x80 : 0;
+    std::uint8_t keys[256];
+    for (int code = 0; code < 256; ++code) keys[code] = held_[code] || pressed_[code] ? 0x80 : 0;
+    keyMap().apply(keys, in.keys);
     in.buttons = heldButtons_ | pressedButtons_;
     std::memset(pressed_, 0, sizeof pressed_);
     pressedButtons_ = 0;

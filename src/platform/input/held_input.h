@@ -1,7 +1,7 @@
 #pragma once
 // The keys and mouse buttons held down, as a back end's events report them. A key or button
 // pressed and released between two frames still counts as down for that one frame, so a quick
-// tap or click is never lost.
+// tap or click is never lost. Keys reach the game as the player's key map says (key_map.h).
 
 #include "platform/input/input_snapshot.h"
 
@@ -11,7 +11,8 @@ namespace platform {
 
 class HeldInput {
 public:
-    void key(int scanCode, bool down);  // scan codes 0..255
+    // Scan codes 0..255; returns the game key it stands for (-1: none), for the text-entry field.
+    int key(int scanCode, bool down);
     void button(int bit, bool down);    // bit of the game's button mask
     // Writes the frame's keys and buttons into `in`; the next frame starts with what is held.
     void finishFrame(InputSnapshot& in);

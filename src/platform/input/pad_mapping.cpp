@@ -16,7 +16,26 @@ const char* const kNames[kPadButtons] = {
     "paddle3", "paddle4", "touchpad", "lefttrigger", "righttrigger",
 };
 
+PadMap gPadMap;
+
 }  // namespace
+
+PadMap::PadMap() {
+    keys_[PadA] = keys_[PadRightTrigger] = {key::Z};
+    keys_[PadDpUp] = {key::Up};
+    keys_[PadDpDown] = {key::Down};
+    keys_[PadStart] = keys_[PadBack] = {key::Escape};
+    pair_[PadLeftShoulder] = pair_[PadRightShoulder] = true;
+}
+
+void PadMap::bind(int button, const std::vector<int>& gameKeys) {
+    if (button < 0 || button >= kPadButtons) return;
+    keys_[button] = gameKeys;
+    pair_[button] = false;
+}
+
+const PadMap& padMap() { return gPadMap; }
+void usePadMap(const PadMap& map) { gPadMap = map; }
 
 int padButtonFromName(const std::string& name) {
     for (int b = 0; b < kPadButtons; ++b)
@@ -65,16 +84,22 @@ void PadState::move(int& cursor, int& remainder, int velocity, int limit) {
 }
 
 void PadState::feed(InputSnapshot& in, int& cursorX, int& cursorY) {
+    const PadMap& map = padMap();
     bool keys[256] = {};
-    keys[key::Up] = active(PadDpUp);
-    keys[key::Down] = active(PadDpDown);
-    const bool fire = active(PadA) || active(PadRightTrigger);
-    keys[key::Z] = fire;
-    keys[key::Escape] = active(PadStart) || active(PadBack);
+    bool pairHeld = true;
+    int pairButtons = 0;
+    for (int b = 0; b < kPadButtons; ++b) {
+        if (map.inPair(b)) {
+            ++pairButtons;
+            pairHeld = pairHeld && active(b);
+        } else if (active(b)) {
+            for (int code : map.keys(b)) keys[code & 0xFF] = true;
+        }
+    }
     // Both shoulders together confirm the result screen, which asks for Shift + Ctrl.
-    const bool shoulders = active(PadLeftShoulder) && active(PadRightShoulder);
-    keys[key::LShift] = keys[key::LControl] = shoulders;
-    for (int code : {key::Up, key::Down, key::Z, key::Escape, key::LShift, key::LControl}) {
+    if (pairButtons >= 2 && pairHeld) keys[key::LShift] = keys[key::LControl] = true;
+    const bool fire = keys[key::Z];
+    for (int code = 0; code < 256; ++code) {
         if (!keys[code]) {
             keysBefore_[code] = false;
             continue;

@@ -4,6 +4,7 @@
 // events, the runner its `pad` and `stick` commands; both then add it to the frame's input here.
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +20,26 @@ enum PadButton {
 
 // The button of a mapping-string name ("a", "start", "dpup", "righttrigger"), or -1.
 int padButtonFromName(const std::string& name);
+
+// Which game keys each pad button stands for: settings.ini's `pad_a = Z` rows in [keys]. A
+// button that stands for Z also fires, as the left mouse button does. By default the shoulders
+// stand for Shift + Ctrl only when both are held (the result screen's confirmation); a button
+// given a row of its own leaves that pair. The d-pad moves the cursor whatever it stands for.
+class PadMap {
+public:
+    PadMap();
+    void bind(int button, const std::vector<int>& gameKeys);
+    const std::vector<int>& keys(int button) const { return keys_[button]; }
+    bool inPair(int button) const { return pair_[button]; }
+
+private:
+    std::vector<int> keys_[kPadButtons];
+    bool pair_[kPadButtons] = {};
+};
+
+// The map pads go through; the settings install it.
+const PadMap& padMap();
+void usePadMap(const PadMap& map);
 
 // How the pad moves the cursor: below the dead zone the stick rests; beyond it the speed grows
 // with the square of the tilt, up to full tilt crossing the 640-pixel picture in about 0.6 s.

@@ -1,6 +1,7 @@
 #include "platform/sdl/gamepad.h"
 
 #include "platform/desktop/xdg_folders.h"
+#include "platform/files/bounded_read.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -15,6 +16,39 @@ std::string playerMappingsFile() {
     return folder.empty() ? "" : folder + "/gamecontrollerdb.txt";
 }
 
+// SDL takes a mappings file in time that grows with the square of its lines: a file far
+// larger than any real one would hold the start for minutes. SDL's own list has about 2,000.
+constexpr int kMappingLines = 5000;
+constexpr long kMappingBytes = 1024 * 1024;
+
+void addPlayerMappings(const std::string& path) {
+    std::string text, reason;
+    const BoundedRead read = readBoundedFile(path, kMappingBytes, text, reason);
+    if (read == BoundedRead::Missing) return;
+    if (read == BoundedRead::Refused) {
+        errorLine("the pad mappings %s %s; they are not read", path.c_str(), reason.c_str());
+        return;
+    }
+    std::size_t end = 0;
+    int lines = 0;
+    while (end < text.size() && lines < kMappingLines) {
+        const std::size_t newline = text.find('\n', end);
+        end = newline == std::string::npos ? text.size() : newline + 1;
+        ++lines;
+    }
+    if (read == BoundedRead::TooLarge || end < text.size()) {
+        // A line cut at the byte bound is no mapping.
+        if (end == text.size() && read == BoundedRead::TooLarge)
+            end = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
+        lines = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
+        errorLine("the pad mappings %s are longer than %d lines or 1 MiB; only the first %d "
+                  "lines are read", path.c_str(), kMappingLines, lines);
+    }
+    SDL_RWops* memory = SDL_RWFromConstMem(text.data(), static_cast<int>(end));
+    if (memory && SDL_GameControllerAddMappingsFromRW(memory, 1) < 0)
+        errorLine("cannot read %s: %s", path.c_str(), SDL_GetError());
+}
+
 }  // namespace
 
 void Gamepads::start() {
@@ -24,13 +58,7 @@ void Gamepads::start() {
     }
     started_ = true;
     const std::string mappings = playerMappingsFile();
-    if (!mappings.empty()) {
-        if (std::FILE* file = std::fopen(mappings.c_str(), "r")) {
-            std::fclose(file);
-            if (SDL_GameControllerAddMappingsFromFile(mappings.c_str()) < 0)
-                errorLine("cannot read %s: %s", mappings.c_str(), SDL_GetError());
-        }
-    }
+    if (!mappings.empty()) addPlayerMappings(mappings);
     // Controllers already plugged in arrive as SDL_CONTROLLERDEVICEADDED events.
 }
 

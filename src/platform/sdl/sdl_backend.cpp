@@ -127,8 +127,8 @@ public:
                     if (sdl::takeWindowKey(event.key)) break;
                     int code = scanCodeFromSdl(event.key.keysym.scancode);
                     if (code < 0) break;
-                    held_.key(code, event.type == SDL_KEYDOWN);
-                    if (event.type == SDL_KEYDOWN) session_.editKey(code);
+                    const int gameKey = held_.key(code, event.type == SDL_KEYDOWN);
+                    if (event.type == SDL_KEYDOWN && gameKey >= 0) session_.editKey(gameKey);
                     break;
                 }
                 case SDL_MOUSEBUTTONDOWN:

@@ -94,7 +94,16 @@ void attachWindow(SDL_Window* window) {
                                 : options.display == Display::Fullscreen;
     const bool integer = options.scale.empty() ? remembered.integerScale : options.scale == "integer";
     renderer::setScaling(integer ? renderer::Scaling::Integer : renderer::Scaling::Fit);
-    SDL_SetWindowSize(window, remembered.windowWidth, remembered.windowHeight);
+    // A remembered size larger than the screen (another monitor's, or a hand-edited file) would
+    // open a window nobody can see whole, and cost memory for every pixel of it.
+    int width = remembered.windowWidth, height = remembered.windowHeight;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable) == 0 &&
+        usable.w > 0 && usable.h > 0) {
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
+    }
+    SDL_SetWindowSize(window, width, height);
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     showFullscreen(fullscreen);
     SDL_ShowWindow(window);

@@ -30,9 +30,12 @@ bool ScriptPlayer::playFrame(long long frame, InputSnapshot& in) {
         switch (event.kind) {
             case ScriptEvent::Key:
                 keys_[event.code & 0xFF] = event.down ? 0x80 : 0;
-                if (event.down) deliverEditKey(event.code);
+                if (event.down && keyMap_.gameKey(event.code) >= 0)
+                    deliverEditKey(keyMap_.gameKey(event.code));
                 break;
-            case ScriptEvent::Edit: deliverEditKey(event.code); break;
+            case ScriptEvent::Edit:
+                if (keyMap_.gameKey(event.code) >= 0) deliverEditKey(keyMap_.gameKey(event.code));
+                break;
             case ScriptEvent::Mouse:
                 cursorX_ = event.x;
                 cursorY_ = event.y;
@@ -60,7 +63,7 @@ bool ScriptPlayer::playFrame(long long frame, InputSnapshot& in) {
         }
         if (closed) return false;
     }
-    for (int code = 0; code < 256; ++code) in.keys[code] = keys_[code];
+    keyMap_.apply(keys_, in.keys);
     in.buttons = buttons_;
     // The window's own focus changes do not count during a replay: only the journal's.
     in.lookedAway = lookedAway;

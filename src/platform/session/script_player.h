@@ -5,6 +5,7 @@
 
 #include "platform/host/backend.h"
 #include "platform/session/input_script.h"
+#include "platform/input/key_map.h"
 #include "platform/input/pad_mapping.h"
 
 #include <cstdint>
@@ -19,6 +20,10 @@ public:
     // Plays a script others hold too (the runner's options), without a copy of its own: a long
     // journal is held in memory once.
     explicit ScriptPlayer(std::shared_ptr<const std::vector<ScriptEvent>> script);
+
+    // The script's keys are the player's and go through `map` (the runner with --settings); a
+    // replayed journal already holds game keys.
+    void mapKeys(const KeyMap& map) { keyMap_ = map; }
 
     // The script's seed of the random source, if it names one.
     bool hasSeed() const { return hasSeed_; }
@@ -43,6 +48,7 @@ private:
     std::uint32_t seed_ = 0;
     long long end_ = -1;
     std::uint8_t keys_[256] = {};
+    KeyMap keyMap_;
     int buttons_ = 0;
     int cursorX_ = 0, cursorY_ = 0;
     PadState pad_;

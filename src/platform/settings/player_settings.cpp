@@ -1,118 +1,208 @@
-// settings.ini, read with inih (Debian's libinih): one `key = value` a line, `;` or `#` comments.
+// settings.ini, read with inih (Debian's libinih): one `key = value` a line, `;` or `#` comments,
+// a [keys] section.
 
 #include "platform/settings/player_settings.h"
 
-#include "platform/platform.h"
 #include "platform/desktop/xdg_folders.h"
+#include "platform/files/bounded_read.h"
+#include "platform/platform.h"
+#include "platform/settings/key_section.h"
+#include "platform/settings/settings_table.h"
+#include "platform/text/utf8.h"
 
 #include <ini.h>
 
+#include <cctype>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <strings.h>
 
 namespace platform {
 namespace {
 
+// The longest line inih reads whole (its buffer, less the line end and the closing zero).
+constexpr int kLineBytes = INI_MAX_LINE - 2;
+
 Settings gSettings;
 std::string gPath;
+std::string gText;        // the file as read, kept so a rewrite changes only what changed
+bool gWritable = false;   // false when the file was there but refused
+bool gToldUnsaved = false;
 
-struct Reading {
-    const char* text;  // what is still to be read
-    int line = 0;      // the line inih is handling
-    Settings settings;
-    std::vector<std::string>* warnings;
-};
-
-// inih asks for one line at a time; counting them here names the line of each setting.
-char* nextLine(char* out, int size, void* stream) {
-    Reading& r = *static_cast<Reading*>(stream);
-    if (*r.text == '\0') return nullptr;
-    int n = 0;
-    while (r.text[n] != '\0' && r.text[n] != '\n' && n < size - 2) ++n;
-    if (r.text[n] == '\n') ++n;
-    std::memcpy(out, r.text, static_cast<std::size_t>(n));
-    out[n] = '\0';
-    r.text += n;
-    ++r.line;
+// A byte the terminal would act on (control, escape, C1 and malformed UTF-8) shown as \xNN.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t codePoint = 0;
+        std::size_t length = decodeUtf8(text, i, codePoint);
+        if (length > 0 && codePoint >= 0x20 && codePoint != 0x7F &&
+            !(codePoint >= 0x80 && codePoint <= 0x9F)) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        if (length == 0) length = 1;
+        for (std::size_t k = 0; k < length; ++k) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[i + k]));
+            out += hex;
+        }
+        i += length;
+    }
     return out;
 }
 
-bool readWhole(const char* value, int low, int high, int& out) {
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(value, &end, 10);
-    if (end == value || *end != '\0' || errno != 0 || v < low || v > high) return false;
-    out = static_cast<int>(v);
-    return true;
-}
+struct Reading {
+    const char* text;  // what is still to be read
+    const char* end;
+    int line = 0;      // the line inih is handling
+    Settings settings;
+    KeySection keys;
+    std::vector<std::string>* warnings;
+    int warned = 0;
 
-bool readSwitch(const char* value, bool& out) {
-    for (const char* yes : {"true", "yes", "on", "1"})
-        if (std::strcmp(value, yes) == 0) return out = true, true;
-    for (const char* no : {"false", "no", "off", "0"})
-        if (std::strcmp(value, no) == 0) return out = false, true;
-    return false;
+    void warn(int at, const std::string& why) {
+        if (++warned <= kSettingsWarnings)
+            warnings->push_back(printable("line " + std::to_string(at) + ": " + why));
+    }
+};
+
+// inih asks for one line at a time; counting them here names the line of each setting. A line
+// longer than inih's buffer would reach it in pieces, each read as a line of its own: it is
+// skipped whole instead.
+char* nextLine(char* out, int size, void* stream) {
+    Reading& r = *static_cast<Reading*>(stream);
+    if (r.text >= r.end) return nullptr;
+    const char* newline = static_cast<const char*>(std::memchr(r.text, '\n', r.end - r.text));
+    const char* next = newline ? newline + 1 : r.end;
+    const long length = next - r.text;
+    ++r.line;
+    if (length > size - 1 || (!newline && length > size - 2)) {
+        r.warn(r.line, "longer than " + std::to_string(size - 2) + " bytes; it is skipped");
+        r.text = next;
+        out[0] = '\0';
+        return out;
+    }
+    std::memcpy(out, r.text, static_cast<std::size_t>(length));
+    out[length] = '\0';
+    r.text = next;
+    return out;
 }
 
 int takeSetting(void* user, const char* section, const char* key, const char* value) {
     Reading& r = *static_cast<Reading*>(user);
-    Settings& s = r.settings;
-    const std::string where = "line " + std::to_string(r.line) + ": ";
-    auto warn = [&](const std::string& why) { r.warnings->push_back(where + why); };
+    const std::string name = key;
+    if (strcasecmp(section, "keys") == 0) {
+        const std::string why = r.keys.take(name, value);
+        if (!why.empty()) r.warn(r.line, why);
+        return 1;
+    }
     if (*section != '\0') {
-        warn("'" + std::string(key) + "' in a section [" + section + "] is not a setting");
+        r.warn(r.line, "'" + name + "' in a section [" + section + "] is not a setting");
         return 1;
     }
-    const std::string k = key;
-    bool fine = true;
-    if (k == "fullscreen") {
-        fine = readSwitch(value, s.fullscreen);
-    } else if (k == "scale") {
-        if (std::strcmp(value, "fit") == 0) s.integerScale = false;
-        else if (std::strcmp(value, "integer") == 0) s.integerScale = true;
-        else fine = false;
-    } else if (k == "window_width") {
-        fine = readWhole(value, 160, 16384, s.windowWidth);
-    } else if (k == "window_height") {
-        fine = readWhole(value, 120, 16384, s.windowHeight);
-    } else if (k == "music_volume") {
-        fine = readWhole(value, 0, 100, s.musicVolume);
-    } else if (k == "effects_volume") {
-        fine = readWhole(value, 0, 100, s.effectsVolume);
-    } else {
-        warn("unknown setting '" + k + "'");
-        return 1;
-    }
-    if (!fine) warn("'" + k + "' cannot be '" + value + "'; the default is kept");
+    const SettingRow* row = findSettingRow(name);
+    int v = 0;
+    if (!row) r.warn(r.line, "unknown setting '" + name + "'");
+    else if (readSettingValue(*row, value, v)) row->set(r.settings, v);
+    else r.warn(r.line, "'" + name + "' cannot be '" + value + "'; the default is kept");
     return 1;
+}
+
+std::string lineWithout(const std::string& line, std::string& ending) {
+    std::size_t cut = line.size();
+    if (cut > 0 && line[cut - 1] == '\n') --cut;
+    if (cut > 0 && line[cut - 1] == '\r') --cut;
+    ending = line.substr(cut);
+    return line.substr(0, cut);
 }
 
 }  // namespace
 
 Settings parseSettings(const std::string& text, std::vector<std::string>& warnings) {
-    Reading reading{text.c_str(), 0, Settings{}, &warnings};
+    Reading reading{text.data(), text.data() + text.size(), 0, Settings{}, KeySection{}, &warnings};
     const int firstBadLine = ini_parse_stream(nextLine, &reading, takeSetting, &reading);
-    if (firstBadLine > 0)
-        warnings.push_back("line " + std::to_string(firstBadLine) +
-                           ": not a 'key = value' line; it is skipped");
+    if (firstBadLine > 0) reading.warn(firstBadLine, "not a 'key = value' line; it is skipped");
+    if (reading.warned > kSettingsWarnings)
+        warnings.push_back("and " + std::to_string(reading.warned - kSettingsWarnings) +
+                           " more warnings not shown");
+    reading.settings.keys = reading.keys.keys;
+    reading.settings.pad = reading.keys.pad;
     return reading.settings;
 }
 
 std::string formatSettings(const Settings& s) {
-    std::ostringstream out;
-    out << "; トルメリカ remembers these between runs.\n"
-        << "fullscreen = " << (s.fullscreen ? "true" : "false") << "\n"
-        << "scale = " << (s.integerScale ? "integer" : "fit") << "\n"
-        << "window_width = " << s.windowWidth << "\n"
-        << "window_height = " << s.windowHeight << "\n"
-        << "music_volume = " << s.musicVolume << "\n"
-        << "effects_volume = " << s.effectsVolume << "\n";
-    return out.str();
+    std::string out = "; トルメリカ remembers these between runs.\n";
+    for (int i = 0; i < settingRowCount(); ++i) {
+        const SettingRow& row = settingRows()[i];
+        out += std::string(row.name) + " = " + settingValueText(row, row.get(s)) + "\n";
+    }
+    return out;
+}
+
+std::string rewriteSettings(const std::string& text, const Settings& before, const Settings& after) {
+    if (text.empty()) return formatSettings(after);
+    std::vector<bool> changed(static_cast<std::size_t>(settingRowCount()));
+    std::vector<bool> written(changed.size());
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        changed[i] = settingRows()[i].get(before) != settingRows()[i].get(after);
+    auto rowLine = [&](std::size_t i) {
+        const SettingRow& row = settingRows()[i];
+        written[i] = true;
+        return std::string(row.name) + " = " + settingValueText(row, row.get(after));
+    };
+
+    std::string out, missing;
+    bool topSection = true, dropping = false;
+    std::size_t firstSection = std::string::npos;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t newline = text.find('\n', at);
+        const std::size_t next = newline == std::string::npos ? text.size() : newline + 1;
+        std::string ending;
+        const std::string line = lineWithout(text.substr(at, next - at), ending);
+        at = next;
+        std::size_t start = 0;
+        while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+        const bool blank = start == line.size();
+        // What followed a replaced value on indented lines was part of it.
+        if (dropping && start > 0 && !blank && line[start] != ';' && line[start] != '#') continue;
+        dropping = false;
+        if (!blank && line[start] == '[') {
+            if (firstSection == std::string::npos) firstSection = out.size();
+            topSection = false;
+        }
+        const std::size_t equals = line.find_first_of("=:", start);
+        if (topSection && equals != std::string::npos && line.size() <= kLineBytes) {
+            std::size_t nameEnd = equals;
+            while (nameEnd > start && std::isspace(static_cast<unsigned char>(line[nameEnd - 1])))
+                --nameEnd;
+            const SettingRow* row = findSettingRow(line.substr(start, nameEnd - start));
+            const std::size_t i = row ? static_cast<std::size_t>(row - settingRows()) : 0;
+            if (row && changed[i]) {
+                // A comment after the value stays.
+                std::size_t comment = line.find(';', equals);
+                while (comment != std::string::npos && line[comment - 1] != ' ' &&
+                       line[comment - 1] != '\t')
+                    comment = line.find(';', comment + 1);
+                while (comment != std::string::npos && comment > equals &&
+                       (line[comment - 1] == ' ' || line[comment - 1] == '\t'))
+                    --comment;
+                out += line.substr(0, start) + rowLine(i) +
+                       (comment == std::string::npos ? "" : line.substr(comment)) + ending;
+                dropping = true;
+                continue;
+            }
+        }
+        out += line + ending;
+    }
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        if (changed[i] && !written[i]) missing += rowLine(i) + "\n";
+    if (missing.empty()) return out;
+    if (firstSection != std::string::npos) return out.insert(firstSection, missing);
+    if (!out.empty() && out.back() != '\n') out += "\n";
+    return out + missing;
 }
 
 std::string defaultSettingsPath() {
@@ -123,29 +213,54 @@ std::string defaultSettingsPath() {
 void useSettingsFile(const std::string& path) {
     gPath = path;
     gSettings = Settings{};
-    if (path.empty()) return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;  // not written yet: the defaults
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::vector<std::string> warnings;
-    gSettings = parseSettings(text.str(), warnings);
-    for (const std::string& w : warnings) errorLine("%s, %s", path.c_str(), w.c_str());
+    gText.clear();
+    gWritable = !path.empty();
+    gToldUnsaved = false;
+    if (!path.empty()) {
+        std::string reason;
+        const BoundedRead read = readBoundedFile(path, kSettingsFileBytes, gText, reason);
+        if (read == BoundedRead::TooLarge) reason = "is larger than 64 KiB";
+        gWritable = read == BoundedRead::Read || read == BoundedRead::Missing;
+        if (!gWritable) {
+            gText.clear();
+            errorLine("the settings %s %s; the defaults are used and the file is left as it is",
+                      printable(path).c_str(), reason.c_str());
+        }
+        if (read == BoundedRead::Read) {
+            std::vector<std::string> warnings;
+            gSettings = parseSettings(gText, warnings);
+            for (const std::string& w : warnings)
+                errorLine("%s, %s", printable(path).c_str(), w.c_str());
+        }
+    }
+    useKeyMap(gSettings.keys);
+    usePadMap(gSettings.pad);
 }
 
 const Settings& settings() { return gSettings; }
 
 bool changeSettings(const Settings& changed) {
     if (formatSettings(changed) == formatSettings(gSettings)) return true;
+    const Settings before = gSettings;
     gSettings = changed;
     if (gPath.empty()) return true;
+    if (!gWritable) {
+        if (!gToldUnsaved)
+            errorLine("the settings are kept for this run only: %s was not read",
+                      printable(gPath).c_str());
+        gToldUnsaved = true;
+        return false;
+    }
     std::error_code ignored;  // a folder that cannot be made shows in the write
     std::filesystem::create_directories(std::filesystem::path(gPath).parent_path(), ignored);
     std::string reason;
-    if (!replaceFile(gPath.c_str(), formatSettings(gSettings), &reason)) {
-        errorLine("the settings cannot be saved in %s: %s", gPath.c_str(), reason.c_str());
+    const std::string text = rewriteSettings(gText, before, gSettings);
+    if (!replaceFile(gPath.c_str(), text, &reason)) {
+        errorLine("the settings cannot be saved in %s: %s", printable(gPath).c_str(),
+                  reason.c_str());
         return false;
     }
+    gText = text;
     return true;
 }
 

@@ -1,0 +1,83 @@
+#include "platform/settings/settings_table.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+namespace platform {
+namespace {
+
+// Whoever reads settings() applies a value: the window its mode, size and scaling
+// (sdl/window_mode.cpp), the mixer the volumes (desktop/sound_bank.cpp).
+const SettingRow kRows[] = {
+    {"fullscreen", SettingRow::Switch, 0, 1, {}, 0,
+     [](const Settings& s) { return int{s.fullscreen}; },
+     [](Settings& s, int v) { s.fullscreen = v != 0; }},
+    {"scale", SettingRow::Choice, 0, 1, {"fit", "integer"}, 0,
+     [](const Settings& s) { return int{s.integerScale}; },
+     [](Settings& s, int v) { s.integerScale = v != 0; }},
+    {"window_width", SettingRow::Whole, 160, 16384, {}, 640,
+     [](const Settings& s) { return s.windowWidth; },
+     [](Settings& s, int v) { s.windowWidth = v; }},
+    {"window_height", SettingRow::Whole, 120, 16384, {}, 480,
+     [](const Settings& s) { return s.windowHeight; },
+     [](Settings& s, int v) { s.windowHeight = v; }},
+    {"music_volume", SettingRow::Whole, 0, 100, {}, 100,
+     [](const Settings& s) { return s.musicVolume; },
+     [](Settings& s, int v) { s.musicVolume = v; }},
+    {"effects_volume", SettingRow::Whole, 0, 100, {}, 100,
+     [](const Settings& s) { return s.effectsVolume; },
+     [](Settings& s, int v) { s.effectsVolume = v; }},
+};
+
+}  // namespace
+
+Settings::Settings() {
+    for (const SettingRow& row : kRows) row.set(*this, row.fallback);
+}
+
+const SettingRow* settingRows() { return kRows; }
+int settingRowCount() { return static_cast<int>(std::size(kRows)); }
+
+const SettingRow* findSettingRow(const std::string& name) {
+    for (const SettingRow& row : kRows)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
+bool readSettingValue(const SettingRow& row, const char* text, int& value) {
+    switch (row.kind) {
+        case SettingRow::Switch:
+            for (const char* yes : {"true", "yes", "on", "1"})
+                if (std::strcmp(text, yes) == 0) return value = 1, true;
+            for (const char* no : {"false", "no", "off", "0"})
+                if (std::strcmp(text, no) == 0) return value = 0, true;
+            return false;
+        case SettingRow::Choice:
+            for (int i = 0; i < 2; ++i)
+                if (std::strcmp(text, row.words[i]) == 0) return value = i, true;
+            return false;
+        case SettingRow::Whole: {
+            errno = 0;
+            char* end = nullptr;
+            const long v = std::strtol(text, &end, 10);
+            if (end == text || *end != '\0' || errno != 0 || v < row.low || v > row.high)
+                return false;
+            value = static_cast<int>(v);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string settingValueText(const SettingRow& row, int value) {
+    switch (row.kind) {
+        case SettingRow::Switch: return value ? "true" : "false";
+        case SettingRow::Choice: return row.words[value ? 1 : 0];
+        case SettingRow::Whole: break;
+    }
+    return std::to_string(value);
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# settings.ini's [keys] in the real window: with `Z = X`, Z leaves the title as it is and X
+# confirms TrialMode. The journal holds Z's press, so the runner replays it without the settings
+# to the same scene in the same frame. A window far larger than the screen is made to fit it.
+source "$(dirname "$0")/e2e_common.sh"
+
+mkdir -p "$XDG_CONFIG_HOME/torumerika"
+printf '; mine\n[keys]\nZ = X\n' > "$XDG_CONFIG_HOME/torumerika/settings.ini"
+journal="$work/session.replay"
+start_game --record "$journal" --trace "$work/window.jsonl"
+wait_for_menu 50 260 60 || fail "the title menu did not come up"
+xdotool windowfocus --sync "$window"
+press z
+sleep 2
+wait_for_menu 50 260 5 || fail "Z left the title with Z = X"
+press x
+# The title's menu goes with the wipe into TrialMode.
+gone=0
+for _ in $(seq 1 40); do
+  red_at 50 260 || { gone=1; break; }
+  sleep 0.5
+done
+[ $gone = 1 ] || fail "X did not confirm with Z = X"
+sleep 1
+"$close_window" "$window"
+wait_for_exit 10
+[ "$exit_status" = "0" ] || fail "after the close button the game is '$exit_status'"
+[ "$(grep -c '"event":"scene","id":10' "$work/window.jsonl")" = 1 ] || fail "TrialMode was not built once"
+[ "$(grep -c ' key Z down$' "$journal")" = 1 ] ||
+  fail "the journal holds not one press of Z: $(grep ' key ' "$journal")"
+grep -q ' key X ' "$journal" && fail "the journal holds the key X rather than the game's Z"
+
+mkdir -p "$work/sim/run" "$work/sim/Item"
+for f in "$work"/Item/*; do
+  [ "$(basename "$f")" = RankData.csv ] || ln -s "$(readlink -f "$f")" "$work/sim/Item/"
+done
+"$sim" --input "$journal" --trace "$work/sim.jsonl" --workdir "$work/sim/run" ||
+  fail "the runner refused the journal"
+scenes() { grep '"event":"scene"' "$1"; }
+[ "$(scenes "$work/sim.jsonl")" = "$(scenes "$work/window.jsonl")" ] ||
+  fail "replayed without the settings, the scenes differ: $(diff <(scenes "$work/window.jsonl") <(scenes "$work/sim.jsonl"))"
+echo "ok: X confirmed in frame $(grep '"event":"scene","id":10' "$work/window.jsonl" | sed 's/.*"frame":\([0-9]*\).*/\1/'), replayed alike"
+
+# The largest size settings.ini takes opens a window no larger than the screen.
+printf 'window_width = 16384\nwindow_height = 16384\n' > "$XDG_CONFIG_HOME/torumerika/settings.ini"
+start_game
+sleep 2
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+"$close_window" "$window"
+wait_for_exit 10
+[ "$WIDTH" -le "$screen_w" ] && [ "$HEIGHT" -le "$screen_h" ] ||
+  fail "a 16384 x 16384 window on a ${screen_w} x ${screen_h} screen opened at ${WIDTH} x ${HEIGHT}"
+echo "ok: the 16384 x 16384 window opened at ${WIDTH} x ${HEIGHT} on ${screen_w} x ${screen_h}"
