@@ -19,11 +19,15 @@ case $target in
     version=$(sed -n 's/^project(torumerika VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
     echo "#define TORUMERIKA_VERSION_TEXT \"torumerika $version (fuzz)\"" >"$out/generated/game_version.h"
     sources=("$src/session/input_script.cpp" "$src/session/script_player.cpp"
-             "$src/input/key_names.cpp" "$src/input/pad_mapping.cpp" "$src/input/text_entry.cpp"
+             "$src/input/key_names.cpp" "$src/input/key_map.cpp" "$src/input/pad_mapping.cpp"
+             "$src/input/text_entry.cpp"
              "$src/text/cp932.cpp" "$src/text/utf8.cpp" "$src/desktop/cp932_iconv.cpp")
     libs=() ;;
   settings)
-    sources=("$src/settings/player_settings.cpp" "$src/desktop/xdg_folders.cpp")
+    sources=("$src/settings/player_settings.cpp" "$src/settings/settings_table.cpp"
+             "$src/settings/key_section.cpp" "$src/input/key_map.cpp" "$src/input/key_names.cpp"
+             "$src/input/pad_mapping.cpp"
+             "$src/files/bounded_read.cpp" "$src/text/utf8.cpp" "$src/desktop/xdg_folders.cpp")
     libs=($(pkg-config --libs inih)) ;;
   *) echo "no fuzzer named $target" >&2; exit 2 ;;
 esac
