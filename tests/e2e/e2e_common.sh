@@ -32,6 +32,16 @@ fail() {
   exit 1
 }
 
+# Plays a journal in the runner, in a fresh folder of its own beside the game's data (no ranking
+# file yet, as in the window); the trace goes to $2.
+replay_in_runner() {
+  mkdir -p "$work/sim/run" "$work/sim/Item"
+  for f in "$work"/Item/*; do
+    [ "$(basename "$f")" = RankData.csv ] || ln -sf "$(readlink -f "$f")" "$work/sim/Item/"
+  done
+  "$sim" --input "$1" --trace "$2" --workdir "$work/sim/run"
+}
+
 # start_game [ARGUMENT...]: the game ($program when set) started with ARGUMENTS in $folder
 # (default $work/run).
 start_game() {

@@ -30,11 +30,7 @@ wait_for_exit 10
   fail "the journal holds not one press of Z: $(grep ' key ' "$journal")"
 grep -q ' key X ' "$journal" && fail "the journal holds the key X rather than the game's Z"
 
-mkdir -p "$work/sim/run" "$work/sim/Item"
-for f in "$work"/Item/*; do
-  [ "$(basename "$f")" = RankData.csv ] || ln -s "$(readlink -f "$f")" "$work/sim/Item/"
-done
-"$sim" --input "$journal" --trace "$work/sim.jsonl" --workdir "$work/sim/run" ||
+replay_in_runner "$journal" "$work/sim.jsonl" ||
   fail "the runner refused the journal"
 scenes() { grep '"event":"scene"' "$1"; }
 [ "$(scenes "$work/sim.jsonl")" = "$(scenes "$work/window.jsonl")" ] ||

@@ -51,10 +51,6 @@ next_scene=$(grep '"event":"scene"' "$work/window.jsonl" |
 [ "$next_scene" = "20" ] || fail "after the pad was pulled out the next scene is '$next_scene', not the result (20)"
 
 # The runner plays the journal to the same events.
-mkdir -p "$work/sim/run" "$work/sim/Item"
-for f in "$work"/Item/*; do
-  [ "$(basename "$f")" = RankData.csv ] || ln -s "$(readlink -f "$f")" "$work/sim/Item/"
-done
-"$sim" --input "$journal" --trace "$work/sim.jsonl" --workdir "$work/sim/run" || fail "the runner refused the journal"
+replay_in_runner "$journal" "$work/sim.jsonl" || fail "the runner refused the journal"
 cmp -s "$work/window.jsonl" "$work/sim.jsonl" || fail "the runner's trace differs from the window's"
 echo "PASS: pad"

@@ -42,11 +42,7 @@ cmp -s "$journal" "$XDG_STATE_HOME/torumerika/last-session.replay" ||
 echo "journal: $(wc -c <"$journal") bytes, $(wc -l <"$journal") lines"
 
 # The runner in a fresh folder of its own (no ranking file yet, as in the window).
-mkdir -p "$work/sim/run" "$work/sim/Item"
-for f in "$work"/Item/*; do
-  [ "$(basename "$f")" = RankData.csv ] || ln -s "$(readlink -f "$f")" "$work/sim/Item/"
-done
-"$sim" --input "$journal" --trace "$work/sim.jsonl" --workdir "$work/sim/run" ||
+replay_in_runner "$journal" "$work/sim.jsonl" ||
   fail "the runner refused the journal"
 [ "$(events "$work/sim.jsonl")" = "$window_events" ] ||
   fail "the runner's events differ: $(diff <(echo "$window_events") <(events "$work/sim.jsonl") | head -n 8)"
