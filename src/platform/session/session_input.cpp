@@ -84,8 +84,7 @@ void SessionInput::trace(long long frame, const std::string& fields) {
     if (!traceFile_ && !traceSink_) return;
     const std::string line = traceLine(frame, fields);
     // A full disk or /dev/full: said once at the end, and the program's status tells it.
-    if (traceFile_ && std::fprintf(traceFile_, "%s
-", line.c_str()) < 0 && !traceError_)
+    if (traceFile_ && std::fprintf(traceFile_, "%s\n", line.c_str()) < 0 && !traceError_)
         traceError_ = errno ? errno : EIO;
     if (traceSink_) traceSink_(line);
 }
