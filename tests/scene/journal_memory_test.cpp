@@ -40,6 +40,10 @@ long peakBytes(const fs::path& folder, std::vector<std::string> arguments) {
 }
 
 TEST(JournalMemory, ALongJournalCostsAFewBytesOfMemoryForEachOfItsBytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer pads every allocation: the figure would measure the sanitizer.
+    GTEST_SKIP() << "memory per byte is measured in the plain build";
+#endif
     const fs::path workdir = simtest::makeWorkdir("journal-memory");
     const fs::path journal = workdir / "long.replay";
     {
