@@ -22,6 +22,8 @@ namespace platform {
 namespace {
 
 constexpr const char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr const char kNoJournal[] =
+    "this is no journal: its first line must name torumerika-journal";
 
 bool parseInteger(const std::string& word, long long& value) {
     if (word.empty()) return false;
@@ -217,7 +219,8 @@ std::string journalHeader() {
            (space ? space + 1 : version);
 }
 
-bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::string& error) {
+bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::string& error,
+                      bool journalOnly) {
     std::string line;
     int number = 0;
     bool journal = false, ended = false;
@@ -236,6 +239,7 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
                         " MiB, more than any journal holds");
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (number == 1 && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, 3);
+        if (number == 1 && journalOnly && line.rfind(kJournalMagic, 0) != 0) return fail(kNoJournal);
         if (number == 1 && line.rfind(kJournalMagic, 0) == 0) {
             journal = true;
             std::string problem = checkHeader(line);
@@ -268,6 +272,10 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
             endFrame = event.frame;
         }
     }
+    if (journalOnly && number == 0) {
+        number = 1;
+        return fail(kNoJournal);
+    }
     if (journal && !ended) return fail("the journal is cut short: it has no 'end' line");
     // A line for a frame after the end would never be played: the journal is not what it says.
     for (const ScriptEvent& event : events)
@@ -293,6 +301,23 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
     return true;
 }
 
+namespace {
+// Reads and parses the script at `path`; `regular` files have their lines counted ahead.
+bool parseFile(const std::string& path, const char* what, bool regular, bool journalOnly,
+               std::vector<ScriptEvent>& events, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::string("cannot read the ") + what + " " + path;
+        return false;
+    }
+    if (regular) events.reserve(events.size() + countLines(path));
+    std::string problem;
+    if (parseInputScript(in, events, problem, journalOnly)) return true;
+    error = path + ": " + problem;
+    return false;
+}
+}  // namespace
+
 bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
     // A folder or a device is no script (and /dev/zero would never end); a pipe is.
     struct stat info {};
@@ -301,45 +326,24 @@ bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, 
         error = "the input script " + path + " is not a file";
         return false;
     }
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read the input script " + path;
-        return false;
-    }
-    if (S_ISREG(info.st_mode)) events.reserve(events.size() + countLines(path));
-    std::string problem;
-    if (parseInputScript(in, events, problem)) return true;
-    error = path + ": " + problem;
-    return false;
+    return parseFile(path, "input script", S_ISREG(info.st_mode), false, events, error);
 }
 
 bool loadJournal(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
     // A regular file only: a FIFO would hold the window before its first frame, a device never end.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
-        if (fd >= 0) ::close(fd);
+    const bool seen = fd >= 0 && ::fstat(fd, &info) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!seen) {
         error = "cannot read the journal " + path;
         return false;
     }
-    ::close(fd);
     if (!S_ISREG(info.st_mode)) {
         error = "the journal " + path + " is not a file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string first;
-    if (!in || !std::getline(in, first) || first.find(kJournalMagic) == std::string::npos) {
-        error = path + ": line 1: this is no journal: its first line must name " + kJournalMagic;
-        return false;
-    }
-    in.seekg(0);
-    events.reserve(events.size() + countLines(path));
-    std::string problem;
-    if (parseInputScript(in, events, problem)) return true;
-    error = path + ": " + problem;
-    return false;
+    return parseFile(path, "journal", true, true, events, error);
 }
 
 }  // namespace platform
-

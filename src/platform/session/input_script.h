@@ -42,7 +42,9 @@ std::string journalHeader();
 // Parses a script into `events`, sorted by frame (lines of one frame keep their order). A
 // journal must carry this game's format and release and end with `end`. On a bad line returns
 // false and says which line and why in `error`.
-bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::string& error);
+// With `journalOnly`, anything but a journal (its first line) is refused at line 1.
+bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::string& error,
+                      bool journalOnly = false);
 // The same for the file at `path`; `error` then starts with the path.
 bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);
 // The same for a replay: only a regular file, and only a journal (its first line and its `end`).
