@@ -1,6 +1,7 @@
 // Fuzz target for the settings.ini reader: any bytes give settings within their ranges, the same
-// settings and warnings a second time, warnings that name a line, and settings that, written
-// back as the game writes them, read again the same and without a warning.
+// settings and warnings a second time, warnings that name a line (but for the count of those cut
+// off), and settings that, written back as the game writes them, read again the same and without
+// a warning.
 
 #include "platform/settings/player_settings.h"
 
@@ -26,8 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read.windowWidth <= 0 || read.windowHeight <= 0 || read.musicVolume < 0 ||
         read.musicVolume > 100 || read.effectsVolume < 0 || read.effectsVolume > 100)
         std::abort();
-    for (const std::string& warning : warnings)
-        if (warning.find("line ") == std::string::npos) std::abort();
+    // Every warning names its line, but for the closing count of those cut off.
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+        const bool closingCount = i + 1 == warnings.size() && warnings[i].rfind("and ", 0) == 0;
+        if (!closingCount && warnings[i].rfind("line ", 0) != 0) std::abort();
+    }
 
     std::vector<std::string> again;
     if (!same(read, platform::parseSettings(text, again)) || again != warnings) std::abort();
