@@ -63,6 +63,7 @@ enum Effect : std::uint8_t {
     ReturnToMode = 4,         // the new pause screen resumes the mode that ran
     RecordTheResult = 8,      // the new result screen offers the result for the ranking
     ResetPlayResult = 16,     // after constructing: (0, 1, 0)
+    NewGame = 32,             // before constructing: a seed the ranking server issued, if any
 };
 
 constexpr std::int32_t kAnyScene = -1;
@@ -78,9 +79,9 @@ struct SwitchRule {
 // First matching row wins.
 const SwitchRule kSwitchRules[] = {
     {SceneId::Splash, kAnyScene, SceneId::Title, 0},
-    {SceneId::Title, SceneId::TrialMode, SceneId::TrialMode, ResetPointsAndLevel | GreyBackground},
+    {SceneId::Title, SceneId::TrialMode, SceneId::TrialMode, ResetPointsAndLevel | GreyBackground | NewGame},
     {SceneId::Title, SceneId::EndlessMode, SceneId::EndlessMode,
-     ResetPointsAndLevel | GreyBackground},
+     ResetPointsAndLevel | GreyBackground | NewGame},
     {SceneId::Title, SceneId::Ranking, SceneId::Ranking, ResetPointsAndLevel | GreyBackground},
     {SceneId::Title, kAnyScene, kNothing, ResetPointsAndLevel | GreyBackground},
     {SceneId::TrialMode, SceneId::Pause, SceneId::Pause, ReturnToMode},
@@ -91,7 +92,7 @@ const SwitchRule kSwitchRules[] = {
     {SceneId::Pause, SceneId::TrialMode, SceneId::TrialMode, GreyBackground},
     {SceneId::Pause, SceneId::EndlessMode, SceneId::EndlessMode, GreyBackground},
     {SceneId::Result, SceneId::Title, SceneId::Title, ResetPlayResult},
-    {SceneId::Result, SceneId::TrialMode, SceneId::TrialMode, GreyBackground | ResetPlayResult},
+    {SceneId::Result, SceneId::TrialMode, SceneId::TrialMode, GreyBackground | ResetPlayResult | NewGame},
     {SceneId::Result, kAnyScene, kNothing, ResetPlayResult},
     {SceneId::Ranking, SceneId::Title, SceneId::Title, 0},
 };
@@ -110,6 +111,10 @@ void switchScene(Scenes& scenes, Program& program, const SceneKind& ran) {
         program.playResult.points = 0;
         program.playResult.level = 1;
     }
+    // A game played on a seed the server chose cannot have been one its player picked; a game
+    // resumed from the pause keeps the source it had.
+    std::uint32_t issued = 0;
+    if ((rule->effects & NewGame) && platform::takeIssuedSeed(issued)) platform::reseedRandom(issued);
     if (const SceneKind* next = findKind(rule->construct)) next->construct(scenes, program);
     if (rule->effects & ReturnToMode) scenes.pause->returnScene = ran.id;
     if (rule->effects & RecordTheResult) scenes.result->recordResult = 1;

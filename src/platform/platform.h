@@ -53,6 +53,11 @@ void setBackgroundColour(int r, int g, int b);
 int millis();                 // millisecond counter
 void sleepMillis(int ms);     // gives the processor away; never busy-waits
 int random(int n);            // 0..n inclusive; n < 0 gives 0
+// A seed the ranking server issued for the game being built, handed over once; false when none
+// is at hand (the shared ranking off, the server unreachable): the game then keeps its own.
+bool takeIssuedSeed(std::uint32_t& seed);
+// From here on random() draws from `seed`; the session's journal records where.
+void reseedRandom(std::uint32_t seed);
 
 // ---------------------------------------------------------------------------------------------
 // Input (host/ reads the frame's snapshot, input/input_snapshot.h, that the back end fills)

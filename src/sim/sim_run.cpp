@@ -74,6 +74,16 @@ bool parseArguments(const std::vector<std::string>& args, SimOptions& options, s
             if (!parseCount(v, seed) || seed > 0xFFFFFFFFLL)
                 return error = "--seed needs a number from 0 to 4294967295", false;
             options.headless.seed = static_cast<std::uint32_t>(seed);
+        } else if (arg == "--issued-seed") {
+            long long seed = 0;
+            if (!value(v)) return false;
+            if (!parseCount(v, seed) || seed > 0xFFFFFFFFLL)
+                return error = "--issued-seed needs a number from 0 to 4294967295", false;
+            options.headless.hasIssuedSeed = true;
+            options.headless.issuedSeed = static_cast<std::uint32_t>(seed);
+        } else if (arg == "--record") {
+            if (!value(options.headless.recordFile)) return false;
+            if (options.headless.recordFile.empty()) return error = "--record needs a file", false;
         } else if (arg == "--input") {
             if (!value(v)) return false;
             if (!platform::loadInputScript(v, options.headless.script, error)) return false;
@@ -114,6 +124,8 @@ int runSim(SimOptions options, std::vector<std::string>* trace) {
     if (!getcwd(started, sizeof started)) started[0] = '\0';
     for (auto& [frame, path] : options.headless.screenshots)
         if (!path.empty() && path[0] != '/' && started[0]) path = std::string(started) + "/" + path;
+    std::string& record = options.headless.recordFile;
+    if (!record.empty() && record[0] != '/' && started[0]) record = std::string(started) + "/" + record;
     std::unique_ptr<std::ofstream> file;
     std::ostream* out = nullptr;
     if (options.tracePath == "-") {

@@ -12,7 +12,9 @@
 #include "platform/input/key_map.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
+#include "platform/session/journal_writer.h"
 #include "platform/session/script_player.h"
+#include "platform/session/seed_source.h"
 #include "platform/session/trace_line.h"
 
 #include <chrono>
@@ -30,9 +32,20 @@ class HeadlessBackend final : public Backend {
 public:
     HeadlessBackend(const HeadlessOptions& options,
                     std::shared_ptr<const std::vector<ScriptEvent>> script)
-        : options_(options), player_(std::move(script)) {}
+        : options_(options), player_(script) {
+        auto journalSeeds = std::make_unique<JournalSeeds>(*script);
+        if (journalSeeds->any()) seeds_ = std::move(journalSeeds);
+        else if (options_.hasIssuedSeed) seeds_ = std::make_unique<OneSeed>(options_.issuedSeed);
+    }
 
     int open(int, int, const char*) override {
+        // A journal asked for and not written would be a run nobody can replay.
+        if (!options_.recordFile.empty()) {
+            journal_.addFile(options_.recordFile, 0);
+            if (!journal_.recording()) return -1;
+            journal_.seed(seed());
+            player_.recordInto(&journal_);
+        }
         useSettingsFile(options_.settingsFile);
         player_.mapKeys(keyMap());
         wantsPixels_ = options_.render || !options_.screenshots.empty();
@@ -73,23 +86,30 @@ public:
     int processMessages() override {
         if (closed_) return -1;
         ++frame_;
-        if (options_.frames >= 0 && frame_ >= options_.frames) return -1;
+        if (options_.frames >= 0 && frame_ >= options_.frames) {
+            ended_ = true;
+            return -1;
+        }
         const bool going = player_.playFrame(frame_, input());
         player_.writesFail(refuseWrites_);
-        return going ? 0 : -1;
+        if (!going) {
+            // A close is the frame's own; an end or the frame bound stops before this frame.
+            ended_ = !player_.closed();
+            return -1;
+        }
+        journal_.frameInput(frame_, input());
+        return 0;
     }
 
-    void close() override { closed_ = true; }
+    void close() override {
+        if (!closed_) journal_.finish(ended_ ? frame_ - 1 : frame_);
+        closed_ = true;
+    }
 
     int millis() override {
-        int scripted = 0;
-        if (frame_ >= 0 && player_.readClock(scripted)) return scripted;
-        if (options_.realtime)
-            return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now() - start_)
-                                        .count());
-        long long f = frame_ < 0 ? 0 : frame_;
-        return static_cast<int>(f * 1000 / 60);
+        const int ms = readClock();
+        journal_.clockRead(frame_, ms);
+        return ms;
     }
 
     void sleep(int ms) override {
@@ -106,14 +126,30 @@ public:
 
     long long frame() const override { return frame_; }
     bool refusesWrites() const override { return refuseWrites_; }
+    SeedSource* seedSource() override { return seeds_.get(); }
+    void reseeded(std::uint32_t seed) override { journal_.reseed(frame_, seed); }
 
 private:
+    int readClock() {
+        int scripted = 0;
+        if (frame_ >= 0 && player_.readClock(scripted)) return scripted;
+        if (options_.realtime)
+            return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - start_)
+                                        .count());
+        long long f = frame_ < 0 ? 0 : frame_;
+        return static_cast<int>(f * 1000 / 60);
+    }
+
     HeadlessOptions options_;
     bool wantsPixels_ = false;
     bool closed_ = false;
     bool refuseWrites_ = options_.refuseWrites;
     long long frame_ = -1;
     ScriptPlayer player_;
+    std::unique_ptr<SeedSource> seeds_;
+    JournalWriter journal_;
+    bool ended_ = false;  // the run stopped before frame_ rather than during it
     std::chrono::steady_clock::time_point start_;
 };
 

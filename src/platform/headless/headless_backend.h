@@ -24,6 +24,11 @@ struct HeadlessOptions {
     bool refuseWrites = false;  // file writes fail from the start (a script can change it)
     std::function<void(const std::string& jsonLine)> traceSink;  // empty = no trace
     std::string settingsFile;  // empty = the default settings, and no file is read or written
+    // A seed as the ranking server issues one, for the first game built; a script's own reseeds
+    // (`F seed S` of a format-2 journal) come before it.
+    bool hasIssuedSeed = false;
+    std::uint32_t issuedSeed = 0;
+    std::string recordFile;  // the run's journal goes here; empty = none
 };
 
 // From the next platform::init() on, the game runs headless with `options` (pass them moved

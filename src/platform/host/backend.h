@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class SeedSource;
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -32,6 +34,11 @@ public:
     // Whether the sound device is opened for this back end (the runner opens it only when asked).
     virtual bool opensSound() const { return true; }
     virtual long long frame() const = 0;
+    // Where seeds the ranking server issued come from (session/seed_source.h); none by default,
+    // and then no game is reseeded.
+    virtual SeedSource* seedSource() { return nullptr; }
+    // The game reseeded its random source with `seed` in this frame: the journal records it.
+    virtual void reseeded(std::uint32_t /*seed*/) {}
     // True while file writes are to fail (the runner's way of testing a full or locked disk).
     virtual bool refusesWrites() const { return false; }
 };

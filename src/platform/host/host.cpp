@@ -7,6 +7,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
+#include "platform/session/seed_source.h"
 #include "platform/session/trace_line.h"
 
 #include <algorithm>
@@ -119,6 +120,17 @@ void sleepMillis(int ms) {
 int random(int n) {
     if (n <= 0) return 0;
     return static_cast<int>(gRandom() % (static_cast<std::uint32_t>(n) + 1u));
+}
+
+bool takeIssuedSeed(std::uint32_t& seed) {
+    SeedSource* source = gBackend ? gBackend->seedSource() : nullptr;
+    return source && source->take(gBackend->frame(), seed);
+}
+
+void reseedRandom(std::uint32_t seed) {
+    gRandom.seed(seed);
+    if (gBackend) gBackend->reseeded(seed);
+    trace("reseed", {{"seed", static_cast<long long>(seed)}});
 }
 
 void readKeyboard(std::uint8_t state[256]) {

@@ -179,6 +179,8 @@ public:
         else SDL_StopTextInput();
     }
     long long frame() const override { return frame_; }
+    SeedSource* seedSource() override { return session_.seedSource(); }
+    void reseeded(std::uint32_t seed) override { session_.reseeded(frame_, seed); }
 
 private:
     // Bit of the game's button mask: 0 left, 1 right, 2 middle, 3 and 4 the side buttons.

@@ -65,7 +65,8 @@ bool parseUpDown(const std::string& word, bool& down) {
 }
 
 // One line without its comment. Returns an empty string when it is fine.
-std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events) {
+// `reseeds`: a format-2 journal, whose `seed` may come at any frame.
+std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events, bool reseeds) {
     std::istringstream words(line);
     std::string frameWord, command;
     if (!(words >> frameWord)) return "";  // blank
@@ -112,7 +113,8 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
         event.kind = ScriptEvent::Seed;
         if (!(words >> a) || !parseInRange(a, 0, 0xFFFFFFFFLL, x))
             return "'seed' needs a number from 0 to 4294967295";
-        if (event.frame != 0) return "'seed' belongs to frame 0";
+        if (event.frame != 0 && !reseeds)
+            return "'seed' belongs to frame 0";
         event.seed = static_cast<std::uint32_t>(x);
     } else if (command == "clock") {
         event.kind = ScriptEvent::Clock;
@@ -157,15 +159,17 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events)
 }
 
 // The first line of a journal: `torumerika-journal FORMAT RELEASE [the build it came from]`.
-std::string checkHeader(const std::string& line) {
+// `reseeds` tells whether it is of format 2.
+std::string checkHeader(const std::string& line, bool& reseeds) {
     std::istringstream words(line);
     std::string magic, format, release;
     words >> magic >> format >> release;
     if (magic != kJournalMagic)
         return "the first word is " + quotedWord(magic) + ", not '" + kJournalMagic + "'";
-    if (format != std::to_string(kJournalFormat))
+    reseeds = format == std::to_string(kJournalFormatReseeds);
+    if (format != std::to_string(kJournalFormat) && !reseeds)
         return "journal format " + quotedWord(format) + " is not one this game reads (it reads " +
-               std::to_string(kJournalFormat) + ")";
+               std::to_string(kJournalFormat) + " and " + std::to_string(kJournalFormatReseeds) + ")";
     if (release != gameRelease())
         return "the journal was recorded by torumerika " +
                (release.empty() ? std::string("?") : quotedWord(release, "")) + ", this is " +
@@ -223,7 +227,7 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
                       bool journalOnly) {
     std::string line;
     int number = 0;
-    bool journal = false, ended = false;
+    bool journal = false, ended = false, reseeds = false;
     long long endFrame = -1, lastReading = -1;
     std::size_t bytes = 0;
     auto fail = [&](const std::string& problem) {
@@ -242,7 +246,7 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
         if (number == 1 && journalOnly && line.rfind(kJournalMagic, 0) != 0) return fail(kNoJournal);
         if (number == 1 && line.rfind(kJournalMagic, 0) == 0) {
             journal = true;
-            std::string problem = checkHeader(line);
+            std::string problem = checkHeader(line, reseeds);
             if (!problem.empty()) return fail(problem);
             continue;
         }
@@ -255,7 +259,7 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
             if (hash != std::string::npos) line.erase(hash);
         }
         const std::size_t before = events.size();
-        std::string problem = parseLine(line, events);
+        std::string problem = parseLine(line, events, reseeds);
         if (!problem.empty()) return fail(problem);
         if (events.size() == before) continue;
         const ScriptEvent& event = events.back();

@@ -26,7 +26,11 @@ struct ScriptEvent {
 };
 
 constexpr const char* kJournalMagic = "torumerika-journal";
+// Format 1 is every journal's first; format 2 is a journal that also holds `F seed S` past frame
+// 0 (the random source reseeded there with a seed the ranking server issued). A journal is
+// written as format 1 and only becomes format 2 when its session reseeds.
 constexpr int kJournalFormat = 1;
+constexpr int kJournalFormatReseeds = 2;
 // Bounds a replay accepts. A file: twice the size the last-session journal is capped at. Frames:
 // five hours of play at 60 a second (the last-session journal holds about an hour and a half).
 // The clock: a step of a day at most between two readings (a machine suspended mid-game).

@@ -70,6 +70,24 @@ void JournalWriter::seed(std::uint32_t seed) {
     if (recording()) write("0 seed " + std::to_string(seed) + "\n");
 }
 
+void JournalWriter::reseed(long long frame, std::uint32_t seed) {
+    if (!recording()) return;
+    for (File& file : files_)
+        if (file.file && !file.reseeds) markReseeds(file);
+    write(std::to_string(frame < 0 ? 0 : frame) + " seed " + std::to_string(seed) + "\n");
+}
+
+// The header was written as format 1 when the file was opened; the format is one digit, so it
+// turns into 2 where it stands, and a session that never reseeds keeps format 1 byte for byte.
+void JournalWriter::markReseeds(File& file) {
+    file.reseeds = true;
+    const long at = static_cast<long>(std::strlen(kJournalMagic) + 1);
+    const char format = static_cast<char>('0' + kJournalFormatReseeds);
+    if (std::fflush(file.file) != 0 || std::fseek(file.file, at, SEEK_SET) != 0 ||
+        std::fputc(format, file.file) == EOF || std::fseek(file.file, 0, SEEK_END) != 0)
+        closeFile(file, -1, std::strerror(errno));
+}
+
 void JournalWriter::typed(const std::string& utf8) {
     if (recording()) deliveries_.push_back({true, 0, oneLine(utf8)});
 }

@@ -24,6 +24,9 @@ public:
     bool recording() const;
 
     void seed(std::uint32_t seed);
+    // The game reseeded its random source with `seed` during `frame` (a seed the server issued):
+    // written as `F seed S`, and the journal becomes one of format 2.
+    void reseed(long long frame, std::uint32_t seed);
     // What happened during the current frame's events, in order.
     void typed(const std::string& utf8);
     void editKey(int scanCode);
@@ -46,6 +49,7 @@ private:
         std::FILE* file = nullptr;
         std::string path;
         std::size_t limit = 0, bytes = 0;
+        bool reseeds = false;  // its header names format 2
     };
     struct Delivery {
         bool text;
@@ -54,6 +58,7 @@ private:
     };
     void flushClock();
     void write(const std::string& text);
+    void markReseeds(File& file);
     void closeFile(File& file, long long endFrame, const char* why);
 
     std::vector<File> files_;

@@ -10,7 +10,8 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> script)
 ScriptPlayer::ScriptPlayer(std::shared_ptr<const std::vector<ScriptEvent>> script)
     : script_(script ? std::move(script) : std::make_shared<const std::vector<ScriptEvent>>()) {
     for (const ScriptEvent& event : *script_) {
-        if (event.kind == ScriptEvent::Seed && !hasSeed_) {
+        // Seeds past frame 0 are a journal's reseeds (session/seed_source.h), not the run's.
+        if (event.kind == ScriptEvent::Seed && event.frame == 0 && !hasSeed_) {
             hasSeed_ = true;
             seed_ = event.seed;
         }
@@ -30,11 +31,10 @@ bool ScriptPlayer::playFrame(long long frame, InputSnapshot& in) {
         switch (event.kind) {
             case ScriptEvent::Key:
                 keys_[event.code & 0xFF] = event.down ? 0x80 : 0;
-                if (event.down && keyMap_.gameKey(event.code) >= 0)
-                    deliverEditKey(keyMap_.gameKey(event.code));
+                if (event.down && keyMap_.gameKey(event.code) >= 0) editKey(keyMap_.gameKey(event.code));
                 break;
             case ScriptEvent::Edit:
-                if (keyMap_.gameKey(event.code) >= 0) deliverEditKey(keyMap_.gameKey(event.code));
+                if (keyMap_.gameKey(event.code) >= 0) editKey(keyMap_.gameKey(event.code));
                 break;
             case ScriptEvent::Mouse:
                 cursorX_ = event.x;
@@ -44,8 +44,14 @@ bool ScriptPlayer::playFrame(long long frame, InputSnapshot& in) {
                 if (event.down) buttons_ |= 1 << event.code;
                 else buttons_ &= ~(1 << event.code);
                 break;
-            case ScriptEvent::Text: deliverTypedText(event.text); break;
-            case ScriptEvent::Close: closed = true; break;
+            case ScriptEvent::Text:
+                if (journal_) journal_->typed(event.text);
+                deliverTypedText(event.text);
+                break;
+            case ScriptEvent::Close:
+                closed = closed_ = true;
+                if (journal_) journal_->closeButton();
+                break;
             case ScriptEvent::Clock:
                 if (event.frame == frame) clock_.insert(clock_.end(), event.clock.begin(), event.clock.end());
                 break;
@@ -71,6 +77,11 @@ bool ScriptPlayer::playFrame(long long frame, InputSnapshot& in) {
     in.mouseX = cursorX_;
     in.mouseY = cursorY_;
     return true;
+}
+
+void ScriptPlayer::editKey(int gameKey) {
+    if (journal_) journal_->editKey(gameKey);
+    deliverEditKey(gameKey);
 }
 
 bool ScriptPlayer::readClock(int& ms) {

@@ -5,6 +5,7 @@
 
 #include "platform/host/backend.h"
 #include "platform/session/input_script.h"
+#include "platform/session/journal_writer.h"
 #include "platform/input/key_map.h"
 #include "platform/input/pad_mapping.h"
 
@@ -25,6 +26,12 @@ public:
     // replayed journal already holds game keys.
     void mapKeys(const KeyMap& map) { keyMap_ = map; }
 
+    // The text and key presses the script delivers to a name field go into `journal` too (the
+    // runner's --record), which then writes the frame's input from the snapshot.
+    void recordInto(JournalWriter* journal) { journal_ = journal; }
+    // Whether the script closed the window (rather than ended, or ran on).
+    bool closed() const { return closed_; }
+
     // The script's seed of the random source, if it names one.
     bool hasSeed() const { return hasSeed_; }
     std::uint32_t seed() const { return seed_; }
@@ -42,6 +49,8 @@ public:
     bool readClock(int& ms);
 
 private:
+    void editKey(int gameKey);
+
     std::shared_ptr<const std::vector<ScriptEvent>> script_;
     std::size_t next_ = 0;
     bool hasSeed_ = false;
@@ -55,6 +64,8 @@ private:
     std::vector<int> clock_;
     std::size_t clockRead_ = 0;
     bool writesSet_ = false, writesFail_ = false;
+    JournalWriter* journal_ = nullptr;
+    bool closed_ = false;
 };
 
 }  // namespace platform

@@ -14,7 +14,12 @@ SessionInput::~SessionInput() {
 }
 
 void SessionInput::replay(std::vector<ScriptEvent> replay) {
+    seeds_ = std::make_unique<JournalSeeds>(replay);
     replay_ = std::make_unique<ScriptPlayer>(std::move(replay));
+}
+
+void SessionInput::useSeedSource(std::unique_ptr<SeedSource> source) {
+    if (!replay_) seeds_ = std::move(source);
 }
 
 void SessionInput::record(const std::string& path, std::size_t byteLimit) {

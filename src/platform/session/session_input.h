@@ -10,6 +10,7 @@
 #include "platform/session/input_script.h"
 #include "platform/session/journal_writer.h"
 #include "platform/session/script_player.h"
+#include "platform/session/seed_source.h"
 
 #include <climits>
 #include <cstdint>
@@ -52,6 +53,12 @@ public:
     void trace(long long frame, const std::string& fields);
 
     std::uint32_t seed(std::uint32_t real);
+    // Seeds the server issued reach a recorded session from `source` (none: no game is
+    // reseeded); a replay takes them from its journal instead.
+    void useSeedSource(std::unique_ptr<SeedSource> source);
+    SeedSource* seedSource() { return seeds_.get(); }
+    // The game reseeded its random source during `frame`: the journal says so.
+    void reseeded(long long frame, std::uint32_t seed) { journal_.reseed(frame, seed); }
     int millis(long long frame, int real);
     // What was recorded reaches the files (the page then stores them).
     void flushJournal() { journal_.flush(); }
@@ -65,6 +72,7 @@ private:
     PadState pad_;
     JournalWriter journal_;
     std::unique_ptr<ScriptPlayer> replay_;
+    std::unique_ptr<SeedSource> seeds_;
     std::FILE* traceFile_ = nullptr;
     std::string tracePath_;
     int traceError_ = 0;  // the first failed write's cause

@@ -265,6 +265,8 @@ public:
     void trace(const std::string& fields) override { session_.trace(frame_, fields); }
 
     long long frame() const override { return frame_; }
+    SeedSource* seedSource() override { return session_.seedSource(); }
+    void reseeded(std::uint32_t seed) override { session_.reseeded(frame_, seed); }
 
 private:
     bool open_ = false;

@@ -1,0 +1,48 @@
+#pragma once
+// Seeds the ranking server issued, on their way to the game: a new game takes one (through
+// platform::takeIssuedSeed) and reseeds its random source with it, so a shared score cannot come
+// from a seed its player picked. A back end with no source plays every game on its own seed.
+
+#include "platform/session/input_script.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class SeedSource {
+public:
+    virtual ~SeedSource() = default;
+    // A seed for the game built during `frame`, handed over once; false when none is at hand.
+    virtual bool take(long long frame, std::uint32_t& seed) = 0;
+};
+
+// One seed, for the first game that asks (the runner's --issued-seed).
+class OneSeed final : public SeedSource {
+public:
+    explicit OneSeed(std::uint32_t seed) : seed_(seed) {}
+    bool take(long long frame, std::uint32_t& seed) override;
+
+private:
+    std::uint32_t seed_;
+    bool taken_ = false;
+};
+
+// The seeds a journal recorded (`F seed S` past frame 0), each for the game built in its frame:
+// a replay reseeds where the recorded session did, without the server.
+class JournalSeeds final : public SeedSource {
+public:
+    explicit JournalSeeds(const std::vector<ScriptEvent>& journal);
+    bool any() const { return !seeds_.empty(); }
+    bool take(long long frame, std::uint32_t& seed) override;
+
+private:
+    struct Reseed {
+        long long frame;
+        std::uint32_t seed;
+        bool taken;
+    };
+    std::vector<Reseed> seeds_;
+};
+
+}  // namespace platform
