@@ -6,6 +6,7 @@
 #include "server/player_name.h"
 
 #include <nlohmann/json.hpp>
+#include <openssl/evp.h>
 
 #include <climits>
 #include <cstdio>
@@ -37,6 +38,28 @@ std::string newId() {
         for (int b = 0; b < 8; ++b, value >>= 4) id += kHex[value & 15];
     }
     return id;
+}
+
+// Hex SHA-256 of a request's body: a retry under the same key must bring the same one.
+std::string bodyDigest(const std::string& body) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(body.data(), body.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char* kHex = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int k = 0; k < length; ++k) {
+        hex += kHex[digest[k] >> 4];
+        hex += kHex[digest[k] & 15];
+    }
+    return hex;
+}
+
+// An Idempotency-Key: 1 to 128 visible ASCII characters.
+bool isIdempotencyKey(const std::string& key) {
+    if (key.empty() || key.size() > 128) return false;
+    for (char c : key)
+        if (c < 0x21 || c > 0x7E) return false;
+    return true;
 }
 
 bool isId(const std::string& text) {
@@ -150,6 +173,7 @@ void BoardApi::mount(httplib::Server& http) {
         }
     });
 
+    http.Post("/api/v1/games", [this](const auto& req, auto& res) { issueGame(req, res); });
     http.Post("/api/v1/submissions", [this](const auto& req, auto& res) { submit(req, res); });
     http.Get("/api/v1/submissions/([^/]+)", [this](const auto& req, auto& res) { showSubmission(req, res); });
     http.Get("/api/v1/boards/([^/]+)", [this](const auto& req, auto& res) { showBoard(req, res); });
@@ -163,6 +187,18 @@ void BoardApi::mount(httplib::Server& http) {
             res.set_content(std::string(file->body), file->type);
         });
     }
+}
+
+void BoardApi::issueGame(const httplib::Request& req, httplib::Response& res) {
+    if (!req.body.empty()) {
+        const json body = json::parse(req.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object()) return sendError(res, 400, "the body must be empty or {}");
+    }
+    static thread_local std::random_device device;
+    IssuedGame game{newId(), static_cast<std::uint32_t>(device()), nowMs()};
+    store_.issueGame(game);
+    res.set_header("Cache-Control", "no-store");
+    sendJson(res, 201, json{{"game", game.id}, {"seed", game.seed}});
 }
 
 void BoardApi::submit(const httplib::Request& req, httplib::Response& res) {
@@ -184,6 +220,17 @@ void BoardApi::submit(const httplib::Request& req, httplib::Response& res) {
         !readInteger(claim, "levelProgress", s.claim.levelProgress, error))
         return sendError(res, 400, error);
     s.journal = body["journal"].get<std::string>();
+    if (body.contains("game")) {
+        if (!body["game"].is_string() || !isId(body["game"].get<std::string>()))
+            return sendError(res, 400, "'game' must be the id of a game the server issued");
+        s.game = body["game"].get<std::string>();
+    }
+    if (req.has_header("Idempotency-Key")) {
+        s.idempotencyKey = req.get_header_value("Idempotency-Key");
+        if (!isIdempotencyKey(s.idempotencyKey))
+            return sendError(res, 400, "the Idempotency-Key must be 1 to 128 visible ASCII characters");
+        s.bodyDigest = bodyDigest(req.body);
+    }
     if (store_.unverifiedCount() >= settings_.queueLimit) {
         res.set_header("Retry-After", "10");
         return sendError(res, 503, "the server is busy: too many submissions wait for their replay");
@@ -198,23 +245,28 @@ void BoardApi::submit(const httplib::Request& req, httplib::Response& res) {
         s.status = "rejected";
         s.reason = !check.problem.empty() ? check.problem : "name: " + nameIssue;
     }
-    store_.addSubmission(s);
-    if (s.status == "pending" && verifier_) verifier_->wake();
-    json answer{{"id", s.id}, {"status", s.status}};
-    if (!s.reason.empty()) answer["reason"] = s.reason;
-    res.set_header("Location", "/api/v1/submissions/" + s.id);
+    s.journalReseeds = check.reseeds;
+    const Stored stored = store_.addSubmission(s);
+    if (stored.repeated && !stored.sameBody)
+        return sendError(res, 409, "this Idempotency-Key came with another submission");
+    if (!stored.repeated && stored.status == "pending" && verifier_) verifier_->wake();
+    json answer{{"id", stored.id}, {"status", stored.status}};
+    if (!stored.reason.empty()) answer["reason"] = stored.reason;
+    res.set_header("Location", "/api/v1/submissions/" + stored.id);
     sendJson(res, 202, answer);
 }
 
 void BoardApi::showSubmission(const httplib::Request& req, httplib::Response& res) {
     const std::string id = req.matches[1];
-    std::optional<SubmissionState> state = isId(id) ? store_.submission(id) : std::nullopt;
+    std::optional<SubmissionState> state = isId(id) ? store_.submission(id, isoWeek(nowMs())) : std::nullopt;
     if (!state) return sendError(res, 404, "no submission " + id.substr(0, 40));
     json answer{{"status", state->status}};
     if (state->status == "rejected") answer["reason"] = state->reason;
     if (state->status == "accepted") {
         answer["record"] = state->record;
         answer["rank"] = state->rank;
+        if (state->weekRank > 0) answer["weekRank"] = state->weekRank;
+        answer["weekSize"] = state->weekSize;
     }
     sendJson(res, 200, answer);
 }

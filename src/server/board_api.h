@@ -25,6 +25,7 @@ public:
     void mount(httplib::Server& http);
 
 private:
+    void issueGame(const httplib::Request& req, httplib::Response& res);
     void submit(const httplib::Request& req, httplib::Response& res);
     void showSubmission(const httplib::Request& req, httplib::Response& res);
     void showBoard(const httplib::Request& req, httplib::Response& res);

@@ -39,8 +39,18 @@ struct Migration {
     "CREATE INDEX records_week ON records (week, points DESC, later_week, seq DESC);"             \
     "CREATE INDEX records_name ON records (name);"
 
+// Seeds the server issues for games, the game a submission names, and the keys clients retry a
+// submission with.
+#define TM_GAMES                                                                                   \
+    "CREATE TABLE games (id TEXT PRIMARY KEY, seed BIGINT NOT NULL, issued_at BIGINT NOT NULL,"   \
+    " used_by TEXT NOT NULL DEFAULT '');"                                                          \
+    "ALTER TABLE submissions ADD COLUMN game TEXT NOT NULL DEFAULT '';"                            \
+    "CREATE TABLE idempotency (idem_key TEXT PRIMARY KEY, body_digest TEXT NOT NULL,"              \
+    " submission TEXT NOT NULL, at BIGINT NOT NULL);"
+
 const Migration kMigrations[] = {
     {1, TM_SUBMISSIONS("INTEGER"), TM_SUBMISSIONS("BIGSERIAL")},
+    {2, TM_GAMES, TM_GAMES},
 };
 
 long long number(const std::optional<std::string>& field) {
@@ -177,10 +187,67 @@ int BoardStore::schemaVersion() {
     return rows.empty() ? 0 : static_cast<int>(number(rows[0][0]));
 }
 
+void BoardStore::issueGame(const IssuedGame& game) {
+    transact([&](SqlConnection& c) {
+        c.run("INSERT INTO games (id, seed, issued_at) VALUES ($1, $2, $3)",
+              {game.id, static_cast<long long>(game.seed), game.at});
+    });
+}
+
+// Why the game a submission names cannot count for it; empty when it can. The game is then used.
+std::string BoardStore::takeGame(SqlConnection& c, const NewSubmission& n) {
+    const std::string forUpdate = dialect_ == Dialect::Postgres ? " FOR UPDATE" : "";
+    auto rows = c.run("SELECT seed, issued_at, used_by FROM games WHERE id = $1" + forUpdate, {n.game});
+    if (rows.empty()) return "game: the server issued no game " + n.game.substr(0, 40);
+    if (!rows[0][2].value_or("").empty()) return "game: the game was used by another submission";
+    // Used by the first submission that names it, whatever its verdict: one game, one try.
+    c.run("UPDATE games SET used_by = $1 WHERE id = $2", {n.id, n.game});
+    if (n.at - number(rows[0][1]) > kGameLifetimeMs) return "game: its seed was issued more than 24 hours ago";
+    const long long seed = number(rows[0][0]);
+    if (n.journalReseeds.size() != 1 || static_cast<long long>(n.journalReseeds.front()) != seed)
+        return "game: the journal's seed line does not carry the seed issued for the game";
+    return "";
+}
+
+Stored BoardStore::storeOne(SqlConnection& c, const NewSubmission& n) {
+    Stored out{false, false, n.id, n.status, n.reason};
+    if (!n.idempotencyKey.empty()) {
+        auto fresh = c.run("INSERT INTO idempotency (idem_key, body_digest, submission, at) VALUES ($1, $2, $3, $4)"
+                           " ON CONFLICT (idem_key) DO NOTHING RETURNING idem_key",
+                           {n.idempotencyKey, n.bodyDigest, n.id, n.at});
+        if (fresh.empty()) {
+            auto first = c.run("SELECT i.submission, i.body_digest, s.status, s.reason FROM idempotency i"
+                               " JOIN submissions s ON s.id = i.submission WHERE i.idem_key = $1",
+                               {n.idempotencyKey});
+            out.repeated = true;
+            if (!first.empty()) {
+                out.id = first[0][0].value_or("");
+                out.sameBody = first[0][1].value_or("") == n.bodyDigest;
+                out.status = first[0][2].value_or("");
+                out.reason = first[0][3].value_or("");
+            }
+            return out;
+        }
+    }
+    if (!n.game.empty()) {
+        const std::string problem = takeGame(c, n);
+        if (!problem.empty() && out.status != "rejected") {
+            out.status = "rejected";
+            out.reason = problem;
+        }
+    }
+    c.run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points,"
+          " claim_progress, status, reason, submitted_at, decided_at, game)"
+          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
+          {n.id, n.journal, n.claim.name, n.claim.level, n.claim.points, n.claim.levelProgress, out.status,
+           out.reason, n.at, out.status == "pending" ? 0LL : n.at, n.game});
+    return out;
+}
+
 // Submissions that arrive while one commit is under way go into the next commit together: one
 // durable write for many, so a busy board does not queue its clients behind one sync each.
-void BoardStore::addSubmission(const NewSubmission& s) {
-    Arrival me{&s, false, nullptr};
+Stored BoardStore::addSubmission(const NewSubmission& s) {
+    Arrival me{&s, {}, false, nullptr};
     std::unique_lock lock(arrivals_);
     waiting_.push_back(&me);
     while (!me.done) {
@@ -195,14 +262,7 @@ void BoardStore::addSubmission(const NewSubmission& s) {
         std::exception_ptr error;
         try {
             transact([&](SqlConnection& c) {
-                for (const Arrival* a : batch) {
-                    const NewSubmission& n = *a->submission;
-                    c.run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points,"
-                          " claim_progress, status, reason, submitted_at, decided_at)"
-                          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
-                          {n.id, n.journal, n.claim.name, n.claim.level, n.claim.points, n.claim.levelProgress,
-                           n.status, n.reason, n.at, n.status == "pending" ? 0LL : n.at});
-                }
+                for (Arrival* a : batch) a->stored = storeOne(c, *a->submission);
             });
         } catch (...) {
             error = std::current_exception();
@@ -216,17 +276,22 @@ void BoardStore::addSubmission(const NewSubmission& s) {
         committed_.notify_all();
     }
     if (me.error) std::rethrow_exception(me.error);
+    return me.stored;
 }
 
-std::optional<SubmissionState> BoardStore::submission(const std::string& id) {
+std::optional<SubmissionState> BoardStore::submission(const std::string& id, const std::string& week) {
     Lease lease = acquire();
     SqlConnection& c = *lease;
     auto rows = c.run("SELECT status, reason FROM submissions WHERE id = $1", {id});
     if (rows.empty()) return std::nullopt;
-    SubmissionState state{rows[0][0].value_or(""), rows[0][1].value_or(""), "", 0};
+    SubmissionState state{rows[0][0].value_or(""), rows[0][1].value_or(""), "", 0, 0, 0};
     if (state.status == "accepted") {
         state.record = id;
         state.rank = rankOf(c, Board::AllTime, "", id).value_or(0);
+        if (!week.empty()) {
+            state.weekRank = rankOf(c, Board::Week, week, id).value_or(0);
+            state.weekSize = number(c.run("SELECT count(*) FROM records WHERE week = $1", {week})[0][0]);
+        }
     }
     return state;
 }
@@ -249,12 +314,19 @@ std::optional<Job> BoardStore::claimJob(const std::string& worker, long long now
             // query planners scan every submission ever made.
             " WHERE status IN ('pending', 'verifying') AND (status = 'pending' OR lease_until < $3)"
             " ORDER BY seq LIMIT 1" + lock + ")"
-            " RETURNING id, journal, claim_name, claim_level, claim_points, claim_progress, submitted_at",
+            " RETURNING id, journal, claim_name, claim_level, claim_points, claim_progress, submitted_at, game",
             {worker, now + leaseMs, now});
         if (rows.empty()) return std::nullopt;
         const SqlRow& r = rows[0];
-        return Job{r[0].value_or(""), r[1].value_or(""),
-                   GameResult{r[2].value_or(""), number(r[3]), number(r[4]), number(r[5])}, number(r[6])};
+        Job job{r[0].value_or(""), r[1].value_or(""),
+                GameResult{r[2].value_or(""), number(r[3]), number(r[4]), number(r[5])}, number(r[6])};
+        const std::string game = r[7].value_or("");
+        if (!game.empty()) {
+            auto issued = c.run("SELECT seed FROM games WHERE id = $1", {game});
+            job.seeded = !issued.empty();
+            if (job.seeded) job.issuedSeed = static_cast<std::uint32_t>(number(issued[0][0]));
+        }
+        return job;
     });
 }
 

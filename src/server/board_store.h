@@ -26,9 +26,14 @@ public:
     Dialect dialect() const { return dialect_; }
     int schemaVersion();
 
-    // Returns once the submission is committed.
-    void addSubmission(const NewSubmission& submission);
-    std::optional<SubmissionState> submission(const std::string& id);
+    // Returns once the submission is committed. A submission naming a game takes it (it is
+    // stored rejected when the game is unknown, used, a day old or not the journal's seed); one
+    // whose idempotency key came before is not stored again.
+    Stored addSubmission(const NewSubmission& submission);
+    // With `week`, an accepted one's place on that week's board too.
+    std::optional<SubmissionState> submission(const std::string& id, const std::string& week = "");
+    // Keeps a game whose seed the server just issued.
+    void issueGame(const IssuedGame& game);
     // Submissions not yet judged.
     long long unverifiedCount();
 
@@ -61,6 +66,8 @@ private:
     template <class F>
     auto transact(F f);
     void migrate();
+    Stored storeOne(SqlConnection& c, const NewSubmission& submission);
+    std::string takeGame(SqlConnection& c, const NewSubmission& submission);
     void checkpoints();
     std::optional<long long> rankOf(SqlConnection& c, Board board, const std::string& week, const std::string& record);
     std::vector<BoardEntry> entries(SqlConnection& c, const std::string& sql, const std::vector<SqlParam>& params,
@@ -76,6 +83,7 @@ private:
     int most_ = 1;
     struct Arrival {
         const NewSubmission* submission;
+        Stored stored;
         bool done = false;
         std::exception_ptr error;
     };

@@ -1,6 +1,7 @@
 #pragma once
 // What the board keeps: submissions, their verdicts and the records that made it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,35 @@ struct NewSubmission {
     std::string status;  // "pending", or "rejected" when the journal failed its first checks
     std::string reason;
     long long at = 0;    // ms since 1970
+    std::string game;    // the game the server issued its seed for; empty: none named
+    // A client's key for retrying this very submission, and the digest of the body it came with.
+    std::string idempotencyKey, bodyDigest;
+    std::vector<std::uint32_t> journalReseeds;  // the seeds of its `F seed S` lines past frame 0
 };
+
+// What storing a submission came to.
+struct Stored {
+    // The idempotency key was used before: `id` is that submission's, and nothing was stored
+    // when `sameBody`; with another body the request is refused.
+    bool repeated = false, sameBody = false;
+    std::string id, status, reason;
+};
+
+// A game the server issued: the seed its journal must reseed with.
+struct IssuedGame {
+    std::string id;
+    std::uint32_t seed = 0;
+    long long at = 0;
+};
+// A game's seed is good for a day after it was issued.
+constexpr long long kGameLifetimeMs = 24LL * 60 * 60 * 1000;
 
 struct SubmissionState {
     std::string status;
     std::string reason;
     std::string record;  // when accepted
     long long rank = 0;  // all-time, when accepted
+    long long weekRank = 0, weekSize = 0;  // on the week's board asked for; 0: not on it
 };
 
 // A submission a worker holds for verification until `leaseUntil`.
@@ -36,6 +59,8 @@ struct Job {
     std::string journal;
     GameResult claim;
     long long submittedAt = 0;
+    bool seeded = false;       // it names a game: the replay must reseed with its seed
+    std::uint32_t issuedSeed = 0;
 };
 
 struct Verdict {

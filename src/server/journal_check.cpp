@@ -58,7 +58,7 @@ JournalCheck checkJournal(const std::string& text, const std::string& release, l
     std::string line;
     int number = 0;
     long long lastFrame = 0;
-    bool ended = false;
+    bool ended = false, reseeds = false;
     auto fail = [&](const std::string& problem) {
         check.problem = number > 0 ? "line " + std::to_string(number) + ": " + problem : problem;
         return check;
@@ -70,7 +70,9 @@ JournalCheck checkJournal(const std::string& text, const std::string& release, l
             std::string magic, format, journalRelease;
             words >> magic >> format >> journalRelease;
             if (magic != "torumerika-journal") return fail("this is not a journal of the game");
-            if (format != "1") return fail("journal format " + shown(format) + " is not one the server reads");
+            if (format != "1" && format != "2")
+                return fail("journal format " + shown(format) + " is not one the server reads");
+            reseeds = format == "2";
             if (journalRelease != release)
                 return fail("the journal was recorded by torumerika " + shown(journalRelease) +
                             ", the server replays " + release);
@@ -91,6 +93,13 @@ JournalCheck checkJournal(const std::string& text, const std::string& release, l
                         std::to_string(frameLimit));
         if (words[1] == "text" && typed.empty()) return fail("'text' needs the text to type");
         lastFrame = frame;
+        if (words[1] == "seed" && frame > 0) {
+            long long seed = -1;
+            if (!reseeds) return fail("'seed' belongs to frame 0 in a journal of format 1");
+            if (words.size() != 3 || !parseFrame(words[2], seed) || seed > 0xFFFFFFFFLL)
+                return fail("'seed' needs a number from 0 to 4294967295");
+            check.reseeds.push_back(static_cast<std::uint32_t>(seed));
+        }
         if (words[1] == "end") {
             ended = true;
             check.endFrame = frame;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,6 +49,20 @@ long long resultFrame(const fs::path& trace) {
     return -1;
 }
 
+// The game's `"event":"reseed"` lines: a new game reseeded with a seed the journal carried.
+std::vector<ReplayOutcome::Reseed> reseedsOf(const fs::path& trace) {
+    std::vector<ReplayOutcome::Reseed> out;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("\"event\":\"reseed\"") == std::string::npos) continue;
+        const std::size_t frame = line.find("\"frame\":"), seed = line.find("\"seed\":");
+        if (frame == std::string::npos || seed == std::string::npos) continue;
+        out.push_back({std::atoll(line.c_str() + frame + 8),
+                       static_cast<std::uint32_t>(std::strtoull(line.c_str() + seed + 7, nullptr, 10))});
+    }
+    return out;
+}
+
 }  // namespace
 
 ReplayOutcome replayJournal(const std::string& runner, const std::string& gameData, const std::string& scratch,
@@ -60,18 +75,18 @@ ReplayOutcome replayJournal(const std::string& runner, const std::string& gameDa
     // linked in file by file so that every replay starts from an empty ranking of its own.
     fs::create_directories(root / "run", error);
     fs::create_directories(root / "Item", error);
-    if (error) return {"the server cannot make its work folder " + scratch + ": " + error.message(), {}, -1};
+    if (error) return {"the server cannot make its work folder " + scratch + ": " + error.message(), {}, -1, {}};
     for (const auto& entry : fs::directory_iterator(gameData, error)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("RankData.csv", 0) == 0) continue;
         fs::create_symlink(fs::absolute(entry.path()), root / "Item" / name, error);
-        if (error) return {"the server cannot link the game's data: " + error.message(), {}, -1};
+        if (error) return {"the server cannot link the game's data: " + error.message(), {}, -1, {}};
     }
-    if (error) return {"the server cannot read the game's data in " + gameData + ": " + error.message(), {}, -1};
+    if (error) return {"the server cannot read the game's data in " + gameData + ": " + error.message(), {}, -1, {}};
     {
         std::ofstream out(root / "journal.replay", std::ios::binary);
         out << journal;
-        if (!out.flush()) return {"the server cannot write the journal for its replay", {}, -1};
+        if (!out.flush()) return {"the server cannot write the journal for its replay", {}, -1, {}};
     }
     const std::string journalPath = (root / "journal.replay").string();
     const std::string tracePath = (root / "trace.jsonl").string();
@@ -86,7 +101,7 @@ ReplayOutcome replayJournal(const std::string& runner, const std::string& gameDa
 
     const pid_t parent = getpid();
     pid_t child = fork();
-    if (child < 0) return {"the server cannot start a replay", {}, -1};
+    if (child < 0) return {"the server cannot start a replay", {}, -1, {}};
     if (child == 0) {
         // Only async-signal-safe calls from here to exec: the server has other threads.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -141,6 +156,7 @@ ReplayOutcome replayJournal(const std::string& runner, const std::string& gameDa
     if (outcome.problem.empty()) {
         outcome.records = readRankData(readFile(root / "Item" / "RankData.csv", 1 << 20));
         outcome.resultFrame = resultFrame(tracePath);
+        outcome.reseeds = reseedsOf(tracePath);
     }
     fs::remove_all(root, error);
     return outcome;

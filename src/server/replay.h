@@ -6,6 +6,7 @@
 #include "server/rank_data.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct ReplayOutcome {
     std::string problem;                  // empty when the replay ran to its end
     std::vector<RankDataRecord> records;  // what it wrote into its (empty) ranking
     long long resultFrame = -1;           // the frame the first result screen came up, or -1
+    struct Reseed {
+        long long frame;
+        std::uint32_t seed;
+    };
+    std::vector<Reseed> reseeds;          // where the game reseeded its random source, in order
 };
 
 // `endFrame` is the journal's `end`; `scratch` a folder for the run's files.

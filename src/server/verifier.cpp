@@ -35,6 +35,15 @@ Verdict judge(const Job& job, const VerifierSettings& settings, BoardStore& stor
     if (replay.records.size() > 1)
         return reject("the replay wrote " + std::to_string(replay.records.size()) +
                       " records: a journal may bring one game's record");
+    if (job.seeded) {
+        // The journal's seed line counts only where the game took it: the game that came to
+        // the result must have been built on the issued seed.
+        const ReplayOutcome::Reseed* last = nullptr;
+        for (const ReplayOutcome::Reseed& r : replay.reseeds)
+            if (replay.resultFrame < 0 || r.frame <= replay.resultFrame) last = &r;
+        if (!last || last->seed != job.issuedSeed)
+            return reject("game: the replayed game was not played on the seed issued for it");
+    }
     const RankDataRecord& record = replay.records.front();
     std::string name;
     if (!cp932ToUtf8(record.name, name)) return reject("name: the replay's name is not valid CP932");

@@ -56,8 +56,8 @@ public:
         if (status) *status = res ? res->status : 0;
         return res ? res->body : "";
     }
-    Answer post(const std::string& path, const std::string& body) {
-        auto res = http_.Post(path.c_str(), body, "application/json");
+    Answer post(const std::string& path, const std::string& body, const httplib::Headers& headers = {}) {
+        auto res = http_.Post(path.c_str(), headers, body, "application/json");
         if (!res) return {};
         return {res->status, json::parse(res->body, nullptr, false)};
     }

@@ -27,7 +27,7 @@ TEST(JournalCheck, RefusesWhatTheGameNeverWrites) {
     const Case cases[] = {
         {"no header", kBody, "line 1: this is not a journal"},
         {"another release", "torumerika-journal 1 1.0.9\n" + kBody, "recorded by torumerika '1.0.9'"},
-        {"another format", "torumerika-journal 2 1.1.0\n" + kBody, "journal format '2'"},
+        {"another format", "torumerika-journal 3 1.1.0\n" + kBody, "journal format '3'"},
         {"cut short", kHeader + "0 seed 5\n490 key Z down\n", "cut short"},
         {"empty", "", "empty"},
         {"a damaged frame", kHeader + "49x key Z down\n800 end\n", "line 2: a frame number"},
