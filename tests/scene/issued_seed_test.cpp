@@ -38,9 +38,14 @@ protected:
         args.insert(args.begin(), {"--input", input, "--frames", std::to_string(kFrames)});
         sim::SimOptions options;
         std::string error;
-        EXPECT_TRUE(sim::parseArguments(args, options, error)) << error;
-        options.workdir = workdir_;
         SimRun run;
+        run.status = -1;
+        // A refused input would leave the run without its frame bound.
+        if (!sim::parseArguments(args, options, error)) {
+            ADD_FAILURE() << error;
+            return run;
+        }
+        options.workdir = workdir_;
         run.status = sim::runSim(options, &run.trace);
         return run;
     }
