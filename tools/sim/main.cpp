@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     if (!sim::parseArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
         std::fprintf(stderr, "torumerika-sim: %s\n", error.c_str());
         std::fprintf(stderr,
-                     "usage: torumerika-sim [--frames N] [--seed S] [--input FILE] [--trace FILE|-]\n"
+                     "usage: torumerika-sim [--frames N] [--seed S] [--issued-seed S] [--input FILE]\n"
+                     "                      [--record FILE] [--trace FILE|-]\n"
                      "                      [--screenshot F=FILE.png]... [--workdir DIR] [--data DIR]\n"
                      "                      [--realtime] [--render] [--audio] [--fail-writes]\n"
                      "                      [--settings FILE]\n");
