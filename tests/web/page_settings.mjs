@@ -132,8 +132,9 @@ await run("stored-keys-remap-z-to-x", async () => {
   await evaluate(`document.getElementById("key-DOWN").focus()`);
   await tap("KeyX");
   await evaluate(`(() => { const f = document.getElementById("key-DOWN"); f.value = ""; f.blur(); })()`);
+  // A confirm shows as the next scene only once the wipe has closed (45 frames).
   const quiet = await pageFrame();
-  await waitForFrame(quiet + 30);
+  await waitForFrame(quiet + 90);
   if (sceneAfter(Scene.TrialMode, title.frame)) throw new Error("Z, or X typed into the panel, left the title");
   await tap("KeyX");
   await waitFor("TrialMode after X", () => sceneAfter(Scene.TrialMode, quiet), 200);
@@ -196,7 +197,7 @@ const badEntries = {
 for (const [name, [stored, words]] of Object.entries(badEntries)) {
   await run(`bad-stored-settings-warn (${name})`, async () => {
     await openWith(stored);
-    await waitFor("the warnings", async () => (await warningsShown()) !== "", 100);
+    await waitFor("warnings", async () => (await warningsShown()) !== "", 100);
     const shown = await warningsShown();
     for (const w of words) if (!shown.includes(w)) throw new Error(`the page warns "${shown}"`);
     if ((await panelValue("setting-music_volume")) !== "100") throw new Error("music is not at its default");
