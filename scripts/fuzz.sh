@@ -24,9 +24,9 @@ case $target in
              "$src/text/cp932.cpp" "$src/text/utf8.cpp" "$src/desktop/cp932_iconv.cpp")
     libs=() ;;
   settings)
-    sources=("$src/settings/player_settings.cpp" "$src/settings/settings_table.cpp"
-             "$src/settings/key_section.cpp" "$src/input/key_map.cpp" "$src/input/key_names.cpp"
-             "$src/input/pad_mapping.cpp"
+    sources=("$src/desktop/settings_file.cpp" "$src/settings/settings_builder.cpp"
+             "$src/settings/settings_table.cpp" "$src/settings/key_section.cpp"
+             "$src/input/key_map.cpp" "$src/input/key_names.cpp" "$src/input/pad_mapping.cpp"
              "$src/files/bounded_read.cpp" "$src/text/utf8.cpp" "$src/desktop/xdg_folders.cpp")
     libs=($(pkg-config --libs inih)) ;;
   *) echo "no fuzzer named $target" >&2; exit 2 ;;

@@ -4,7 +4,7 @@
 #include "assetgen/ogg_writer.h"
 #include "platform/desktop/ogg_decoder.h"
 #include "platform/audio/audio_device.h"
-#include "platform/settings/player_settings.h"
+#include "platform/desktop/settings_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // settings.ini: what is read, what a damaged file gives, and the file written back in one step.
 
+#include "platform/desktop/settings_file.h"
 #include "platform/input/key_names.h"
 #include "platform/platform.h"
-#include "platform/settings/player_settings.h"
 #include "platform/settings/settings_table.h"
 
 #include <gtest/gtest.h>

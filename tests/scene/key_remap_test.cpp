@@ -2,9 +2,9 @@
 // the window's way from a key to the journal writes game keys, so that journal replays to the
 // same game without the settings.
 
+#include "platform/desktop/settings_file.h"
 #include "platform/input/held_input.h"
 #include "platform/input/key_names.h"
-#include "platform/settings/player_settings.h"
 #include "platform/session/journal_writer.h"
 #include "scene/sim_fixture.h"
 

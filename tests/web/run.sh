@@ -53,6 +53,11 @@ set +e
 node --experimental-websocket "$root/tests/web/play_page.mjs" "$devtools" \
   "http://127.0.0.1:$port/torumerika.html?seed=20061" "$out" "$name" "$name_hex" 2>&1 |
   grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee "$out/cases.txt"
+
+# The page's settings: what the browser keeps, the panel, [keys] and its journal in the runner.
+node --experimental-websocket "$root/tests/web/page_settings.mjs" "$devtools" \
+  "http://127.0.0.1:$port/torumerika.html?seed=20061" "$out" "$sim" "$web/page-data/Item" 2>&1 |
+  grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee -a "$out/cases.txt"
 set -e
 
 # The journal the page recorded, replayed by the runner from an empty ranking as the page began:

@@ -3,7 +3,7 @@
 // off), and settings that, written back as the game writes them, read again the same and without
 // a warning.
 
-#include "platform/settings/player_settings.h"
+#include "platform/desktop/settings_file.h"
 
 #include <cstdint>
 #include <cstdlib>

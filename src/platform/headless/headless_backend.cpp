@@ -7,7 +7,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include "platform/desktop/gl_context.h"
-#include "platform/settings/player_settings.h"
+#include "platform/desktop/settings_file.h"
 #include "platform/desktop/png_file.h"
 #include "platform/input/key_map.h"
 #include "platform/platform.h"

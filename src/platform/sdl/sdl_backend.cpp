@@ -11,7 +11,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include "platform/desktop/gl_context.h"
-#include "platform/settings/player_settings.h"
+#include "platform/desktop/settings_file.h"
 #include "platform/input/held_input.h"
 #include "platform/platform.h"
 #include "platform/desktop/xdg_folders.h"

@@ -1,15 +1,19 @@
 // Sound of the page, on Web Audio: the browser decodes the Ogg Vorbis files itself (the page
 // has no Vorbis decoder of its own), mixes, loops from a loop start and changes the playback
 // rate. Each handle holds a few voices, as on the desktop: an effect fired again while it still
-// sounds overlaps itself; when all are busy the oldest play is cut.
+// sounds overlaps itself; when all are busy the oldest play is cut. The player's music and
+// effects volumes (the page's settings) scale what the game sets, as the desktop's mixer does.
 
 #include "platform/audio/loudness.h"
 #include "platform/audio/audio_device.h"
 #include "platform/platform.h"
+#include "platform/settings/player_settings.h"
+#include "platform/web/web_audio.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 namespace audio {
@@ -101,10 +105,11 @@ EM_JS(void, stopAll, (int handle), {
     if (sound) for (const voice of sound.voices) TORUMERIKA.stopVoice(voice);
 });
 
-EM_JS(void, setGain, (int handle, float gain), {
+EM_JS(void, setGain, (int handle, float gain, int music), {
     const sound = TORUMERIKA.audio && TORUMERIKA.audio.sounds[handle];
     if (!sound) return;
     sound.gain = gain;
+    sound.music = music !== 0;
     for (const voice of sound.voices) voice.gain.gain.value = gain;
 });
 
@@ -132,13 +137,34 @@ EM_JS(void, holdContext, (int on), {
     else audio.context.resume();
 });
 
+// What the game set for each handle; the player's volumes scale it.
+struct Loudness {
+    int volume = 255;
+    bool music = false;  // follows the music volume, else the effects volume
+};
+std::vector<Loudness> gLoudness;
+
+void applyGain(int handle) {
+    if (handle < 0 || handle >= static_cast<int>(gLoudness.size())) return;
+    const Loudness& l = gLoudness[static_cast<std::size_t>(handle)];
+    const int percent = l.music ? settings().musicVolume : settings().effectsVolume;
+    setGain(handle, gainOf(l.volume * percent / 100.0), l.music ? 1 : 0);
+}
+
 }  // namespace
+
+void followPlayerVolumes() {
+    for (int handle = 0; handle < static_cast<int>(gLoudness.size()); ++handle) applyGain(handle);
+}
 
 void start() {
     startContext();
 }
 
-void stop() { stopContext(); }
+void stop() {
+    stopContext();
+    gLoudness.clear();
+}
 
 // The browser mixes and feeds its own voices.
 void service() {}
@@ -149,11 +175,17 @@ void silence(bool on) { holdContext(on ? 1 : 0); }
 
 int loadSound(const char* path, int buffers) {
     if (!path) return -1;
-    return audio::addSound(path, std::clamp(buffers, 1, audio::kMaxVoices));
+    const int sound = audio::addSound(path, std::clamp(buffers, 1, audio::kMaxVoices));
+    if (sound < 0) return -1;
+    audio::gLoudness.resize(std::max(audio::gLoudness.size(), static_cast<std::size_t>(sound) + 1));
+    audio::applyGain(sound);
+    return sound;
 }
 
 void setSoundVolume(int sound, int volume) {
-    if (sound >= 0) audio::setGain(sound, audio::gainOf(volume));
+    if (sound < 0 || sound >= static_cast<int>(audio::gLoudness.size())) return;
+    audio::gLoudness[static_cast<std::size_t>(sound)].volume = volume;
+    audio::applyGain(sound);
 }
 
 void setSoundLoopStart(int sound, int milliseconds) {
@@ -172,7 +204,10 @@ void setSoundFrequency(int sound, int hz) {
     if (sound >= 0) audio::setFrequency(sound, hz);
 }
 
-// The page keeps no settings file: music and effects play at the game's own volumes.
-void markAsMusic(int) {}
+void markAsMusic(int sound) {
+    if (sound < 0 || sound >= static_cast<int>(audio::gLoudness.size())) return;
+    audio::gLoudness[static_cast<std::size_t>(sound)].music = true;
+    audio::applyGain(sound);
+}
 
 }  // namespace platform

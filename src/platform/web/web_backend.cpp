@@ -9,10 +9,12 @@
 // The journal, its replay (?replay=URL), the pad and the trace go through session/, as the
 // window's do: this file only reads the browser's events. The journal of the last session is
 // kept in IndexedDB and the page offers it for download.
+// The settings (volumes, scale, [keys]) are kept in the browser's localStorage and changed in a
+// panel beside the canvas (web_settings.h).
 // Dependencies: emscripten's html5.h (keyboard, mouse, focus, Gamepad API), WebGL through its
 // GLES 3 headers, IDBFS, stb_image (bundled with emscripten). Nothing is fetched from the network
 // but the page's own files and a journal the address names.
-// Not here (yet): settings.ini, the window's own keys and screenshots.
+// Not here (yet): the window's own keys and screenshots.
 
 #include "platform/web/web_backend.h"
 
@@ -28,6 +30,7 @@
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_pads.h"
+#include "platform/web/web_settings.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -152,6 +155,7 @@ public:
         start_ = emscripten_get_now();
         lastYield_ = lastPresent_ = start_;
         page::prepare();
+        useBrowserSettings();
         // The canvas keeps the game's own size; the page may scale it with CSS.
         emscripten_set_canvas_element_size("#canvas", kScreenWidth, kScreenHeight);
         if (!renderer::startDrawing(renderer::openCanvasContext())) {
@@ -211,10 +215,11 @@ public:
         events.swap(gEvents);
         for (const PageEvent& event : events) {
             switch (event.kind) {
-                case PageEvent::KeyDown:
-                    held_.key(event.code, true);
-                    session_.editKey(event.code);
+                case PageEvent::KeyDown: {
+                    const int gameKey = held_.key(event.code, true);
+                    if (gameKey >= 0) session_.editKey(gameKey);
                     break;
+                }
                 case PageEvent::KeyUp: held_.key(event.code, false); break;
                 case PageEvent::ButtonDown: held_.button(event.code, true); break;
                 case PageEvent::ButtonUp: held_.button(event.code, false); break;

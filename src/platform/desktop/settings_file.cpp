@@ -1,12 +1,12 @@
 // settings.ini, read with inih (Debian's libinih): one `key = value` a line, `;` or `#` comments,
-// a [keys] section.
+// a [keys] section. Each line inih hands over is one row for the settings builder.
 
-#include "platform/settings/player_settings.h"
+#include "platform/desktop/settings_file.h"
 
 #include "platform/desktop/xdg_folders.h"
 #include "platform/files/bounded_read.h"
 #include "platform/platform.h"
-#include "platform/settings/key_section.h"
+#include "platform/settings/settings_builder.h"
 #include "platform/settings/settings_table.h"
 #include "platform/text/utf8.h"
 
@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <strings.h>
 
 namespace platform {
 namespace {
@@ -58,8 +57,7 @@ struct Reading {
     const char* text;  // what is still to be read
     const char* end;
     int line = 0;      // the line inih is handling
-    Settings settings;
-    KeySection keys;
+    SettingsBuilder settings;
     std::vector<std::string>* warnings;
     int warned = 0;
 
@@ -93,21 +91,8 @@ char* nextLine(char* out, int size, void* stream) {
 
 int takeSetting(void* user, const char* section, const char* key, const char* value) {
     Reading& r = *static_cast<Reading*>(user);
-    const std::string name = key;
-    if (strcasecmp(section, "keys") == 0) {
-        const std::string why = r.keys.take(name, value);
-        if (!why.empty()) r.warn(r.line, why);
-        return 1;
-    }
-    if (*section != '\0') {
-        r.warn(r.line, "'" + name + "' in a section [" + section + "] is not a setting");
-        return 1;
-    }
-    const SettingRow* row = findSettingRow(name);
-    int v = 0;
-    if (!row) r.warn(r.line, "unknown setting '" + name + "'");
-    else if (readSettingValue(*row, value, v)) row->set(r.settings, v);
-    else r.warn(r.line, "'" + name + "' cannot be '" + value + "'; the default is kept");
+    const std::string why = r.settings.take(section, key, value);
+    if (!why.empty()) r.warn(r.line, why);
     return 1;
 }
 
@@ -122,15 +107,13 @@ std::string lineWithout(const std::string& line, std::string& ending) {
 }  // namespace
 
 Settings parseSettings(const std::string& text, std::vector<std::string>& warnings) {
-    Reading reading{text.data(), text.data() + text.size(), 0, Settings{}, KeySection{}, &warnings};
+    Reading reading{text.data(), text.data() + text.size(), 0, SettingsBuilder{}, &warnings};
     const int firstBadLine = ini_parse_stream(nextLine, &reading, takeSetting, &reading);
     if (firstBadLine > 0) reading.warn(firstBadLine, "not a 'key = value' line; it is skipped");
     if (reading.warned > kSettingsWarnings)
         warnings.push_back("and " + std::to_string(reading.warned - kSettingsWarnings) +
                            " more warnings not shown");
-    reading.settings.keys = reading.keys.keys;
-    reading.settings.pad = reading.keys.pad;
-    return reading.settings;
+    return reading.settings.settings();
 }
 
 std::string formatSettings(const Settings& s) {

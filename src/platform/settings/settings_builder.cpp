@@ -1,0 +1,41 @@
+#include "platform/settings/settings_builder.h"
+
+#include "platform/settings/settings_table.h"
+
+#include <cctype>
+
+namespace platform {
+namespace {
+
+bool sameWord(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+}  // namespace
+
+std::string SettingsBuilder::take(const std::string& section, const std::string& key,
+                                  const std::string& value) {
+    if (sameWord(section, "keys")) return keys_.take(key, value);
+    if (!section.empty()) return "'" + key + "' in a section [" + section + "] is not a setting";
+    const SettingRow* row = findSettingRow(key);
+    if (!row) return "unknown setting '" + key + "'";
+    int v = 0;
+    // A zero byte (possible in the browser's storage, never in a line of the file) would end
+    // the value early.
+    if (value.find('\0') != std::string::npos || !readSettingValue(*row, value.c_str(), v))
+        return "'" + key + "' cannot be '" + value + "'; the default is kept";
+    row->set(settings_, v);
+    return {};
+}
+
+Settings SettingsBuilder::settings() const {
+    Settings out = settings_;
+    out.keys = keys_.keys;
+    out.pad = keys_.pad;
+    return out;
+}
+
+}  // namespace platform

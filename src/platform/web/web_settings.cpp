@@ -1,0 +1,147 @@
+// The page's settings, kept in the browser's localStorage under one entry: a JSON object whose
+// string members are the top section's settings and whose object members are sections
+// ({"music_volume": "80", "keys": {"Z": "X"}}). Each member is handed as one (section, key,
+// value) row to the settings builder that takes settings.ini's lines on the desktop, so the
+// page warns in the desktop's words (named by key: the storage has no lines). What the panel
+// changes is written back as the desktop writes it (settingValueText) and applied at once:
+// the keys to live input, the volumes to the sound, the scale to whoever draws the letterbox.
+// Members the page does not know stay as they are, and an entry that cannot be read is never
+// written over.
+
+#include "platform/web/web_settings.h"
+
+#include "platform/input/key_map.h"
+#include "platform/input/pad_mapping.h"
+#include "platform/settings/player_settings.h"
+#include "platform/settings/settings_builder.h"
+#include "platform/settings/settings_table.h"
+#include "platform/web/web_audio.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+Settings gSettings;
+
+// The rows the panel shows: the window's mode and size are the browser's.
+const char* const kPanelRows[] = {"scale", "music_volume", "effects_volume"};
+// The game keys the panel offers to change: those of the controls table.
+const char* const kPanelKeys[] = {"Z", "UP", "DOWN", "ESCAPE", "LSHIFT", "LCONTROL"};
+
+// The stored rows, from the page's copy of the entry (empty when the entry could not be read).
+EM_JS(int, storedRowCount, (), { return TORUMERIKA.settings.rowCount(); });
+
+// Part 0, 1 or 2 (section, key, value) of stored row `row`, copied into `out` when it has room;
+// returns the room it needs. Row -1 is why the entry cannot be read or written ("" when it can).
+EM_JS(int, storedRowPart, (int row, int part, char* out, int size), {
+    const text = TORUMERIKA.settings.rowPart(row, part);
+    if (out) stringToUTF8(text, out, size);
+    return lengthBytesUTF8(text) + 1;
+});
+
+// Keeps one row in the entry (an empty value for a [keys] row removes it); 0 when it is kept
+// for this visit only.
+EM_JS(int, storeRow, (const char* section, const char* key, const char* value), {
+    return TORUMERIKA.settings.store(UTF8ToString(section), UTF8ToString(key), UTF8ToString(value));
+});
+
+EM_JS(void, addPanelRow, (const char* name, int kind, int low, int high, const char* word0,
+                          const char* word1), {
+    TORUMERIKA.settings.addRow(UTF8ToString(name), kind, low, high,
+                               [UTF8ToString(word0), UTF8ToString(word1)]);
+});
+
+EM_JS(void, addPanelKey, (const char* name), { TORUMERIKA.settings.addKey(UTF8ToString(name)); });
+
+EM_JS(void, showPanelValue, (const char* name, const char* value), {
+    TORUMERIKA.settings.showValue(UTF8ToString(name), UTF8ToString(value));
+});
+
+// The [keys] fields show the stored text as the player typed it, taken or not.
+EM_JS(void, showStoredKeys, (), { TORUMERIKA.settings.showKeys(); });
+
+// The warnings of the last reading, one a line, under the panel (empty: none).
+EM_JS(void, showWarnings, (const char* text), {
+    TORUMERIKA.settings.showWarnings(UTF8ToString(text));
+});
+
+std::string rowPart(int row, int part) {
+    std::string out(static_cast<std::size_t>(storedRowPart(row, part, nullptr, 0)), '\0');
+    storedRowPart(row, part, out.data(), static_cast<int>(out.size()));
+    out.resize(out.size() - 1);
+    return out;
+}
+
+// Takes every stored row again (a [keys] row depends on the others) and applies the result.
+void takeStoredRows() {
+    SettingsBuilder builder;
+    const int rows = storedRowCount();
+    std::string warnings = rowPart(-1, 0);
+    if (!warnings.empty()) warnings += "\n";
+    int warned = 0;
+    for (int row = 0; row < rows; ++row) {
+        const std::string why = builder.take(rowPart(row, 0), rowPart(row, 1), rowPart(row, 2));
+        if (!why.empty() && ++warned <= kSettingsWarnings) warnings += why + "\n";
+    }
+    if (warned > kSettingsWarnings)
+        warnings += "and " + std::to_string(warned - kSettingsWarnings) + " more warnings not shown\n";
+    gSettings = builder.settings();
+    useKeyMap(gSettings.keys);
+    usePadMap(gSettings.pad);
+    audio::followPlayerVolumes();
+    for (const char* name : kPanelRows)
+        if (const SettingRow* row = findSettingRow(name))
+            showPanelValue(name, settingValueText(*row, row->get(gSettings)).c_str());
+    showStoredKeys();
+    showWarnings(warnings.c_str());
+}
+
+}  // namespace
+
+void useBrowserSettings() {
+    for (const char* name : kPanelRows)
+        if (const SettingRow* row = findSettingRow(name))
+            addPanelRow(name, row->kind, row->low, row->high, row->words[0] ? row->words[0] : "",
+                        row->words[1] ? row->words[1] : "");
+    for (const char* name : kPanelKeys) addPanelKey(name);
+    takeStoredRows();
+}
+
+const Settings& settings() { return gSettings; }
+
+// Only the top section's rows that changed are written: the player's [keys] text stays as typed.
+bool changeSettings(const Settings& changed) {
+    bool kept = true;
+    for (int i = 0; i < settingRowCount(); ++i) {
+        const SettingRow& row = settingRows()[i];
+        if (row.get(changed) != row.get(gSettings))
+            kept = storeRow("", row.name, settingValueText(row, row.get(changed)).c_str()) && kept;
+    }
+    takeStoredRows();
+    return kept;
+}
+
+}  // namespace platform
+
+// The panel's controls report a change here (web_settings.js): a top-section row is written back
+// in the table's own words (a value it cannot take is kept as given, and warns), a [keys] row as
+// the player typed it.
+extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_change_setting(const char* section,
+                                                                const char* key,
+                                                                const char* value) {
+    using namespace platform;
+    std::string text = value ? value : "";
+    const SettingRow* row = section && *section == '\0' ? findSettingRow(key ? key : "") : nullptr;
+    int v = 0;
+    if (row && readSettingValue(*row, text.c_str(), v)) text = settingValueText(*row, v);
+    storeRow(section ? section : "", key ? key : "", text.c_str());
+    takeStoredRows();
+}
+
+// The panel's reset: the entry was removed, the defaults come back.
+extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_take_stored_settings() {
+    platform::takeStoredRows();
+}

@@ -1,0 +1,237 @@
+// The page's settings as a player meets them, in a running headless Chromium through the
+// DevTools protocol: what the browser keeps is read at start ([keys], volumes, a bad value), the
+// panel changes it at once and the browser keeps it over a reload. Prints one "PASS name" or
+// "FAIL name: why" line per case.
+//   node --experimental-websocket page_settings.mjs DEVTOOLS_PORT PAGE_URL OUT SIM PAGE_ITEM_DIR
+import { execFileSync } from "node:child_process";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+const [port, pageUrl, out, sim, pageItems] = process.argv.slice(2);
+const Scene = { Title: 0, TrialMode: 10 };
+const storageKey = "torumerika.settings";
+
+const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+const socket = new WebSocket(targets.find((t) => t.type === "page").webSocketDebuggerUrl);
+await new Promise((resolve, reject) => {
+  socket.onopen = resolve;
+  socket.onerror = reject;
+});
+let nextId = 1;
+const waiting = new Map();
+let trace = [];
+let traceLines = [];
+socket.onmessage = (message) => {
+  const data = JSON.parse(message.data);
+  if (data.id && waiting.has(data.id)) {
+    const { resolve, reject } = waiting.get(data.id);
+    waiting.delete(data.id);
+    if (data.error) reject(new Error(JSON.stringify(data.error)));
+    else resolve(data.result);
+  } else if (data.method === "Runtime.consoleAPICalled") {
+    const text = data.params.args.map((a) => a.value ?? "").join(" ");
+    if (text.startsWith("trace ")) {
+      trace.push(JSON.parse(text.slice(6)));
+      traceLines.push(text.slice(6));
+    }
+  }
+};
+function send(method, params = {}) {
+  const id = nextId++;
+  socket.send(JSON.stringify({ id, method, params }));
+  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+async function evaluate(expression) {
+  const result = await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+  if (result.exceptionDetails) throw new Error(`${expression}: ${result.exceptionDetails.text}`);
+  return result.result.value;
+}
+
+// Waits count the page's frames (a slow machine slows the page and the test alike); the clock
+// only ends a wait when the page makes no frame at all.
+const pageFrame = () => evaluate("TORUMERIKA.frame");
+async function waitFor(what, predicate, frames = Infinity) {
+  let start = null, lastFrame = null, lastProgress = Date.now();
+  for (;;) {
+    const value = await Promise.resolve().then(predicate).catch(() => false);
+    if (value) return value;
+    const frame = await pageFrame().catch(() => null);
+    if (frame !== null && frame >= 0 && start === null) start = frame;
+    if (frame !== lastFrame) {
+      lastFrame = frame;
+      lastProgress = Date.now();
+    }
+    if (start !== null && frame - start > frames) throw new Error(`no ${what} within ${frames} frames`);
+    if (Date.now() - lastProgress > 120000) throw new Error(`the page stalled waiting for ${what}`);
+    await sleep(20);
+  }
+}
+const waitForFrame = async (frame) => waitFor(`frame ${frame}`, async () => (await pageFrame()) >= frame);
+const sceneAfter = (id, after) => trace.find((e) => e.event === "scene" && e.id === id && e.frame >= after);
+
+const keys = { KeyZ: ["z", 90], KeyX: ["x", 88] };
+async function tap(code) {
+  const [key, keyCode] = keys[code];
+  await send("Input.dispatchKeyEvent", { type: "keyDown", code, key, windowsVirtualKeyCode: keyCode, text: key });
+  await send("Input.dispatchKeyEvent", { type: "keyUp", code, key, windowsVirtualKeyCode: keyCode });
+  await waitForFrame((await pageFrame()) + 2);
+}
+
+// The page opened afresh with `stored` as the browser's entry (text as stored; null: none): the
+// entry is written from a page of the same address that runs no game.
+const origin = new URL(pageUrl).origin;
+async function openWith(stored) {
+  await send("Page.navigate", { url: "about:blank" });
+  await send("Storage.clearDataForOrigin", { origin, storageTypes: "all" });
+  await send("Page.navigate", { url: `${origin}/no-game-here` });
+  await waitFor("the blank page", () => evaluate(`location.pathname === "/no-game-here"`));
+  if (stored !== null)
+    await evaluate(`localStorage.setItem(${JSON.stringify(storageKey)}, ${JSON.stringify(stored)})`);
+  trace = [];
+  traceLines = [];
+  await send("Page.navigate", { url: pageUrl });
+  await waitFor("the first frame", async () => (await pageFrame()) >= 0);
+}
+const storedNow = () => evaluate(`localStorage.getItem(${JSON.stringify(storageKey)})`);
+const warningsShown = () => evaluate(`document.getElementById("settings-warnings").textContent`);
+const panelValue = (id) => evaluate(`document.getElementById(${JSON.stringify(id)}).value`);
+// The panel as the player uses it: a range dragged, a choice picked, a field typed and left.
+const setRange = (id, value) => evaluate(`(() => { const c = document.getElementById(${JSON.stringify(id)});
+  c.value = ${JSON.stringify(String(value))}; c.dispatchEvent(new Event("input")); })()`);
+const setChoice = (id, value) => evaluate(`(() => { const c = document.getElementById(${JSON.stringify(id)});
+  c.value = ${JSON.stringify(value)}; c.dispatchEvent(new Event("change")); })()`);
+// The gains of the music (or of the effects), as the game's sounds stand in Web Audio.
+const gains = (music) => evaluate(`TORUMERIKA.audio.sounds.filter((s) => s.music === ${music}).map((s) => s.gain)`);
+
+const results = [];
+async function run(name, body) {
+  try {
+    await body();
+    results.push(true);
+    console.log(`PASS ${name}`);
+  } catch (error) {
+    results.push(false);
+    console.log(`FAIL ${name}: ${error.message}`);
+  }
+}
+
+await send("Runtime.enable");
+await send("Page.enable");
+await send("Emulation.setDeviceMetricsOverride", { width: 640, height: 520, deviceScaleFactor: 1, mobile: false });
+
+// Z = X: on the title Z does nothing and X confirms; a key typed into the panel is the panel's.
+// The journal holds the game keys, so the runner replays it without the settings to the page's
+// own trace.
+await run("stored-keys-remap-z-to-x", async () => {
+  await openWith(JSON.stringify({ keys: { Z: "X" } }));
+  const title = await waitFor("the title", () => sceneAfter(Scene.Title, 0), 1000);
+  await waitForFrame(title.frame + 100);
+  await tap("KeyZ");
+  await evaluate(`document.getElementById("key-DOWN").focus()`);
+  await tap("KeyX");
+  await evaluate(`(() => { const f = document.getElementById("key-DOWN"); f.value = ""; f.blur(); })()`);
+  // A confirm shows as the next scene only once the wipe has closed (45 frames).
+  const quiet = await pageFrame();
+  await waitForFrame(quiet + 90);
+  if (sceneAfter(Scene.TrialMode, title.frame)) throw new Error("Z, or X typed into the panel, left the title");
+  await tap("KeyX");
+  await waitFor("TrialMode after X", () => sceneAfter(Scene.TrialMode, quiet), 200);
+
+  const journal = await evaluate("TORUMERIKA.journalSoFar()");
+  const end = Number(/^(\d+) end$/m.exec(journal)?.[1]);
+  if (!/^\d+ key Z down$/m.test(journal) || / key X /.test(journal))
+    throw new Error("the journal does not hold X's press as Z's");
+  writeFileSync(`${out}/settings-keys.replay`, journal);
+  const want = traceLines.filter((line) => JSON.parse(line).frame < end);
+  want.push(`{"frame":${end},"event":"quit"}`);
+
+  const work = mkdtempSync(join(tmpdir(), "torumerika-page-keys-"));
+  try {
+    mkdirSync(join(work, "game"));
+    cpSync(pageItems, join(work, "Item"), { recursive: true });
+    writeFileSync(join(work, "Item", "RankData.csv"), "");
+    execFileSync(sim, ["--workdir", join(work, "game"), "--input", `${out}/settings-keys.replay`,
+                       "--trace", join(work, "trace.jsonl")], { stdio: "ignore" });
+    const got = readFileSync(join(work, "trace.jsonl"), "utf8").split("\n").filter(Boolean);
+    const at = want.findIndex((line, i) => got[i] !== line);
+    if (at >= 0 || got.length !== want.length)
+      throw new Error(`the runner's trace differs at line ${at + 1}: page ${want[at]}, runner ${got[at]}`);
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
+// Music at 0 is silent while the effects play; the panel's change reaches every music sound at
+// once, by the loudness curve (half the volume: 10 dB less), and is stored as the desktop writes it.
+await run("stored-volume-reaches-the-audio", async () => {
+  await openWith(JSON.stringify({ music_volume: "0" }));
+  await waitFor("the title", () => sceneAfter(Scene.Title, 0), 1000);
+  const [music, effects] = [await gains(true), await gains(false)];
+  if (music.length === 0 || music.some((g) => g !== 0)) throw new Error(`music gains ${music}`);
+  if (!effects.some((g) => g > 0)) throw new Error(`effects gains ${effects}`);
+  // Both in one go, so that no frame of the game (a fade) comes between them.
+  const [full, half] = await evaluate(`(() => {
+    const range = document.getElementById("setting-music_volume");
+    const music = () => TORUMERIKA.audio.sounds.filter((s) => s.music).map((s) => s.gain);
+    range.value = "100"; range.dispatchEvent(new Event("input")); const full = music();
+    range.value = "50"; range.dispatchEvent(new Event("input")); return [full, music()]; })()`);
+  const ratios = full.map((g, i) => half[i] / g).filter((r) => !Number.isNaN(r));
+  if (ratios.length === 0 || ratios.some((r) => Math.abs(r - Math.sqrt(0.1)) > 1e-4))
+    throw new Error(`music at 50 against 100: ${ratios}`);
+  const stored = JSON.parse(await storedNow());
+  if (stored.music_volume !== "50") throw new Error(`stored ${JSON.stringify(stored)}`);
+});
+
+// What cannot be taken warns in the desktop's words and keeps the default; the entry stays as
+// the player left it. An entry that is no JSON is never written over: a change is kept for this
+// visit only.
+const badEntries = {
+  "bad-values": [JSON.stringify({ music_volume: "loud", keys: { Z: "NOPE" } }),
+                 ["'music_volume' cannot be 'loud'; the default is kept",
+                  "unknown key 'NOPE'; 'Z' keeps what it had"]],
+  "not-json": ["{music_volume: 40",
+               ["cannot be read", "the defaults are used and they are left as they are"]],
+};
+for (const [name, [stored, words]] of Object.entries(badEntries)) {
+  await run(`bad-stored-settings-warn (${name})`, async () => {
+    await openWith(stored);
+    await waitFor("warnings", async () => (await warningsShown()) !== "", 100);
+    const shown = await warningsShown();
+    for (const w of words) if (!shown.includes(w)) throw new Error(`the page warns "${shown}"`);
+    if ((await panelValue("setting-music_volume")) !== "100") throw new Error("music is not at its default");
+    if ((await storedNow()) !== stored) throw new Error(`the entry became ${await storedNow()}`);
+    if (name === "not-json") {
+      await setChoice("setting-scale", "integer");
+      if ((await storedNow()) !== stored) throw new Error(`a change wrote over it: ${await storedNow()}`);
+      if (!(await warningsShown()).includes("kept for this visit only")) throw new Error("no word of it");
+      if ((await panelValue("setting-scale")) !== "integer") throw new Error("the change was lost");
+    }
+  });
+}
+
+// Changed in the panel, still there after a reload; the panel's reset forgets them.
+await run("settings-survive-a-reload", async () => {
+  await openWith(null);
+  await setChoice("setting-scale", "integer");
+  await setRange("setting-music_volume", 40);
+  await evaluate(`(() => { const f = document.getElementById("key-Z");
+    f.value = "X, SPACE"; f.dispatchEvent(new Event("change")); })()`);
+  trace = [];
+  await send("Page.reload", { ignoreCache: false });
+  await waitFor("the reloaded page", () => trace.some((e) => e.event === "scene"));
+  const seen = [await panelValue("setting-scale"), await panelValue("setting-music_volume"),
+                await panelValue("key-Z")];
+  if (JSON.stringify(seen) !== JSON.stringify(["integer", "40", "X, SPACE"]))
+    throw new Error(`after the reload the panel shows ${JSON.stringify(seen)}`);
+  const want = { scale: "integer", music_volume: "40", keys: { Z: "X, SPACE" } };
+  if (await storedNow() !== JSON.stringify(want)) throw new Error(`stored ${await storedNow()}`);
+  if (await warningsShown()) throw new Error(`warnings: ${await warningsShown()}`);
+  await evaluate(`document.querySelector("#settings button").click()`);
+  if (await storedNow() !== null || (await panelValue("setting-scale")) !== "fit")
+    throw new Error("the reset left the settings");
+});
+
+socket.close();
+process.exit(results.every(Boolean) ? 0 : 1);
