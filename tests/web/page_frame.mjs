@@ -1,5 +1,5 @@
 // The page around the game as a player first meets it, in a Chromium started for the purpose:
-//   sound-waits   (sound held until a gesture) the notice over the canvas until the first key;
+//   sound-waits   (sound held until a gesture, as a browser does by default) the notice over the canvas until the first key;
 //                 fullscreen by F11 and by the button
 //   no-webgl      (WebGL switched off) the message in place of the game, which is not loaded;
 //                 with JavaScript off, the message that says so

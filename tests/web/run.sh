@@ -145,7 +145,7 @@ compare_shot same-as-desktop-ranking "$out/ranking-after-reload.png" "$out/desk-
 # The page around the game, each in a browser of its own: one that holds sound until a gesture,
 # one without WebGL.
 stop_chromium
-for setup in "sound-waits --autoplay-policy=user-gesture-required" \
+for setup in "sound-waits --autoplay-policy=document-user-activation-required" \
              "no-webgl --disable-webgl --disable-3d-apis"; do
   read -r what flags <<<"$setup"
   # shellcheck disable=SC2086 # the flags are words
