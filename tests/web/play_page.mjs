@@ -94,13 +94,69 @@ async function waitForFrame(frame) {
   await waitFor(`frame ${frame}`, async () => (await pageFrame()) >= frame);
 }
 
+// Where the game's 640 x 480 picture should stand on the page: the canvas fills the frame, its
+// drawing buffer is its CSS size times the device pixel ratio, and the picture is as large as
+// fits, centred. In buffer pixels (left, top, scale), with the canvas's place in CSS pixels.
+const pictureBox = () => evaluate(`(() => {
+  const canvas = Module.canvas, rect = canvas.getBoundingClientRect();
+  const width = canvas.width, height = canvas.height;
+  const scale = Math.min(width / 640, height / 480);
+  return { width, height, scale, left: (width - 640 * scale) / 2, top: (height - 480 * scale) / 2,
+           css: { left: rect.left, top: rect.top, width: rect.width, height: rect.height },
+           frame: document.getElementById("frame").getBoundingClientRect().toJSON(),
+           ratio: devicePixelRatio, innerWidth, innerHeight };
+})()`);
+
+// The tab's size as the browser reports it to the page (CSS pixels and device pixel ratio).
+async function setWindow(width, height, deviceScaleFactor = 1) {
+  await send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor, mobile: false });
+}
+
 // The canvas as the page shows it, read between two of the game's frames (the browser's own
 // screenshot waits for the compositor and stalls the game for seconds under SwiftShader, which
-// turns a tap into a held key).
-async function screenshot(name) {
-  const url = await evaluate("Module.canvas.toDataURL('image/png')");
+// turns a tap into a held key). The picture is cut out of the letterbox at 640 x 480; `whole`
+// keeps the canvas as it is.
+async function screenshot(name, whole = false) {
+  const box = await pictureBox();
+  const url = await evaluate(`(() => {
+    if (${whole}) return Module.canvas.toDataURL("image/png");
+    const picture = document.createElement("canvas");
+    picture.width = 640;
+    picture.height = 480;
+    picture.getContext("2d").drawImage(Module.canvas, ${box.left}, ${box.top}, ${640 * box.scale},
+                                       ${480 * box.scale}, 0, 0, 640, 480);
+    return picture.toDataURL("image/png");
+  })()`);
   writeFileSync(`${out}/${name}.png`, Buffer.from(url.slice(url.indexOf(",") + 1), "base64"));
 }
+
+// For each edge of the picture: the share of lit pixels along a line 3 buffer pixels inside it,
+// and the count of lit pixels along a line 3 pixels outside it in the bar (null when the bar is
+// too thin to hold one).
+const pictureEdges = (box) => evaluate(`(() => {
+  const box = ${JSON.stringify(box)};
+  const copy = document.createElement("canvas");
+  copy.width = box.width;
+  copy.height = box.height;
+  const context = copy.getContext("2d");
+  context.drawImage(Module.canvas, 0, 0);
+  const lit = (x, y) => Math.max(...context.getImageData(x, y, 1, 1).data.slice(0, 3)) > 24;
+  const right = box.left + 640 * box.scale, bottom = box.top + 480 * box.scale;
+  const along = (from, to, at) => { const points = []; for (let i = 0; i < 64; ++i) points.push(at(from + (to - from) * (i + 0.5) / 64)); return points; };
+  const share = (points) => points.filter(([x, y]) => lit(Math.floor(x), Math.floor(y))).length / points.length;
+  const count = (points) => points.filter(([x, y]) => lit(Math.floor(x), Math.floor(y))).length;
+  const barred = (space) => space >= 6;
+  return {
+    left: { inside: share(along(box.top, bottom, (y) => [box.left + 3, y])),
+            outside: barred(box.left) ? count(along(0, box.height, (y) => [box.left - 3, y])) : null },
+    right: { inside: share(along(box.top, bottom, (y) => [right - 3, y])),
+             outside: barred(box.width - right) ? count(along(0, box.height, (y) => [right + 3, y])) : null },
+    top: { inside: share(along(box.left, right, (x) => [x, box.top + 3])),
+           outside: barred(box.top) ? count(along(0, box.width, (x) => [x, box.top - 3])) : null },
+    bottom: { inside: share(along(box.left, right, (x) => [x, bottom - 3])),
+              outside: barred(box.height - bottom) ? count(along(0, box.width, (x) => [x, bottom + 3])) : null },
+  };
+})()`);
 
 // ---------------------------------------------------------------------------------------------
 // Input as the browser gets it from a keyboard and a mouse
@@ -124,9 +180,14 @@ async function tap(code) {
   await key(code, "keyUp");
   await waitForFrame((await pageFrame()) + 2);
 }
+// The mouse at the game's picture point (x, y), wherever the page shows the picture.
 async function mouse(type, x, y) {
+  const box = await pictureBox();
+  const toCss = box.css.width / box.width;
   await send("Input.dispatchMouseEvent", {
-    type, x, y, button: type === "mouseMoved" ? "none" : "left", clickCount: 1,
+    type,
+    x: box.css.left + (box.left + (x + 0.5) * box.scale) * toCss,
+    y: box.css.top + (box.top + (y + 0.5) * box.scale) * toCss, button: type === "mouseMoved" ? "none" : "left", clickCount: 1,
     buttons: type === "mousePressed" ? 1 : 0,
   });
 }
@@ -151,8 +212,10 @@ const figures = {};
 
 await send("Runtime.enable");
 await send("Page.enable");
-// The page as a 640 x 480 window shows it, whatever size the headless window has.
-await send("Emulation.setDeviceMetricsOverride", { width: 640, height: 520, deviceScaleFactor: 1, mobile: false });
+// The page first as a 640 x 480 window shows it, whatever size the headless window has: the tab
+// is made as large as the picture and the line under it (measured once the page is laid out).
+let playWindow = [640, 520];
+await setWindow(...playWindow);
 const navigated = Date.now();
 await send("Page.navigate", { url: pageUrl });
 
@@ -160,6 +223,9 @@ await run("splash", async () => {
   await waitFor("the first frame", async () => (await pageFrame()) >= 0);
   figures.loadToSplashMillis = await evaluate("TORUMERIKA.firstFrameAt");
   figures.loadToSplashWallMillis = Date.now() - navigated;
+  const box = await pictureBox();
+  playWindow = [640, 480 + Math.round(box.innerHeight - box.frame.height)];
+  await setWindow(...playWindow);
   // The splash picture stands fully lit in the middle of its time.
   await waitForFrame(200);
   await screenshot("splash");
@@ -181,14 +247,14 @@ await run("trial-mode-start", async () => {
 
 // Aimed shots: the marker's goal is (mouse x + 200, 300 - mouse y) in world units. A target
 // stands still for 190 frames at the first level; a new one comes every 200.
-let hits = [];
-await run("aimed-shots-hit", async () => {
-  const aimed = new Set();
-  const countHits = () => (hits = trace.filter((e) => e.event === "hit" && e.frame >= play.frame)).length;
-  const budgetEnd = play.frame + 1200;  // room for five targets
-  while (countHits() < 2) {
+const aimed = new Set();
+const hitsSince = (frame) => trace.filter((e) => e.event === "hit" && e.frame >= frame);
+// Aims at the next target not yet aimed at and holds the button on it until it is hit or gone:
+// true for a hit. False too when no target has come by frame `until`.
+async function shootATarget(until) {
+  for (;;) {
     const now = await pageFrame();
-    if (now > budgetEnd) break;
+    if (now > until) return false;
     const spawn = trace.find((e) => e.event === "spawn" && e.frame >= play.frame && !aimed.has(e));
     if (!spawn) { await sleep(20); continue; }
     aimed.add(spawn);
@@ -198,16 +264,24 @@ await run("aimed-shots-hit", async () => {
     await mouse("mouseMoved", x, y);
     await waitForFrame((await pageFrame()) + 30);
     await mouse("mousePressed", x, y);
-    const before = hits.length;
-    const hit = await waitFor("a hit", () => countHits() > before, Math.max(10, spawn.frame + 185 - (await pageFrame())))
-      .catch(() => null);  // a miss: aim at the next one
+    const before = hitsSince(play.frame).length;
+    const hit = await waitFor("a hit", () => hitsSince(play.frame).length > before,
+                              Math.max(10, spawn.frame + 185 - (await pageFrame())))
+      .catch(() => null);  // a miss
     if (hit && !figures.burstShot) {
       await waitForFrame((await pageFrame()) + 4);
       await screenshot("game-burst");
       figures.burstShot = true;
     }
     await mouse("mouseReleased", x, y);
+    return Boolean(hit);
   }
+}
+await run("aimed-shots-hit", async () => {
+  const budgetEnd = play.frame + 1200;  // room for five targets
+  while (hitsSince(play.frame).length < 2 && (await pageFrame()) <= budgetEnd)
+    await shootATarget(budgetEnd);
+  const hits = hitsSince(play.frame);
   if (hits.length < 2) throw new Error(`only ${hits.length} hits by frame ${await pageFrame()}`);
   if (!trace.some((e) => e.event === "fire")) throw new Error("no fire event");
 });
@@ -226,6 +300,36 @@ await run("frame-times", async () => {
   figures.intervalMedianMillis = at(intervals, 0.5);
   figures.intervalP95Millis = at(intervals, 0.95);
 });
+
+// The tab at other sizes: the canvas fills it but for the line under it, sharp at a device scale
+// of 2, the picture 4:3 in the middle with black bars beside it, and a click on a target there
+// hits it (at most two targets a size, so that the game is not lost).
+const windows = [["tall", 1280, 1024, 1], ["wide", 1920, 1080, 1], ["dense", 800, 600, 2]];
+for (const [name, width, height, ratio] of windows) {
+  await run(`picture-fills-the-tab (${name} ${width} x ${height} at ${ratio}x)`, async () => {
+    await setWindow(width, height, ratio);
+    await waitForFrame((await pageFrame()) + 3);
+    const box = await pictureBox();
+    const frame = box.frame;
+    if (box.innerWidth !== width || frame.width !== width || frame.top !== 0 ||
+        frame.height < height - 60 || frame.height > height - 10)
+      throw new Error(`the frame is ${frame.width} x ${frame.height} at ${frame.top} in a ${box.innerWidth} x ${box.innerHeight} tab`);
+    if (box.css.width !== frame.width || box.css.height !== frame.height)
+      throw new Error(`the canvas is ${box.css.width} x ${box.css.height} in a ${frame.width} x ${frame.height} frame`);
+    if (box.width !== Math.round(box.css.width * ratio) || box.height !== Math.round(box.css.height * ratio))
+      throw new Error(`the drawing buffer is ${box.width} x ${box.height} for ${box.css.width} x ${box.css.height} at ${ratio}x`);
+    await screenshot(`window-${name}`, true);
+    const edges = await pictureEdges(box);
+    for (const [edge, { inside, outside }] of Object.entries(edges)) {
+      if (outside !== null && outside > 0) throw new Error(`${outside} lit pixels beside the picture's ${edge} edge`);
+      if (inside < 0.5) throw new Error(`the picture's ${edge} edge is dark (${inside} lit)`);
+    }
+    const until = (await pageFrame()) + 400;
+    if (!(await shootATarget(until)) && !(await shootATarget(until + 200)))
+      throw new Error("two targets aimed at and neither hit");
+  });
+}
+await setWindow(...playWindow);
 
 await run("pause-and-return", async () => {
   const before = await pageFrame();

@@ -30,18 +30,29 @@ port=$(free_port)
 python3 -m http.server --bind 127.0.0.1 --directory "$web" "$port" >"$work/server.log" 2>&1 &
 server_pid=$!
 
-# A fresh profile each run: the ranking kept by an earlier run must not be found.
-chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
-  --disable-background-networking --disable-component-update --disable-sync --disable-quic \
-  --no-first-run --autoplay-policy=no-user-gesture-required --window-size=800,700 --hide-scrollbars \
-  --user-data-dir="$work/profile" --remote-debugging-port=0 about:blank \
-  >"$work/chromium.log" 2>&1 &
-chromium_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/profile/DevToolsActivePort" ] && break
-  sleep 0.1
-done
-devtools=$(head -n 1 "$work/profile/DevToolsActivePort")
+# A fresh profile each start: the ranking kept by an earlier run must not be found. Sets
+# $devtools to the browser's DevTools port.
+start_chromium() {  # PROFILE_NAME [FLAG...]
+  local profile="$work/$1"
+  shift
+  chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
+    --disable-background-networking --disable-component-update --disable-sync --disable-quic \
+    --no-first-run --window-size=800,700 --hide-scrollbars "$@" \
+    --user-data-dir="$profile" --remote-debugging-port=0 about:blank \
+    >"$profile.log" 2>&1 &
+  chromium_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$profile/DevToolsActivePort" ] && break
+    sleep 0.1
+  done
+  devtools=$(head -n 1 "$profile/DevToolsActivePort")
+}
+stop_chromium() {
+  kill "$chromium_pid" 2>/dev/null
+  wait "$chromium_pid" 2>/dev/null || true
+  chromium_pid=""
+}
+start_chromium profile --autoplay-policy=no-user-gesture-required
 for _ in $(seq 50); do
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/torumerika.html')" 2>/dev/null && break
   sleep 0.1
@@ -135,6 +146,22 @@ compare_shot() {
 compare_shot same-as-desktop-splash "$out/splash.png" "$out/desk-splash.png" 0.08
 compare_shot same-as-desktop-title "$out/title.png" "$out/desk-title.png" 0.08
 compare_shot same-as-desktop-ranking "$out/ranking-after-reload.png" "$out/desk-ranking.png" 0.08
+
+# The page around the game, each in a browser of its own: one that holds sound until a gesture,
+# one without WebGL.
+stop_chromium
+for setup in "sound-waits --autoplay-policy=document-user-activation-required" \
+             "no-webgl --disable-webgl --disable-3d-apis"; do
+  read -r what flags <<<"$setup"
+  # shellcheck disable=SC2086 # the flags are words
+  start_chromium "profile-$what" $flags
+  set +e
+  node --experimental-websocket "$root/tests/web/page_frame.mjs" "$what" "$devtools" \
+    "http://127.0.0.1:$port/torumerika.html" "$out" 2>&1 |
+    grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee -a "$out/cases.txt"
+  set -e
+  stop_chromium
+done
 
 passed=$(grep -c '^PASS' "$out/cases.txt" || true)
 failed=$(grep -c '^FAIL' "$out/cases.txt" || true)

@@ -31,6 +31,7 @@ EM_JS(void, startContext, (), {
     }
     const audio = {context: new AudioContextClass(), sounds: [], plays: 0};
     TORUMERIKA.audio = audio;
+    if (TORUMERIKA.watchSound) TORUMERIKA.watchSound(audio.context);
     const wake = () => { if (audio.context.state === "suspended") audio.context.resume(); };
     for (const kind of ["keydown", "mousedown", "touchstart"]) window.addEventListener(kind, wake);
 });

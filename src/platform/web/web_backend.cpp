@@ -3,7 +3,8 @@
 // Target: browsers with WebGL 2 and Web Audio (Chromium 100+, Firefox 100+, Safari 16+), built
 // with Debian's emscripten (3.1.x) and -sASYNCIFY, so the game's own blocking loop runs as it
 // does on the desktop: present() and sleepMillis() give the tab back to the browser.
-// Known limits: the canvas is a fixed 640 x 480; one bundled face draws every font; sound starts
+// The canvas fills the page and the picture is letterboxed into it (web_canvas.h).
+// Known limits: one bundled face draws every font; sound starts
 // only after the player's first key or click (browsers hold audio until then); the ranking is
 // kept in the browser's IndexedDB for this site only.
 // The journal, its replay (?replay=URL), the pad and the trace go through session/, as the
@@ -14,7 +15,7 @@
 // Dependencies: emscripten's html5.h (keyboard, mouse, focus, Gamepad API), WebGL through its
 // GLES 3 headers, IDBFS, stb_image (bundled with emscripten). Nothing is fetched from the network
 // but the page's own files and a journal the address names.
-// Not here (yet): the window's own keys and screenshots.
+// Not here (yet): screenshots (F12); F11 is the page's (web_page_layout.js).
 
 #include "platform/web/web_backend.h"
 
@@ -26,6 +27,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/session/input_script.h"
 #include "platform/session/session_input.h"
+#include "platform/web/web_canvas.h"
 #include "platform/web/web_gl_context.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
@@ -64,6 +66,8 @@ constexpr long long kStoreJournalFrames = 300;
 // page keeps drawing and taking input however slow the machine is.
 constexpr double kLongestBusyMillis = 12.0;
 
+constexpr int kFullscreenKey = 0x57;  // F11
+
 // Keys the browser would act on itself (focus moves on Tab, Backspace edits the hidden field,
 // arrows scroll); letters keep their default so that typed text still arrives.
 bool keepFromBrowser(int code) {
@@ -77,26 +81,13 @@ bool keepFromBrowser(int code) {
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     int code = scanCodeFromDomCode(e->code);
-    if (code < 0) return EM_FALSE;
+    // F11 is the page's own key, as it is the window's on the desktop: fullscreen
+    // (web_page_layout.js), never the game's.
+    if (code < 0 || code == kFullscreenKey) return EM_FALSE;
     if (type == EMSCRIPTEN_EVENT_KEYDOWN && e->repeat) return keepFromBrowser(code);
     gEvents.push_back({type == EMSCRIPTEN_EVENT_KEYDOWN ? PageEvent::KeyDown : PageEvent::KeyUp,
                        code, {}});
     return keepFromBrowser(code);
-}
-
-// The canvas may be shown larger or smaller than 640 x 480; the mouse comes back through the
-// same letterbox the picture goes out through.
-void canvasToGame(long cx, long cy, int& gx, int& gy) {
-    double w = 0, h = 0;
-    emscripten_get_element_css_size("#canvas", &w, &h);
-    if (w <= 0 || h <= 0) {
-        gx = static_cast<int>(cx);
-        gy = static_cast<int>(cy);
-        return;
-    }
-    renderer::windowToGame(renderer::letterbox(static_cast<int>(w), static_cast<int>(h),
-                                               renderer::Scaling::Fit),
-                           static_cast<int>(cx), static_cast<int>(cy), gx, gy);
 }
 
 int buttonBit(unsigned short domButton) {
@@ -112,12 +103,12 @@ int buttonBit(unsigned short domButton) {
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        canvasToGame(e->targetX, e->targetY, gMouseX, gMouseY);
+        page::canvasToGame(e->targetX, e->targetY, gMouseX, gMouseY);
         return EM_FALSE;
     }
     int bit = buttonBit(e->button);
     if (bit < 0) return EM_FALSE;
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) canvasToGame(e->targetX, e->targetY, gMouseX, gMouseY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) page::canvasToGame(e->targetX, e->targetY, gMouseX, gMouseY);
     gEvents.push_back(
         {type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PageEvent::ButtonDown : PageEvent::ButtonUp, bit, {}});
     // The right button would open the browser's menu over the game.
@@ -156,8 +147,7 @@ public:
         lastYield_ = lastPresent_ = start_;
         page::prepare();
         useBrowserSettings();
-        // The canvas keeps the game's own size; the page may scale it with CSS.
-        emscripten_set_canvas_element_size("#canvas", kScreenWidth, kScreenHeight);
+        renderer::setScaling(page::scaling());
         if (!renderer::startDrawing(renderer::openCanvasContext())) {
             page::say("This browser gives the page no WebGL 2: the game cannot draw here.");
             renderer::startNone();
@@ -197,7 +187,9 @@ public:
     int present() override {
         if (!open_) return -1;
         renderer::finishFrame(true);
-        renderer::showOnWindow(kScreenWidth, kScreenHeight);
+        int width = 0, height = 0;
+        page::fitCanvas(width, height);
+        renderer::showOnWindow(width, height);
         // The frame's work: the time since the last present, less what was spent asleep.
         const double now = emscripten_get_now();
         page::framePresented(frame_, now - lastPresent_ - slept_);
