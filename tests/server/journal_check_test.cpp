@@ -18,6 +18,14 @@ TEST(JournalCheck, AJournalAsTheGameWritesItPassesWithItsEndFrame) {
     EXPECT_EQ(check.endFrame, 800);
 }
 
+TEST(JournalCheck, AFormatTwoJournalBringsItsReseeds) {
+    const std::string reseeding = "torumerika-journal 2 1.1.0\n0 seed 5\n535 seed 4294967295\n800 end\n";
+    server::JournalCheck check = server::checkJournal(reseeding, "1.1.0", 1000);
+    EXPECT_EQ(check.problem, "");
+    EXPECT_EQ(check.reseeds, std::vector<std::uint32_t>{4294967295u});
+    EXPECT_TRUE(server::checkJournal(kHeader + kBody, "1.1.0", 1000).reseeds.empty());
+}
+
 TEST(JournalCheck, RefusesWhatTheGameNeverWrites) {
     struct Case {
         const char* what;
@@ -39,6 +47,9 @@ TEST(JournalCheck, RefusesWhatTheGameNeverWrites) {
         {"an unknown command", kHeader + "10 teleport\n800 end\n", "'teleport'"},
         {"empty typed text", kHeader + "10 text\n800 end\n", "'text' needs"},
         {"past the frame limit", kHeader + "0 seed 1\n1000000000 end\n", "line 3: the journal runs to frame 1000000000"},
+        {"a reseed in format 1", kHeader + "0 seed 5\n535 seed 9\n800 end\n", "line 3: 'seed' belongs to frame 0"},
+        {"a reseed past 32 bits", "torumerika-journal 2 1.1.0\n535 seed 4294967296\n800 end\n", "line 2: 'seed' needs"},
+        {"a reseed without its seed", "torumerika-journal 2 1.1.0\n535 seed\n800 end\n", "line 2: 'seed' needs"},
         {"a frame too long to be a number", kHeader + "99999999999999999999 end\n", "a frame number"},
     };
     for (const Case& c : cases) {
