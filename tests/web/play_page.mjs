@@ -3,6 +3,7 @@
 // "FAIL name: why" line per case, writes screenshots and figures into OUT.
 //   node --experimental-websocket play_page.mjs DEVTOOLS_PORT PAGE_URL OUT NAME_UTF8 NAME_CP932_HEX
 import { readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { connect } from "./devtools.mjs";
 
 const [port, pageUrl, out, typedName, nameCp932Hex] = process.argv.slice(2);
 const Scene = { Title: 0, Splash: 5, TrialMode: 10, Pause: 18, Result: 20, Ranking: 30 };
@@ -10,32 +11,7 @@ const Scene = { Title: 0, Splash: 5, TrialMode: 10, Pause: 18, Result: 20, Ranki
 // ---------------------------------------------------------------------------------------------
 // DevTools connection
 
-const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-const target = targets.find((t) => t.type === "page");
-const socket = new WebSocket(target.webSocketDebuggerUrl);
-await new Promise((resolve, reject) => {
-  socket.onopen = resolve;
-  socket.onerror = reject;
-});
-let nextId = 1;
-const waiting = new Map();
-const listeners = [];
-socket.onmessage = (message) => {
-  const data = JSON.parse(message.data);
-  if (data.id && waiting.has(data.id)) {
-    const { resolve, reject } = waiting.get(data.id);
-    waiting.delete(data.id);
-    if (data.error) reject(new Error(JSON.stringify(data.error)));
-    else resolve(data.result);
-  } else if (data.method) {
-    for (const listener of listeners) listener(data.method, data.params);
-  }
-};
-function send(method, params = {}) {
-  const id = nextId++;
-  socket.send(JSON.stringify({ id, method, params }));
-  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
-}
+const { send, evaluate, listeners, close } = await connect(port);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The page's trace ("trace {...}" console lines) and its errors.
@@ -54,12 +30,6 @@ listeners.push((method, params) => {
     errors.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
   }
 });
-
-async function evaluate(expression) {
-  const result = await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
-  if (result.exceptionDetails) throw new Error(`${expression}: ${result.exceptionDetails.text}`);
-  return result.result.value;
-}
 
 // Waits are counted in the page's own frames, not in wall time: a loaded machine (or SwiftShader)
 // slows the page and the test alike, and the game's timings are all in frames. The clock only
@@ -277,33 +247,10 @@ async function shootATarget(until) {
     return Boolean(hit);
   }
 }
-await run("aimed-shots-hit", async () => {
-  const budgetEnd = play.frame + 1200;  // room for five targets
-  while (hitsSince(play.frame).length < 2 && (await pageFrame()) <= budgetEnd)
-    await shootATarget(budgetEnd);
-  const hits = hitsSince(play.frame);
-  if (hits.length < 2) throw new Error(`only ${hits.length} hits by frame ${await pageFrame()}`);
-  if (!trace.some((e) => e.event === "fire")) throw new Error("no fire event");
-});
-
-// Frame times of the busiest play: the frames of the game scene so far.
-await run("frame-times", async () => {
-  const log = await evaluate("TORUMERIKA.frameLog");
-  const game = log.filter(([frame]) => frame >= play.frame + 60);
-  if (game.length < 100) throw new Error(`only ${game.length} game frames`);
-  const work = game.map(([, , busy]) => busy).sort((a, b) => a - b);
-  const intervals = game.slice(1).map(([, t], i) => t - game[i][1]).sort((a, b) => a - b);
-  const at = (list, q) => list[Math.min(list.length - 1, Math.floor(q * list.length))];
-  figures.gameFrames = game.length;
-  figures.workMedianMillis = at(work, 0.5);
-  figures.workP95Millis = at(work, 0.95);
-  figures.intervalMedianMillis = at(intervals, 0.5);
-  figures.intervalP95Millis = at(intervals, 0.95);
-});
-
 // The tab at other sizes: the canvas fills it but for the line under it, sharp at a device scale
 // of 2, the picture 4:3 in the middle with black bars beside it, and a click on a target there
-// hits it (at most two targets a size, so that the game is not lost).
+// hits it (at most two targets a size, so that the game is not lost). First thing in the game,
+// while targets stand still.
 const windows = [["tall", 1280, 1024, 1], ["wide", 1920, 1080, 1], ["dense", 800, 600, 2]];
 for (const [name, width, height, ratio] of windows) {
   await run(`picture-fills-the-tab (${name} ${width} x ${height} at ${ratio}x)`, async () => {
@@ -330,6 +277,31 @@ for (const [name, width, height, ratio] of windows) {
   });
 }
 await setWindow(...playWindow);
+
+// Two hits in this game, the tab as a 640 x 480 window shows it.
+await run("aimed-shots-hit", async () => {
+  const budgetEnd = play.frame + 1200;  // room for five targets
+  while (hitsSince(play.frame).length < 2 && (await pageFrame()) <= budgetEnd)
+    await shootATarget(budgetEnd);
+  const hits = hitsSince(play.frame);
+  if (hits.length < 2) throw new Error(`only ${hits.length} hits by frame ${await pageFrame()}`);
+  if (!trace.some((e) => e.event === "fire")) throw new Error("no fire event");
+});
+
+// Frame times of the busiest play: the frames of the game scene so far.
+await run("frame-times", async () => {
+  const log = await evaluate("TORUMERIKA.frameLog");
+  const game = log.filter(([frame]) => frame >= play.frame + 60);
+  if (game.length < 100) throw new Error(`only ${game.length} game frames`);
+  const work = game.map(([, , busy]) => busy).sort((a, b) => a - b);
+  const intervals = game.slice(1).map(([, t], i) => t - game[i][1]).sort((a, b) => a - b);
+  const at = (list, q) => list[Math.min(list.length - 1, Math.floor(q * list.length))];
+  figures.gameFrames = game.length;
+  figures.workMedianMillis = at(work, 0.5);
+  figures.workP95Millis = at(work, 0.95);
+  figures.intervalMedianMillis = at(intervals, 0.5);
+  figures.intervalP95Millis = at(intervals, 0.95);
+});
 
 await run("pause-and-return", async () => {
   const before = await pageFrame();
@@ -529,5 +501,5 @@ for (const [name, [file, message]] of Object.entries(badReplays)) {
 
 writeFileSync(`${out}/figures.json`, JSON.stringify(figures, null, 1));
 writeFileSync(`${out}/trace.jsonl`, wholeTrace.join("\n") + "\n");
-socket.close();
+close();
 process.exit(results.every((r) => r.ok) ? 0 : 1);
