@@ -188,6 +188,8 @@ public:
         if (!open_) return -1;
         renderer::finishFrame(true);
         int width = 0, height = 0;
+        // The settings panel may have changed the scale since the last frame.
+        renderer::setScaling(page::scaling());
         page::fitCanvas(width, height);
         renderer::showOnWindow(width, height);
         // The frame's work: the time since the last present, less what was spent asleep.

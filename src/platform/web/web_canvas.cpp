@@ -1,6 +1,7 @@
 #include "platform/web/web_canvas.h"
 
 #include "platform/platform.h"
+#include "platform/settings/player_settings.h"
 
 #include <emscripten/html5.h>
 
@@ -22,9 +23,10 @@ void cssSize(double& width, double& height) {
 }
 }  // namespace
 
-// The page has no settings room yet: fit, as the desktop's default. Once it has one, this reads
-// settings().integerScale.
-renderer::Scaling scaling() { return renderer::Scaling::Fit; }
+// The player's scale from the page's settings (fit unless they chose integer).
+renderer::Scaling scaling() {
+    return settings().integerScale ? renderer::Scaling::Integer : renderer::Scaling::Fit;
+}
 
 void fitCanvas(int& width, int& height) {
     double cssWidth = 0, cssHeight = 0;
