@@ -129,7 +129,10 @@ await run("stored-keys-remap-z-to-x", async () => {
   const title = await waitFor("the title", () => sceneAfter(Scene.Title, 0), 1000);
   await waitForFrame(title.frame + 100);
   await tap("KeyZ");
+  // The player opens the panel and types into one of its fields.
+  await evaluate(`document.getElementById("settings").open = true`);
   await evaluate(`document.getElementById("key-DOWN").focus()`);
+  if (!(await evaluate(`document.activeElement.id === "key-DOWN"`))) throw new Error("the field takes no focus");
   await tap("KeyX");
   await evaluate(`(() => { const f = document.getElementById("key-DOWN"); f.value = ""; f.blur(); })()`);
   // A confirm shows as the next scene only once the wipe has closed (45 frames).
