@@ -4,9 +4,9 @@
 #include "server/iso_week.h"
 #include "server/journal_check.h"
 #include "server/player_name.h"
+#include "server/sha256_hex.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 #include <climits>
 #include <cstdio>
@@ -41,18 +41,7 @@ std::string newId() {
 }
 
 // Hex SHA-256 of a request's body: a retry under the same key must bring the same one.
-std::string bodyDigest(const std::string& body) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(body.data(), body.size(), digest, &length, EVP_sha256(), nullptr);
-    static const char* kHex = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int k = 0; k < length; ++k) {
-        hex += kHex[digest[k] >> 4];
-        hex += kHex[digest[k] & 15];
-    }
-    return hex;
-}
+std::string bodyDigest(const std::string& body) { return sha256Hex(body); }
 
 // An Idempotency-Key: 1 to 128 visible ASCII characters.
 bool isIdempotencyKey(const std::string& key) {

@@ -1,6 +1,6 @@
 #include "server/journal_check.h"
 
-#include <openssl/evp.h>
+#include "server/sha256_hex.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -127,16 +127,7 @@ std::string gameDigest(const std::string& text, long long untilFrame) {
         for (std::size_t k = 0; k < words.size(); ++k) canonical += (k ? " " : "") + words[k];
         canonical += '\n';
     }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(canonical.data(), canonical.size(), digest, &length, EVP_sha256(), nullptr);
-    static const char* kHex = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int k = 0; k < length; ++k) {
-        hex += kHex[digest[k] >> 4];
-        hex += kHex[digest[k] & 15];
-    }
-    return hex;
+    return sha256Hex(canonical);
 }
 
 }  // namespace server
