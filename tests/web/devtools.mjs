@@ -34,3 +34,33 @@ export async function connect(port) {
   }
   return { send, evaluate, listeners, close: () => socket.close() };
 }
+
+// Waits counted in the page's own frames (TORUMERIKA.frame), not in wall time: a loaded machine
+// (or SwiftShader) slows the page and the test alike, and the game's timings are all in frames.
+// The clock only ends a wait when the page has stopped making frames altogether.
+export function frameWaits(evaluate, stalledMillis = 120000) {
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+  const pageFrame = () => evaluate("TORUMERIKA.frame");
+  async function waitFor(what, predicate, frames = Infinity) {
+    let start = null;
+    let lastFrame = null, lastProgress = Date.now();
+    for (;;) {
+      // A page still loading (or reloading) has no game to ask yet.
+      const value = await Promise.resolve().then(predicate).catch(() => false);
+      if (value) return value;
+      const frame = await pageFrame().catch(() => null);
+      if (frame !== null && frame >= 0 && start === null) start = frame;
+      if (frame !== lastFrame) {
+        lastFrame = frame;
+        lastProgress = Date.now();
+      }
+      if (start !== null && frame - start > frames)
+        throw new Error(`no ${what} within ${frames} frames (from frame ${start} to ${frame})`);
+      if (Date.now() - lastProgress > stalledMillis)
+        throw new Error(`the page made no frame for ${stalledMillis / 1000} s waiting for ${what}`);
+      await sleep(20);
+    }
+  }
+  const waitForFrame = async (frame) => waitFor(`frame ${frame}`, async () => (await pageFrame()) >= frame);
+  return { pageFrame, waitFor, waitForFrame };
+}

@@ -7,68 +7,24 @@ import { execFileSync } from "node:child_process";
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { connect, frameWaits } from "./devtools.mjs";
 
 const [port, pageUrl, out, sim, pageItems] = process.argv.slice(2);
 const Scene = { Title: 0, TrialMode: 10 };
 const storageKey = "torumerika.settings";
 
-const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-const socket = new WebSocket(targets.find((t) => t.type === "page").webSocketDebuggerUrl);
-await new Promise((resolve, reject) => {
-  socket.onopen = resolve;
-  socket.onerror = reject;
-});
-let nextId = 1;
-const waiting = new Map();
+const { send, evaluate, listeners, close } = await connect(port);
 let trace = [];
 let traceLines = [];
-socket.onmessage = (message) => {
-  const data = JSON.parse(message.data);
-  if (data.id && waiting.has(data.id)) {
-    const { resolve, reject } = waiting.get(data.id);
-    waiting.delete(data.id);
-    if (data.error) reject(new Error(JSON.stringify(data.error)));
-    else resolve(data.result);
-  } else if (data.method === "Runtime.consoleAPICalled") {
-    const text = data.params.args.map((a) => a.value ?? "").join(" ");
-    if (text.startsWith("trace ")) {
-      trace.push(JSON.parse(text.slice(6)));
-      traceLines.push(text.slice(6));
-    }
+listeners.push((method, params) => {
+  if (method !== "Runtime.consoleAPICalled") return;
+  const text = params.args.map((a) => a.value ?? "").join(" ");
+  if (text.startsWith("trace ")) {
+    trace.push(JSON.parse(text.slice(6)));
+    traceLines.push(text.slice(6));
   }
-};
-function send(method, params = {}) {
-  const id = nextId++;
-  socket.send(JSON.stringify({ id, method, params }));
-  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-async function evaluate(expression) {
-  const result = await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
-  if (result.exceptionDetails) throw new Error(`${expression}: ${result.exceptionDetails.text}`);
-  return result.result.value;
-}
-
-// Waits count the page's frames (a slow machine slows the page and the test alike); the clock
-// only ends a wait when the page makes no frame at all.
-const pageFrame = () => evaluate("TORUMERIKA.frame");
-async function waitFor(what, predicate, frames = Infinity) {
-  let start = null, lastFrame = null, lastProgress = Date.now();
-  for (;;) {
-    const value = await Promise.resolve().then(predicate).catch(() => false);
-    if (value) return value;
-    const frame = await pageFrame().catch(() => null);
-    if (frame !== null && frame >= 0 && start === null) start = frame;
-    if (frame !== lastFrame) {
-      lastFrame = frame;
-      lastProgress = Date.now();
-    }
-    if (start !== null && frame - start > frames) throw new Error(`no ${what} within ${frames} frames`);
-    if (Date.now() - lastProgress > 120000) throw new Error(`the page stalled waiting for ${what}`);
-    await sleep(20);
-  }
-}
-const waitForFrame = async (frame) => waitFor(`frame ${frame}`, async () => (await pageFrame()) >= frame);
+});
+const { pageFrame, waitFor, waitForFrame } = frameWaits(evaluate);
 const sceneAfter = (id, after) => trace.find((e) => e.event === "scene" && e.id === id && e.frame >= after);
 
 const keys = { KeyZ: ["z", 90], KeyX: ["x", 88] };
@@ -236,5 +192,5 @@ await run("settings-survive-a-reload", async () => {
     throw new Error("the reset left the settings");
 });
 
-socket.close();
+close();
 process.exit(results.every(Boolean) ? 0 : 1);

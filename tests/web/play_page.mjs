@@ -3,7 +3,7 @@
 // "FAIL name: why" line per case, writes screenshots and figures into OUT.
 //   node --experimental-websocket play_page.mjs DEVTOOLS_PORT PAGE_URL OUT NAME_UTF8 NAME_CP932_HEX
 import { readdirSync, readFileSync, writeFileSync } from "node:fs";
-import { connect } from "./devtools.mjs";
+import { connect, frameWaits } from "./devtools.mjs";
 
 const [port, pageUrl, out, typedName, nameCp932Hex] = process.argv.slice(2);
 const Scene = { Title: 0, Splash: 5, TrialMode: 10, Pause: 18, Result: 20, Ranking: 30 };
@@ -31,38 +31,11 @@ listeners.push((method, params) => {
   }
 });
 
-// Waits are counted in the page's own frames, not in wall time: a loaded machine (or SwiftShader)
-// slows the page and the test alike, and the game's timings are all in frames. The clock only
-// ends a wait when the page has stopped making frames altogether.
-const stalledMillis = 120000;
-const pageFrame = () => evaluate("TORUMERIKA.frame");
-async function waitFor(what, predicate, frames = Infinity) {
-  let start = null;
-  let lastFrame = null, lastProgress = Date.now();
-  for (;;) {
-    // A page still loading (or reloading) has no game to ask yet.
-    const value = await Promise.resolve().then(predicate).catch(() => false);
-    if (value) return value;
-    const frame = await pageFrame().catch(() => null);
-    if (frame !== null && frame >= 0 && start === null) start = frame;
-    if (frame !== lastFrame) {
-      lastFrame = frame;
-      lastProgress = Date.now();
-    }
-    if (start !== null && frame - start > frames)
-      throw new Error(`no ${what} within ${frames} frames (from frame ${start} to ${frame})`);
-    if (Date.now() - lastProgress > stalledMillis)
-      throw new Error(`the page made no frame for ${stalledMillis / 1000} s waiting for ${what}`);
-    await sleep(20);
-  }
-}
+const { pageFrame, waitFor, waitForFrame } = frameWaits(evaluate);
 const sceneEvent = (id, after = 0) =>
   trace.find((e) => e.event === "scene" && e.id === id && e.frame >= after);
 const waitForScene = (id, frames, after = 0) =>
   waitFor(`scene ${id}`, () => sceneEvent(id, after), frames);
-async function waitForFrame(frame) {
-  await waitFor(`frame ${frame}`, async () => (await pageFrame()) >= frame);
-}
 
 // Where the game's 640 x 480 picture should stand on the page: the canvas fills the frame, its
 // drawing buffer is its CSS size times the device pixel ratio, and the picture is as large as
