@@ -192,5 +192,39 @@ await run("settings-survive-a-reload", async () => {
     throw new Error("the reset left the settings");
 });
 
+// The scale chosen in the panel reaches the picture at once: on a tab where fit would fill the
+// width, integer scale keeps the picture at whole pixels (1 x here), centred with black bars; the
+// column just left of that picture is dark, while under fit the picture covers it.
+await run("scale-reaches-the-picture", async () => {
+  await openWith(null);
+  await send("Emulation.setDeviceMetricsOverride", { width: 1000, height: 800, deviceScaleFactor: 1, mobile: false });
+  try {
+    await waitFor("the title", () => sceneAfter(Scene.Title, 0), 1000);
+    // Lit pixels down the canvas column 3 pixels left of a centred 640-wide picture.
+    const litBesideWholePixels = async () => {
+      await waitForFrame((await pageFrame()) + 3);
+      return evaluate(`(() => {
+        const canvas = Module.canvas, copy = document.createElement("canvas");
+        copy.width = canvas.width;
+        copy.height = canvas.height;
+        const context = copy.getContext("2d");
+        context.drawImage(canvas, 0, 0);
+        const x = Math.floor((canvas.width - 640) / 2) - 3;
+        let lit = 0;
+        for (let y = 0; y < canvas.height; y += 4)
+          if (Math.max(...context.getImageData(x, y, 1, 1).data.slice(0, 3)) > 24) ++lit;
+        return lit;
+      })()`);
+    };
+    const fit = await litBesideWholePixels();
+    await setChoice("setting-scale", "integer");
+    const integer = await litBesideWholePixels();
+    if (fit === 0) throw new Error("under fit the picture does not reach the column beside 640 pixels");
+    if (integer !== 0) throw new Error(`under integer scale ${integer} lit pixels beside the picture`);
+  } finally {
+    await send("Emulation.setDeviceMetricsOverride", { width: 640, height: 520, deviceScaleFactor: 1, mobile: false });
+  }
+});
+
 close();
 process.exit(results.every(Boolean) ? 0 : 1);

@@ -253,10 +253,12 @@ await setWindow(...playWindow);
 
 // Two hits in this game, the tab as a 640 x 480 window shows it.
 await run("aimed-shots-hit", async () => {
-  const budgetEnd = play.frame + 1200;  // room for five targets
-  while (hitsSince(play.frame).length < 2 && (await pageFrame()) <= budgetEnd)
+  // Its own hits only: the tab-size cases before it have shot targets of this game too.
+  const from = await pageFrame();
+  const budgetEnd = from + 1200;  // room for five targets
+  while (hitsSince(from).length < 2 && (await pageFrame()) <= budgetEnd)
     await shootATarget(budgetEnd);
-  const hits = hitsSince(play.frame);
+  const hits = hitsSince(from);
   if (hits.length < 2) throw new Error(`only ${hits.length} hits by frame ${await pageFrame()}`);
   if (!trace.some((e) => e.event === "fire")) throw new Error("no fire event");
 });
