@@ -19,6 +19,7 @@ case $target in
     version=$(sed -n 's/^project(torumerika VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
     echo "#define TORUMERIKA_VERSION_TEXT \"torumerika $version (fuzz)\"" >"$out/generated/game_version.h"
     sources=("$src/session/input_script.cpp" "$src/session/script_player.cpp"
+             "$src/session/journal_writer.cpp"
              "$src/input/key_names.cpp" "$src/input/key_map.cpp" "$src/input/pad_mapping.cpp"
              "$src/input/text_entry.cpp"
              "$src/text/cp932.cpp" "$src/text/utf8.cpp" "$src/desktop/cp932_iconv.cpp")
