@@ -110,9 +110,8 @@ Settings parseSettings(const std::string& text, std::vector<std::string>& warnin
     Reading reading{text.data(), text.data() + text.size(), 0, SettingsBuilder{}, &warnings};
     const int firstBadLine = ini_parse_stream(nextLine, &reading, takeSetting, &reading);
     if (firstBadLine > 0) reading.warn(firstBadLine, "not a 'key = value' line; it is skipped");
-    if (reading.warned > kSettingsWarnings)
-        warnings.push_back("and " + std::to_string(reading.warned - kSettingsWarnings) +
-                           " more warnings not shown");
+    if (const std::string more = warningsNotShown(reading.warned); !more.empty())
+        warnings.push_back(more);
     return reading.settings.settings();
 }
 

@@ -23,6 +23,8 @@ struct Settings {
 
 // The most warnings one reading gives; the rest are counted in one more line.
 constexpr int kSettingsWarnings = 30;
+// That line for a reading that gave `warned` warnings ("" when all were shown).
+std::string warningsNotShown(int warned);
 
 // The settings in use: the defaults until the build's keeper has read its own.
 const Settings& settings();

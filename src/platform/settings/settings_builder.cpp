@@ -38,4 +38,9 @@ Settings SettingsBuilder::settings() const {
     return out;
 }
 
+std::string warningsNotShown(int warned) {
+    if (warned <= kSettingsWarnings) return "";
+    return "and " + std::to_string(warned - kSettingsWarnings) + " more warnings not shown";
+}
+
 }  // namespace platform

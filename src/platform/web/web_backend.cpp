@@ -147,7 +147,6 @@ public:
         lastYield_ = lastPresent_ = start_;
         page::prepare();
         useBrowserSettings();
-        renderer::setScaling(page::scaling());
         if (!renderer::startDrawing(renderer::openCanvasContext())) {
             page::say("This browser gives the page no WebGL 2: the game cannot draw here.");
             renderer::startNone();
@@ -188,8 +187,6 @@ public:
         if (!open_) return -1;
         renderer::finishFrame(true);
         int width = 0, height = 0;
-        // The settings panel may have changed the scale since the last frame.
-        renderer::setScaling(page::scaling());
         page::fitCanvas(width, height);
         renderer::showOnWindow(width, height);
         // The frame's work: the time since the last present, less what was spent asleep.

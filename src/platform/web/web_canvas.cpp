@@ -1,7 +1,6 @@
 #include "platform/web/web_canvas.h"
 
 #include "platform/platform.h"
-#include "platform/settings/player_settings.h"
 
 #include <emscripten/html5.h>
 
@@ -23,11 +22,6 @@ void cssSize(double& width, double& height) {
 }
 }  // namespace
 
-// The player's scale from the page's settings (fit unless they chose integer).
-renderer::Scaling scaling() {
-    return settings().integerScale ? renderer::Scaling::Integer : renderer::Scaling::Fit;
-}
-
 void fitCanvas(int& width, int& height) {
     double cssWidth = 0, cssHeight = 0;
     cssSize(cssWidth, cssHeight);
@@ -47,7 +41,7 @@ void canvasToGame(double cssX, double cssY, int& gx, int& gy) {
     int width = 0, height = 0;
     emscripten_get_canvas_element_size(kCanvas, &width, &height);
     const double toBufferX = width / cssWidth, toBufferY = height / cssHeight;
-    renderer::windowToGame(renderer::letterbox(width, height, scaling()),
+    renderer::windowToGame(renderer::letterbox(width, height),
                            static_cast<int>(std::floor(cssX * toBufferX)),
                            static_cast<int>(std::floor(cssY * toBufferY)), gx, gy);
 }

@@ -6,8 +6,6 @@
 #include "platform/render/letterbox.h"
 
 namespace platform::page {
-// How the picture is scaled into the canvas.
-renderer::Scaling scaling();
 // Gives the canvas's drawing buffer the size it is shown at (in device pixels) when it has
 // changed, and returns that size: the window the picture is shown in.
 void fitCanvas(int& width, int& height);

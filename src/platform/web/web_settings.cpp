@@ -12,6 +12,7 @@
 
 #include "platform/input/key_map.h"
 #include "platform/input/pad_mapping.h"
+#include "platform/render/letterbox.h"
 #include "platform/settings/player_settings.h"
 #include "platform/settings/settings_builder.h"
 #include "platform/settings/settings_table.h"
@@ -86,12 +87,12 @@ void takeStoredRows() {
         const std::string why = builder.take(rowPart(row, 0), rowPart(row, 1), rowPart(row, 2));
         if (!why.empty() && ++warned <= kSettingsWarnings) warnings += why + "\n";
     }
-    if (warned > kSettingsWarnings)
-        warnings += "and " + std::to_string(warned - kSettingsWarnings) + " more warnings not shown\n";
+    if (const std::string more = warningsNotShown(warned); !more.empty()) warnings += more + "\n";
     gSettings = builder.settings();
     useKeyMap(gSettings.keys);
     usePadMap(gSettings.pad);
     audio::followPlayerVolumes();
+    renderer::setScaling(gSettings.integerScale ? renderer::Scaling::Integer : renderer::Scaling::Fit);
     for (const char* name : kPanelRows)
         if (const SettingRow* row = findSettingRow(name))
             showPanelValue(name, settingValueText(*row, row->get(gSettings)).c_str());
