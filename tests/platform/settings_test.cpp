@@ -149,24 +149,49 @@ std::string warningsOf(const std::string& text) {
     return out;
 }
 
-// Every row of the table reads what it writes, at both ends of its range.
+// Every row of the table reads what it writes, at both ends of its range, and refuses what lies
+// past it.
 TEST(SettingsTable, EveryRowReadsBackWhatItWritesAndRefusesPastItsRange) {
+    using platform::SettingRow;
     for (int i = 0; i < platform::settingRowCount(); ++i) {
-        const platform::SettingRow& row = platform::settingRows()[i];
-        for (int value : {row.low, row.high}) {
+        const SettingRow& row = platform::settingRows()[i];
+        std::vector<std::string> values, refused;
+        if (row.kind == SettingRow::Text) {
+            values = {"", "https://ranking.example.org/board", std::string(row.high, 'a')};
+            refused = {std::string(row.high + 1, 'a'), "two words", "caf\xc3\xa9"};
+        } else {
+            for (int value : {row.low, row.high}) {
+                platform::Settings s;
+                row.set(s, value);
+                values.push_back(platform::settingText(row, s));
+            }
+            EXPECT_EQ(row.get(platform::Settings{}), row.fallback) << row.name;
+            if (row.kind == SettingRow::Whole) refused = {std::to_string(row.high + 1)};
+        }
+        for (const std::string& value : values) {
             platform::Settings s;
-            row.set(s, value);
+            ASSERT_TRUE(platform::takeSettingText(row, value, s)) << row.name << " " << value;
             std::vector<std::string> warnings;
             const platform::Settings back = platform::parseSettings(platform::formatSettings(s), warnings);
             EXPECT_TRUE(warnings.empty()) << row.name;
-            EXPECT_EQ(row.get(back), value) << row.name;
+            EXPECT_EQ(platform::settingText(row, back), value) << row.name;
         }
-        if (row.kind == platform::SettingRow::Whole) {
-            const std::string past = std::string(row.name) + " = " + std::to_string(row.high + 1);
-            EXPECT_NE(warningsOf(past).find("cannot be"), std::string::npos) << row.name;
-        }
-        EXPECT_EQ(row.get(platform::Settings{}), row.fallback) << row.name;
+        for (const std::string& value : refused)
+            EXPECT_NE(warningsOf(std::string(row.name) + " = " + value).find("cannot be"), std::string::npos)
+                << row.name << " " << value;
     }
+}
+
+TEST(Settings, TheSharedRankingIsOffWithNoServerUntilTheFileTurnsItOn) {
+    const platform::Settings defaults;
+    EXPECT_FALSE(defaults.sharedRanking);
+    EXPECT_EQ(defaults.rankingServer, "");
+    std::vector<std::string> warnings;
+    const platform::Settings s =
+        platform::parseSettings("shared_ranking = on\nranking_server = http://127.0.0.1:8080/\n", warnings);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(s.sharedRanking);
+    EXPECT_EQ(s.rankingServer, "http://127.0.0.1:8080/");
 }
 
 // inih reads a line in a buffer of 200 bytes: a longer line came in pieces, and a piece that

@@ -119,7 +119,7 @@ std::string formatSettings(const Settings& s) {
     std::string out = "; トルメリカ remembers these between runs.\n";
     for (int i = 0; i < settingRowCount(); ++i) {
         const SettingRow& row = settingRows()[i];
-        out += std::string(row.name) + " = " + settingValueText(row, row.get(s)) + "\n";
+        out += std::string(row.name) + " = " + settingText(row, s) + "\n";
     }
     return out;
 }
@@ -129,11 +129,11 @@ std::string rewriteSettings(const std::string& text, const Settings& before, con
     std::vector<bool> changed(static_cast<std::size_t>(settingRowCount()));
     std::vector<bool> written(changed.size());
     for (std::size_t i = 0; i < changed.size(); ++i)
-        changed[i] = settingRows()[i].get(before) != settingRows()[i].get(after);
+        changed[i] = !sameSetting(settingRows()[i], before, after);
     auto rowLine = [&](std::size_t i) {
         const SettingRow& row = settingRows()[i];
         written[i] = true;
-        return std::string(row.name) + " = " + settingValueText(row, row.get(after));
+        return std::string(row.name) + " = " + settingText(row, after);
     };
 
     std::string out, missing;

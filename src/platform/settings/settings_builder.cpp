@@ -22,12 +22,8 @@ std::string SettingsBuilder::take(const std::string& section, const std::string&
     if (!section.empty()) return "'" + key + "' in a section [" + section + "] is not a setting";
     const SettingRow* row = findSettingRow(key);
     if (!row) return "unknown setting '" + key + "'";
-    int v = 0;
-    // A zero byte (possible in the browser's storage, never in a line of the file) would end
-    // the value early.
-    if (value.find('\0') != std::string::npos || !readSettingValue(*row, value.c_str(), v))
+    if (!takeSettingText(*row, value, settings_))
         return "'" + key + "' cannot be '" + value + "'; the default is kept";
-    row->set(settings_, v);
     return {};
 }
 

@@ -29,23 +29,23 @@ const SettingRow kRows[] = {
     {"effects_volume", SettingRow::Whole, 0, 100, {}, 100,
      [](const Settings& s) { return s.effectsVolume; },
      [](Settings& s, int v) { s.effectsVolume = v; }},
+    // Off unless the player turns it on (network/shared_ranking.h); nothing is sent without it.
+    {"shared_ranking", SettingRow::Switch, 0, 1, {}, 0,
+     [](const Settings& s) { return int{s.sharedRanking}; },
+     [](Settings& s, int v) { s.sharedRanking = v != 0; }},
+    // At most 180 bytes: its line stays within the 198 a line of the file may hold.
+    {"ranking_server", SettingRow::Text, 0, 180, {}, 0, nullptr, nullptr, &Settings::rankingServer},
 };
 
-}  // namespace
-
-Settings::Settings() {
-    for (const SettingRow& row : kRows) row.set(*this, row.fallback);
+// A text setting is one word of visible ASCII: a line of the file holds it as it stands.
+bool visibleWord(const std::string& text, int most) {
+    if (text.size() > static_cast<std::size_t>(most)) return false;
+    for (const char c : text)
+        if (c <= ' ' || c > '~') return false;
+    return true;
 }
 
-const SettingRow* settingRows() { return kRows; }
-int settingRowCount() { return static_cast<int>(std::size(kRows)); }
-
-const SettingRow* findSettingRow(const std::string& name) {
-    for (const SettingRow& row : kRows)
-        if (name == row.name) return &row;
-    return nullptr;
-}
-
+// The value of `text` for a row of numbers; false when the row cannot take it.
 bool readSettingValue(const SettingRow& row, const char* text, int& value) {
     switch (row.kind) {
         case SettingRow::Switch:
@@ -58,6 +58,7 @@ bool readSettingValue(const SettingRow& row, const char* text, int& value) {
             for (int i = 0; i < 2; ++i)
                 if (std::strcmp(text, row.words[i]) == 0) return value = i, true;
             return false;
+        case SettingRow::Text: return false;
         case SettingRow::Whole: {
             errno = 0;
             char* end = nullptr;
@@ -71,13 +72,50 @@ bool readSettingValue(const SettingRow& row, const char* text, int& value) {
     return false;
 }
 
-std::string settingValueText(const SettingRow& row, int value) {
+}  // namespace
+
+Settings::Settings() {
+    for (const SettingRow& row : kRows)
+        if (row.kind != SettingRow::Text) row.set(*this, row.fallback);
+}
+
+const SettingRow* settingRows() { return kRows; }
+int settingRowCount() { return static_cast<int>(std::size(kRows)); }
+
+const SettingRow* findSettingRow(const std::string& name) {
+    for (const SettingRow& row : kRows)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
+bool takeSettingText(const SettingRow& row, const std::string& text, Settings& s) {
+    // A zero byte (possible in the browser's storage, never in a line of the file) would end
+    // the value early.
+    if (text.find('\0') != std::string::npos) return false;
+    if (row.kind == SettingRow::Text) {
+        if (!visibleWord(text, row.high)) return false;
+        s.*row.text = text;
+        return true;
+    }
+    int value = 0;
+    if (!readSettingValue(row, text.c_str(), value)) return false;
+    row.set(s, value);
+    return true;
+}
+
+std::string settingText(const SettingRow& row, const Settings& s) {
+    const int value = row.kind == SettingRow::Text ? 0 : row.get(s);
     switch (row.kind) {
         case SettingRow::Switch: return value ? "true" : "false";
         case SettingRow::Choice: return row.words[value ? 1 : 0];
+        case SettingRow::Text: return s.*row.text;
         case SettingRow::Whole: break;
     }
     return std::to_string(value);
+}
+
+bool sameSetting(const SettingRow& row, const Settings& a, const Settings& b) {
+    return row.kind == SettingRow::Text ? a.*row.text == b.*row.text : row.get(a) == row.get(b);
 }
 
 }  // namespace platform

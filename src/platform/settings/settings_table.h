@@ -9,22 +9,26 @@
 namespace platform {
 
 struct SettingRow {
-    enum Kind { Switch, Whole, Choice };
+    enum Kind { Switch, Whole, Choice, Text };
     const char* name;
     Kind kind;
-    int low, high;           // Whole: the values it may take
+    int low, high;           // Whole: the values it may take; Text: its most bytes (high)
     const char* words[2];    // Choice: the words for 0 and 1
     int fallback;            // the default
     int (*get)(const Settings&);
     void (*set)(Settings&, int);
+    std::string Settings::*text = nullptr;  // Text: the setting it fills (get and set unused)
 };
 
 const SettingRow* settingRows();
 int settingRowCount();
 const SettingRow* findSettingRow(const std::string& name);
 
-// The value of `text` for `row`; false when the row cannot take it.
-bool readSettingValue(const SettingRow& row, const char* text, int& value);
-std::string settingValueText(const SettingRow& row, int value);
+// Gives `row`'s setting in `s` the value `text`; false (and `s` as it was) when the row cannot
+// take it.
+bool takeSettingText(const SettingRow& row, const std::string& text, Settings& s);
+// The value of `row`'s setting in `s`, as it is written.
+std::string settingText(const SettingRow& row, const Settings& s);
+bool sameSetting(const SettingRow& row, const Settings& a, const Settings& b);
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 // ({"music_volume": "80", "keys": {"Z": "X"}}). Each member is handed as one (section, key,
 // value) row to the settings builder that takes settings.ini's lines on the desktop, so the
 // page warns in the desktop's words (named by key: the storage has no lines). What the panel
-// changes is written back as the desktop writes it (settingValueText) and applied at once:
+// changes is written back as the desktop writes it (settingText) and applied at once:
 // the keys to live input, the volumes to the sound, the scale to whoever draws the letterbox.
 // Members the page does not know stay as they are, and an entry that cannot be read is never
 // written over.
@@ -95,7 +95,7 @@ void takeStoredRows() {
     renderer::setScaling(gSettings.integerScale ? renderer::Scaling::Integer : renderer::Scaling::Fit);
     for (const char* name : kPanelRows)
         if (const SettingRow* row = findSettingRow(name))
-            showPanelValue(name, settingValueText(*row, row->get(gSettings)).c_str());
+            showPanelValue(name, settingText(*row, gSettings).c_str());
     showStoredKeys();
     showWarnings(warnings.c_str());
 }
@@ -118,8 +118,8 @@ bool changeSettings(const Settings& changed) {
     bool kept = true;
     for (int i = 0; i < settingRowCount(); ++i) {
         const SettingRow& row = settingRows()[i];
-        if (row.get(changed) != row.get(gSettings))
-            kept = storeRow("", row.name, settingValueText(row, row.get(changed)).c_str()) && kept;
+        if (!sameSetting(row, changed, gSettings))
+            kept = storeRow("", row.name, settingText(row, changed).c_str()) && kept;
     }
     takeStoredRows();
     return kept;
@@ -136,8 +136,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_change_setting(const char* secti
     using namespace platform;
     std::string text = value ? value : "";
     const SettingRow* row = section && *section == '\0' ? findSettingRow(key ? key : "") : nullptr;
-    int v = 0;
-    if (row && readSettingValue(*row, text.c_str(), v)) text = settingValueText(*row, v);
+    Settings taken;
+    if (row && takeSettingText(*row, text, taken)) text = settingText(*row, taken);
     storeRow(section ? section : "", key ? key : "", text.c_str());
     takeStoredRows();
 }
