@@ -59,6 +59,7 @@ JournalCheck checkJournal(const std::string& text, const std::string& release, l
     int number = 0;
     long long lastFrame = 0;
     bool ended = false, reseeds = false;
+    std::vector<long long> reseedFrames;
     auto fail = [&](const std::string& problem) {
         check.problem = number > 0 ? "line " + std::to_string(number) + ": " + problem : problem;
         return check;
@@ -99,6 +100,7 @@ JournalCheck checkJournal(const std::string& text, const std::string& release, l
             if (words.size() != 3 || !parseFrame(words[2], seed) || seed > 0xFFFFFFFFLL)
                 return fail("'seed' needs a number from 0 to 4294967295");
             check.reseeds.push_back(static_cast<std::uint32_t>(seed));
+            reseedFrames.push_back(frame);
         }
         if (words[1] == "end") {
             ended = true;
@@ -107,6 +109,12 @@ JournalCheck checkJournal(const std::string& text, const std::string& release, l
     }
     if (number == 0) return fail("the journal is empty");
     if (!ended) return fail("the journal is cut short: it has no 'end' line");
+    // A game built in the last frame the replay runs plays none of its own: the game sent its
+    // result in the frame the player chose to play again, and that next game is no part of it.
+    while (!reseedFrames.empty() && reseedFrames.back() >= check.endFrame - 1) {
+        reseedFrames.pop_back();
+        check.reseeds.pop_back();
+    }
     return check;
 }
 

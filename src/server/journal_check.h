@@ -12,7 +12,8 @@ struct JournalCheck {
     std::string problem;    // empty when the journal may be replayed
     long long endFrame = 0; // the frame before which the replay stops
     // The seeds of its `F seed S` lines past frame 0 (format 2): where the game was reseeded
-    // with a seed the server issued.
+    // with a seed the server issued. A line in the last frame the replay runs is left out (the
+    // next game, begun as the result was recorded, plays no frame).
     std::vector<std::uint32_t> reseeds;
 };
 

@@ -24,6 +24,12 @@ TEST(JournalCheck, AFormatTwoJournalBringsItsReseeds) {
     EXPECT_EQ(check.problem, "");
     EXPECT_EQ(check.reseeds, std::vector<std::uint32_t>{4294967295u});
     EXPECT_TRUE(server::checkJournal(kHeader + kBody, "1.1.0", 1000).reseeds.empty());
+    // "Retry" on the result screen builds the next game in the frame the record is written: the
+    // journal sent ends right after that frame, and its next game's seed is none of the result's.
+    const std::string retried = "torumerika-journal 2 1.1.0\n0 seed 5\n535 seed 7\n2323 seed 9\n2324 end\n";
+    EXPECT_EQ(server::checkJournal(retried, "1.1.0", 3000).reseeds, std::vector<std::uint32_t>{7u});
+    const std::string playedOn = "torumerika-journal 2 1.1.0\n0 seed 5\n535 seed 7\n2323 seed 9\n2325 end\n";
+    EXPECT_EQ(server::checkJournal(playedOn, "1.1.0", 3000).reseeds, (std::vector<std::uint32_t>{7u, 9u}));
 }
 
 TEST(JournalCheck, RefusesWhatTheGameNeverWrites) {
