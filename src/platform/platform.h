@@ -183,6 +183,17 @@ void unlockFile(int lock);
 void errorLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---------------------------------------------------------------------------------------------
+// Shared ranking (network/ on the desktop). A result just written into the local ranking goes to
+// the ranking server too, with the session's journal up to this frame, when the player has the
+// shared ranking on; its verdict comes back later as a line on the on-screen log. Never waits.
+
+struct SharedResult {
+    std::string name;  // CP932, as the ranking keeps it
+    int level = 0, points = 0, levelProgress = 0;
+};
+void shareResult(const SharedResult& result);
+
+// ---------------------------------------------------------------------------------------------
 // Text-entry field (input/text_entry.cpp): the name on the result screen. Text is kept as CP932
 // bytes (text/).
 

@@ -72,5 +72,8 @@ void ResultScreen::recordTheResult() {
     record.levelProgress = playResult.levelProgress;
     // A failed write is told on the log by the writer; the chosen scene follows all the same.
     saveRecord(table, record);
+    // The shared ranking, when the player has it on, takes the same result (a copy sent later;
+    // the local ranking is as it always was).
+    platform::shareResult({name, record.level, record.points, record.levelProgress});
     recordResult = 0;
 }

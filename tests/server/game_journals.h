@@ -8,6 +8,8 @@
 #include "server/board_types.h"
 #include "server/player_name.h"
 #include "server/rank_data.h"
+#include "server/server_process.h"
+#include "sim/sim_run.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -140,6 +142,26 @@ inline std::string endlessJournal() {
            sortedScript("0 seed 7\n" + tap(simtest::timeline::kEndlessDown, "DOWN") +
                         tap(simtest::timeline::kEndlessConfirm, "Z") + tap(900, "ESCAPE") + tap(990, "DOWN") +
                         tap(1000, "Z") + "1100 end\n");
+}
+
+// An idle TrialMode game (its timeline does not hang on the seed) played by the runner with
+// --issued-seed and recorded with --record, as the game records a session.
+inline std::string playedOnIssuedSeed(std::uint32_t issued, const std::string& name) {
+    const std::string script = idleTrialJournal(5, name);
+    sim::SimOptions options;
+    std::istringstream in(script);
+    std::string error;
+    EXPECT_TRUE(platform::parseInputScript(in, options.headless.script, error)) << error;
+    const std::string workdir = simtest::makeWorkdir("issued-game");
+    options.workdir = workdir;
+    options.headless.hasIssuedSeed = true;
+    options.headless.issuedSeed = issued;
+    options.headless.recordFile = workdir + "/../game.replay";
+    EXPECT_EQ(sim::runSim(options), 0);
+    const std::string journal = readAll(options.headless.recordFile);
+    std::error_code ignored;
+    fs::remove_all(fs::path(workdir).parent_path(), ignored);
+    return journal;
 }
 
 }  // namespace servertest

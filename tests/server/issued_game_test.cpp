@@ -8,11 +8,7 @@
 #include "server/server_process.h"
 #include "server/sql_connection.h"
 
-#include "sim/sim_run.h"
-
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 namespace servertest {
 std::vector<std::string> serverArgs(const std::string& backend);
@@ -21,26 +17,6 @@ std::vector<std::string> serverArgs(const std::string& backend);
 namespace {
 
 using namespace servertest;
-
-// An idle TrialMode game (its timeline does not hang on the seed) played by the runner with
-// --issued-seed and recorded with --record, as the game records a session.
-std::string playedOn(std::uint32_t issued, const std::string& name) {
-    const std::string script = idleTrialJournal(5, name);
-    sim::SimOptions options;
-    std::istringstream in(script);
-    std::string error;
-    EXPECT_TRUE(platform::parseInputScript(in, options.headless.script, error)) << error;
-    const std::string workdir = simtest::makeWorkdir("issued-game");
-    options.workdir = workdir;
-    options.headless.hasIssuedSeed = true;
-    options.headless.issuedSeed = issued;
-    options.headless.recordFile = workdir + "/../game.replay";
-    EXPECT_EQ(sim::runSim(options), 0);
-    const std::string journal = readAll(options.headless.recordFile);
-    std::error_code ignored;
-    fs::remove_all(fs::path(workdir).parent_path(), ignored);
-    return journal;
-}
 
 json submission(const std::string& journal, const std::string& name, const std::string& game) {
     json body{{"journal", journal}, {"claim", claimOf({name, 1, 0, 0})}};
@@ -70,7 +46,7 @@ TEST_P(IssuedGames, APlayedGameIsAcceptedOnceWithItsWeekRank) {
     ServerProcess server(args);
     ApiClient client(server.port());
     const auto [game, seed] = issue(client);
-    const std::string journal = playedOn(seed, "Seeded");
+    const std::string journal = playedOnIssuedSeed(seed, "Seeded");
     ASSERT_EQ(journal.rfind("torumerika-journal 2 ", 0), 0u) << journal.substr(0, 60);
     ASSERT_NE(journal.find(" seed " + std::to_string(seed) + "\n"), std::string::npos);
 
@@ -105,7 +81,7 @@ TEST_P(IssuedGames, GamesTheServerCannotVouchForAreRefused) {
     ServerProcess server(args);
     ApiClient client(server.port());
     const auto [first, seed] = issue(client);
-    const std::string journal = playedOn(seed, "Seeded");
+    const std::string journal = playedOnIssuedSeed(seed, "Seeded");
     const std::string seedLine = std::to_string(simtest::timeline::kTrialBuilt) + " seed " + std::to_string(seed);
     ASSERT_NE(journal.find(seedLine), std::string::npos) << journal;
     // A day old: the database is told so behind the server's back.
@@ -154,7 +130,7 @@ TEST_P(IssuedGames, ARetryUnderItsKeyIsStoredOnce) {
     ServerProcess server(serverArgs(GetParam()));
     ApiClient client(server.port());
     const auto [game, seed] = issue(client);
-    const std::string body = submission(playedOn(seed, "Retry"), "Retry", game).dump();
+    const std::string body = submission(playedOnIssuedSeed(seed, "Retry"), "Retry", game).dump();
     const httplib::Headers key{{"Idempotency-Key", "game-1-try"}};
     Answer first = client.post("/api/v1/submissions", body, key);
     ASSERT_EQ(first.status, 202) << first.body.dump();

@@ -12,6 +12,7 @@
 namespace platform {
 
 class SeedSource;
+struct SharedResult;
 
 class Backend {
 public:
@@ -39,6 +40,9 @@ public:
     virtual SeedSource* seedSource() { return nullptr; }
     // The game reseeded its random source with `seed` in this frame: the journal records it.
     virtual void reseeded(std::uint32_t /*seed*/) {}
+    // A result for the shared ranking, written during this frame; a back end without one
+    // ignores it.
+    virtual void shareResult(const SharedResult& /*result*/) {}
     // True while file writes are to fail (the runner's way of testing a full or locked disk).
     virtual bool refusesWrites() const { return false; }
 };

@@ -133,6 +133,10 @@ void reseedRandom(std::uint32_t seed) {
     trace("reseed", {{"seed", static_cast<long long>(seed)}});
 }
 
+void shareResult(const SharedResult& result) {
+    if (gBackend) gBackend->shareResult(result);
+}
+
 void readKeyboard(std::uint8_t state[256]) {
     for (int i = 0; i < 256; ++i) state[i] = gInput.keys[i];
 }
@@ -162,7 +166,12 @@ void logf(const char* format, ...) {
     std::string text = formatted(512, format, args);
     va_end(args);
     trace("log", {{"text", text}});
+    showOnLog(text);
+}
+
+void showOnLog(const std::string& line) {
     // The log shows whole lines; a trailing line end only closes the line.
+    std::string text = line;
     while (!text.empty() && text.back() == '\n') text.pop_back();
     gLog.push_back(text);
     while (gLog.size() > kLogLines) gLog.pop_front();

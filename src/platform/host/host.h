@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -20,5 +21,9 @@ void seedRandom(std::uint32_t seed);
 
 // 0-based number of the main loop's current frame (counted by processMessages).
 long long currentFrame();
+
+// A line of the platform's own on the on-screen log (the shared ranking's verdicts): shown as
+// the game's lines are, but not traced, since a replay of the session would not see it.
+void showOnLog(const std::string& line);
 
 }  // namespace platform

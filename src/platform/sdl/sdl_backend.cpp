@@ -6,13 +6,14 @@
 // screen by itself.
 // Depends on: SDL2 (window, input, pads), OpenGL, Xlib (to tell whether a window manager runs),
 // and through desktop/: OpenAL Soft, libvorbis, SDL_ttf with fontconfig, SDL_image, libpng,
-// inih (settings.ini), glibc's iconv.
+// inih (settings.ini), glibc's iconv; libcurl for the shared ranking (network/).
 
 #include "platform/sdl/sdl_backend.h"
 
 #include "platform/desktop/gl_context.h"
 #include "platform/desktop/settings_file.h"
 #include "platform/input/held_input.h"
+#include "platform/network/ranking_link.h"
 #include "platform/platform.h"
 #include "platform/desktop/xdg_folders.h"
 #include "platform/render/renderer.h"
@@ -97,6 +98,7 @@ public:
             session_.record(options_.recordFile, 0);
             session_.record(lastSessionJournalPath(), kLastSessionBytes);
         }
+        sharing_.start(session_);
         return 0;
     }
 
@@ -151,10 +153,13 @@ public:
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         sdl::mouseToGame(x, y, in.mouseX, in.mouseY);
-        return session_.finishFrame(frame_, in) ? 0 : -1;
+        const bool going = session_.finishFrame(frame_, in);
+        sharing_.afterFrameInput(session_, frame_);
+        return going ? 0 : -1;
     }
 
     void close() override {
+        sharing_.stop();
         if (!session_.stop(frame_)) gTraceLost = true;
         pads_.stop();
         renderer::stop();
@@ -181,6 +186,7 @@ public:
     long long frame() const override { return frame_; }
     SeedSource* seedSource() override { return session_.seedSource(); }
     void reseeded(std::uint32_t seed) override { session_.reseeded(frame_, seed); }
+    void shareResult(const SharedResult& result) override { sharing_.resultWritten(result); }
 
 private:
     // Bit of the game's button mask: 0 left, 1 right, 2 middle, 3 and 4 the side buttons.
@@ -199,6 +205,7 @@ private:
     std::vector<ScriptEvent>* replay_;  // taken over by the session's player at the start
     Gamepads pads_;
     SessionInput session_;
+    network::RankingLink sharing_;  // the shared ranking, when the player has it on
     SDL_Window* window_ = nullptr;
     long long frame_ = -1;
     HeldInput held_;

@@ -1,0 +1,62 @@
+#include "platform/network/ranking_link.h"
+
+#include "platform/desktop/xdg_folders.h"
+#include "platform/host/host.h"
+#include "platform/platform.h"
+#include "platform/settings/player_settings.h"
+
+namespace platform::network {
+namespace {
+
+// The games' seeds, from the server through the client's thread.
+class ServerSeeds final : public SeedSource {
+public:
+    explicit ServerSeeds(SharedRanking& ranking) : ranking_(ranking) {}
+    bool take(long long, std::uint32_t& seed) override { return ranking_.takeSeed(seed); }
+
+private:
+    SharedRanking& ranking_;
+};
+
+}  // namespace
+
+void RankingLink::start(SessionInput& session) {
+    const Settings& chosen = settings();
+    if (!chosen.sharedRanking || session.replaying()) return;
+    if (!isServerAddress(chosen.rankingServer)) {
+        const char* line = "Shared ranking: ranking_server in settings.ini is not an http:// or https:// "
+                           "address; nothing is sent";
+        showOnLog(line);
+        errorLine("%s", line);
+        return;
+    }
+    const std::string state = xdgGameFolder(XdgFolder::State);
+    ranking_ = std::make_unique<SharedRanking>(chosen.rankingServer, state.empty() ? "" : state + "/outbox");
+    session.useSeedSource(std::make_unique<ServerSeeds>(*ranking_));
+}
+
+void RankingLink::resultWritten(const SharedResult& result) {
+    if (ranking_) pending_ = result;
+}
+
+void RankingLink::afterFrameInput(SessionInput& session, long long frame) {
+    if (!ranking_) return;
+    if (pending_) {
+        std::string journal;
+        if (!session.journalSoFar(frame, journal)) journal.clear();
+        ranking_->send(*pending_, journal);
+        pending_.reset();
+    }
+    // On the error line too: a player who started the game from a terminal keeps them.
+    for (const std::string& line : ranking_->takeLines()) {
+        showOnLog(line);
+        errorLine("%s", line.c_str());
+    }
+}
+
+void RankingLink::stop() {
+    ranking_.reset();
+    pending_.reset();
+}
+
+}  // namespace platform::network

@@ -1,0 +1,268 @@
+#include "platform/network/shared_ranking.h"
+
+#include "platform/text/cp932.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+
+namespace platform::network {
+namespace {
+
+using json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+// How long the client asks after a verdict before it leaves it to the board.
+constexpr long long kVerdictWaitMs = 10 * 60 * 1000;
+constexpr int kRetryFirstMs = 2000, kRetryMostMs = 60000;
+
+long long nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+std::string ordinal(long long n) {
+    const long long tens = n % 100, ones = n % 10;
+    const char* suffix = tens >= 11 && tens <= 13 ? "th" : ones == 1 ? "st" : ones == 2 ? "nd" : ones == 3 ? "rd" : "th";
+    return std::to_string(n) + suffix;
+}
+
+json parsed(const std::string& body) {
+    json value = json::parse(body, nullptr, false);
+    return value.is_object() ? value : json::object();
+}
+
+std::string text(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+long long whole(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number_integer() ? it->get<long long>() : -1;
+}
+
+// The server's own words for a refusal, else its status.
+std::string whyRefused(const HttpAnswer& answer) {
+    std::string why = text(parsed(answer.body), "error");
+    if (why.empty()) why = "HTTP " + std::to_string(answer.status);
+    return why.substr(0, 200);
+}
+
+// Only a plain refusal is final; no answer, a server error, or an answer not understood
+// (a 201 where 202 was owed) is tried again later.
+bool worthRetrying(const HttpAnswer& answer) {
+    return answer.status < 400 || answer.status >= 500 || answer.status == 408 || answer.status == 429;
+}
+
+std::string verdictLine(const json& state) {
+    const std::string status = text(state, "status");
+    if (status == "rejected") return "Shared ranking: refused: " + text(state, "reason").substr(0, 200);
+    const long long week = whole(state, "weekRank"), of = whole(state, "weekSize");
+    if (week > 0 && of > 0) return "Shared ranking: " + ordinal(week) + " of " + std::to_string(of) + " this week";
+    const long long rank = whole(state, "rank");
+    return "Shared ranking: accepted, " + (rank > 0 ? ordinal(rank) + " of all time" : std::string("on the board"));
+}
+
+}  // namespace
+
+SharedRanking::SharedRanking(std::string server, std::string outboxFolder, HttpLimits limits)
+    : server_(std::move(server)), outbox_(std::move(outboxFolder)), limits_(limits) {
+    while (!server_.empty() && server_.back() == '/') server_.pop_back();
+    limits_.cancel = &stopping_;
+    startHttp();
+    thread_ = std::thread([this] { work(); });
+}
+
+SharedRanking::~SharedRanking() {
+    stopping_ = true;
+    wake_.notify_all();
+    thread_.join();
+}
+
+bool SharedRanking::takeSeed(std::uint32_t& seed) {
+    std::lock_guard lock(mutex_);
+    if (!seedAtHand_) {
+        currentGame_.clear();
+        if (!toldNoSeed_)
+            lines_.push_back("Shared ranking: no seed from the server at hand; this game is not sent");
+        toldNoSeed_ = true;
+        return false;
+    }
+    seed = seed_;
+    currentGame_ = seedGame_;
+    seedAtHand_ = false;
+    wake_.notify_all();  // the next game's seed
+    return true;
+}
+
+void SharedRanking::send(const SharedResult& result, const std::string& journal) {
+    std::lock_guard lock(mutex_);
+    if (currentGame_.empty()) return;  // played on its own seed: said when it began
+    const std::string game = std::move(currentGame_);
+    currentGame_.clear();
+    std::string name;
+    if (!decodeCp932(result.name, name)) {
+        lines_.push_back("Shared ranking: the name cannot be read as text; the game is not sent");
+        return;
+    }
+    if (journal.empty()) {
+        lines_.push_back("Shared ranking: this session has no journal; the game is not sent");
+        return;
+    }
+    const json body{{"journal", journal},
+                    {"claim",
+                     {{"name", name}, {"level", result.level}, {"points", result.points},
+                      {"levelProgress", result.levelProgress}}},
+                    {"game", game}};
+    letters_.push_back({Outbox::newKey(), body.dump(-1, ' ', false, json::error_handler_t::replace)});
+    unsaved_.push_back(letters_.back().key);
+    wake_.notify_all();
+}
+
+std::vector<std::string> SharedRanking::takeLines() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    out.swap(lines_);
+    return out;
+}
+
+void SharedRanking::say(std::string line) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(std::move(line));
+}
+
+void SharedRanking::work() {
+    {
+        std::vector<Outbox::Letter> left = outbox_.letters();
+        std::lock_guard lock(mutex_);
+        letters_.insert(letters_.begin(), left.begin(), left.end());
+    }
+    int retryMs = 0;
+    while (!stopping_) {
+        bool failed = false;
+        keepNewLetters();
+        std::optional<Outbox::Letter> letter;
+        {
+            std::lock_guard lock(mutex_);
+            if (!letters_.empty()) letter = letters_.front();
+        }
+        if (letter) {
+            if (sendLetter(*letter)) {
+                std::lock_guard lock(mutex_);
+                letters_.pop_front();
+            } else {
+                failed = true;
+            }
+        }
+        bool wantSeed = false;
+        {
+            std::lock_guard lock(mutex_);
+            wantSeed = !seedAtHand_;
+        }
+        if (!failed && wantSeed) failed = !fetchSeed();
+        if (!failed) askVerdicts();
+
+        retryMs = failed ? std::min(std::max(retryMs * 2, kRetryFirstMs), kRetryMostMs) : 0;
+        std::unique_lock lock(mutex_);
+        const std::size_t waiting = letters_.size();
+        const bool more = !letters_.empty() || !seedAtHand_;
+        const auto wait = failed ? std::chrono::milliseconds(retryMs)
+                          : !watched_.empty() ? std::chrono::milliseconds(1000)
+                          : more ? std::chrono::milliseconds(0)
+                                 : std::chrono::milliseconds(3600 * 1000);
+        wake_.wait_for(lock, wait, [&] {
+            return stopping_ || letters_.size() != waiting || (!seedAtHand_ && !failed && !more);
+        });
+    }
+}
+
+// What the game handed over is written into the outbox before its first try.
+void SharedRanking::keepNewLetters() {
+    std::vector<Outbox::Letter> fresh;
+    {
+        std::lock_guard lock(mutex_);
+        for (const std::string& key : unsaved_)
+            for (const Outbox::Letter& letter : letters_)
+                if (letter.key == key) fresh.push_back(letter);
+        unsaved_.clear();
+    }
+    for (const Outbox::Letter& letter : fresh) {
+        std::string why;
+        if (!outbox_.keep(letter, why))
+            say("Shared ranking: the game cannot wait in the outbox (" + why + "); it is sent from memory only");
+    }
+}
+
+bool SharedRanking::sendLetter(const Outbox::Letter& letter) {
+    const HttpAnswer answer = request("POST", url("/api/v1/submissions"), letter.body,
+                                      {"Content-Type: application/json", "Idempotency-Key: " + letter.key}, limits_);
+    if (answer.status == 202) {
+        outbox_.remove(letter.key);
+        toldWaiting_ = false;
+        const json state = parsed(answer.body);
+        const std::string id = text(state, "id");
+        if (text(state, "status") == "rejected") say(verdictLine(state));
+        else if (!id.empty()) {
+            std::lock_guard lock(mutex_);
+            watched_.push_back({id, nowMs() + kVerdictWaitMs});
+        }
+        return true;
+    }
+    if (worthRetrying(answer)) {
+        if (!toldWaiting_)
+            say("Shared ranking: the server cannot take the game now (" +
+                (answer.status ? whyRefused(answer) : answer.error) + "); it waits in the outbox");
+        toldWaiting_ = true;
+        return false;
+    }
+    outbox_.setAside(letter.key);
+    say("Shared ranking: the server refused the game: " + whyRefused(answer));
+    return true;
+}
+
+bool SharedRanking::fetchSeed() {
+    const HttpAnswer answer =
+        request("POST", url("/api/v1/games"), "{}", {"Content-Type: application/json"}, limits_);
+    if (answer.status != 201) return false;
+    const json issued = parsed(answer.body);
+    const std::string game = text(issued, "game");
+    const long long seed = whole(issued, "seed");
+    if (game.empty() || game.size() > 100 || seed < 0 || seed > 0xFFFFFFFFLL) return false;
+    std::lock_guard lock(mutex_);
+    seedGame_ = game;
+    seed_ = static_cast<std::uint32_t>(seed);
+    seedAtHand_ = true;
+    return true;
+}
+
+void SharedRanking::askVerdicts() {
+    std::vector<Watched> watched;
+    {
+        std::lock_guard lock(mutex_);
+        watched = watched_;
+    }
+    std::vector<std::string> done;
+    for (const Watched& w : watched) {
+        if (stopping_) return;
+        const HttpAnswer answer = request("GET", url("/api/v1/submissions/") + w.id, "", {}, limits_);
+        if (answer.status == 0) return;  // asked again later
+        const json state = parsed(answer.body);
+        const std::string status = text(state, "status");
+        if (answer.status == 200 && status != "accepted" && status != "rejected") {  // pending, verifying
+            if (nowMs() < w.askedUntil) continue;
+            say("Shared ranking: no verdict yet; the game is on the server as " + w.id);
+        } else if (answer.status == 200) {
+            say(verdictLine(state));
+        } else {
+            say("Shared ranking: the verdict cannot be read: " + whyRefused(answer));
+        }
+        done.push_back(w.id);
+    }
+    std::lock_guard lock(mutex_);
+    watched_.erase(std::remove_if(watched_.begin(), watched_.end(),
+                                  [&](const Watched& w) { return std::count(done.begin(), done.end(), w.id) > 0; }),
+                   watched_.end());
+}
+
+}  // namespace platform::network

@@ -1,0 +1,71 @@
+#pragma once
+// The shared ranking's client on the desktop: on a thread of its own it keeps a seed the server
+// issued at hand for the next game, sends each result with its journal (kept in the outbox until
+// the server has it), and asks for the verdict. The game's thread only hands things over and
+// takes the lines to show; it never waits for the network.
+
+#include "platform/network/http_client.h"
+#include "platform/network/outbox.h"
+#include "platform/platform.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform::network {
+
+class SharedRanking {
+public:
+    // `server` is the address the API lives under (http://host:port); `outboxFolder` keeps what
+    // is not sent yet. Sending what an earlier run left in the outbox starts at once.
+    SharedRanking(std::string server, std::string outboxFolder, HttpLimits limits = {});
+    ~SharedRanking();  // stops the thread; a request under way is broken off
+
+    // A seed for the game being built, handed over once; false when none is at hand (said once
+    // on the log): that game is then not sent.
+    bool takeSeed(std::uint32_t& seed);
+    // A result written in the game built on the last seed taken, with the journal up to it.
+    void send(const SharedResult& result, const std::string& journal);
+    // Lines for the on-screen log since the last call.
+    std::vector<std::string> takeLines();
+
+private:
+    struct Watched {
+        std::string id;
+        long long askedUntil;  // milliseconds on the steady clock
+    };
+    void work();
+    void keepNewLetters();
+    bool sendLetter(const Outbox::Letter& letter);
+    bool fetchSeed();
+    void askVerdicts();
+    void say(std::string line);
+    std::string url(const char* path) const { return server_ + path; }
+
+    std::string server_;
+    Outbox outbox_;
+    HttpLimits limits_;
+    std::atomic<bool> stopping_{false};
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Outbox::Letter> letters_;  // to send, the oldest first
+    std::vector<Watched> watched_;        // sent, verdict not in yet
+    std::vector<std::string> lines_;
+    bool seedAtHand_ = false;
+    std::string seedGame_;
+    std::uint32_t seed_ = 0;
+    std::string currentGame_;  // the game the last seed taken was issued for
+    std::vector<std::string> unsaved_;  // keys of letters not in the outbox yet
+    bool toldNoSeed_ = false;
+    bool toldWaiting_ = false;  // the worker's own
+    std::thread thread_;
+};
+
+}  // namespace platform::network

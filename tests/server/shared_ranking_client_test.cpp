@@ -1,0 +1,235 @@
+// The desktop's shared-ranking client against a real server on the loopback address: a game on
+// the server's seed goes out and its verdict comes back as a log line; a game finished while the
+// server is down waits in the outbox and goes out once when it is back; servers that answer
+// badly (garbage, errors, silence, an endless body) cost nothing and lose nothing.
+
+#include "platform/network/shared_ranking.h"
+#include "server/api_client.h"
+#include "server/game_journals.h"
+#include "server/server_process.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace servertest {
+std::vector<std::string> serverArgs(const std::string& backend);
+}  // namespace servertest
+
+namespace {
+
+using namespace servertest;
+using platform::network::HttpLimits;
+using platform::network::SharedRanking;
+
+std::string address(int port) { return "http://127.0.0.1:" + std::to_string(port); }
+
+// Waits (at most `seconds`) for a seed from the client.
+bool seedWithin(SharedRanking& ranking, std::uint32_t& seed, int seconds = 20) {
+    for (int k = 0; k < seconds * 20; ++k) {
+        // A failed take says so once on the log; the lines are not what this waits for.
+        if (ranking.takeSeed(seed)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Collects the client's log lines until one holds `needle` (at most `seconds`); all of them.
+std::vector<std::string> linesUntil(SharedRanking& ranking, const std::string& needle, int seconds = 60) {
+    std::vector<std::string> seen;
+    for (int k = 0; k < seconds * 20; ++k) {
+        for (std::string& line : ranking.takeLines()) seen.push_back(std::move(line));
+        for (const std::string& line : seen)
+            if (line.find(needle) != std::string::npos) return seen;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::string all;
+    for (const std::string& line : seen) all += line + "\n";
+    ADD_FAILURE() << "no line with '" << needle << "' in " << seconds << " s; the lines:\n" << all;
+    return seen;
+}
+
+std::vector<std::string> outboxFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The result an idle game on its issued seed writes (see playedOnIssuedSeed).
+platform::SharedResult idleResult(const std::string& name) { return {name, 1, 0, 0}; }
+
+TEST(SharedRankingClient, AGameOnTheServersSeedIsAcceptedAndItsPlaceIsSaid) {
+    ServerProcess server(serverArgs("sqlite"));
+    const std::string outbox = tempFolder("outbox") + "/outbox";
+    SharedRanking ranking(address(server.port()), outbox);
+    std::uint32_t seed = 0;
+    ASSERT_TRUE(seedWithin(ranking, seed));
+    ranking.send(idleResult("Linked"), playedOnIssuedSeed(seed, "Linked"));
+    linesUntil(ranking, "Shared ranking: 1st of 1 this week");
+    EXPECT_TRUE(outboxFiles(outbox).empty());
+    ApiClient client(server.port());
+    const json board = client.get("/api/v1/boards/week").body;
+    EXPECT_EQ(board["total"], 1) << board.dump();
+
+    // A claim the replay does not bear out comes back with the server's reason.
+    ASSERT_TRUE(seedWithin(ranking, seed));
+    ranking.send({"Linked", 1, 500, 0}, playedOnIssuedSeed(seed, "Linked"));
+    linesUntil(ranking, "Shared ranking: refused: the claimed points (500)");
+}
+
+TEST(SharedRankingClient, AGameWithoutASeedIsNotSentAndThatIsSaidOnce) {
+    const std::string outbox = tempFolder("outbox") + "/outbox";
+    // Nobody listens on port 9 of the loopback address.
+    SharedRanking ranking("http://127.0.0.1:9", outbox, HttpLimits{1, 1});
+    std::uint32_t seed = 0;
+    EXPECT_FALSE(ranking.takeSeed(seed));
+    EXPECT_FALSE(ranking.takeSeed(seed));
+    ranking.send(idleResult("Nobody"), "a journal");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<std::string> lines = ranking.takeLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Shared ranking: no seed from the server at hand; this game is not sent");
+    EXPECT_TRUE(outboxFiles(outbox).empty());
+}
+
+TEST(SharedRankingClient, AGameFinishedWhileTheServerIsDownGoesOutOnceWhenItIsBack) {
+    const std::vector<std::string> args = serverArgs("sqlite");  // one data folder for both servers
+    const std::string outbox = tempFolder("outbox") + "/outbox";
+    std::string letter, key;
+    {
+        ServerProcess first(args);
+        SharedRanking ranking(address(first.port()), outbox, HttpLimits{1, 3});
+        std::uint32_t seed = 0;
+        ASSERT_TRUE(seedWithin(ranking, seed));
+        const std::string journal = playedOnIssuedSeed(seed, "Offline");
+        first.stop(SIGKILL);
+        ranking.send(idleResult("Offline"), journal);
+        linesUntil(ranking, "it waits in the outbox");
+        const std::vector<std::string> kept = outboxFiles(outbox);
+        ASSERT_EQ(kept.size(), 1u);
+        key = kept[0];
+        letter = readAll(outbox + "/" + key);
+        EXPECT_NE(letter.find("\"game\""), std::string::npos);
+    }  // the game quits with the letter unsent
+
+    ServerProcess back(args);
+    {
+        SharedRanking ranking(address(back.port()), outbox);
+        linesUntil(ranking, "Shared ranking: 1st of 1 this week");
+        EXPECT_TRUE(outboxFiles(outbox).empty());
+    }
+    // The same letter once more (a game killed between the server's answer and removing it):
+    // the server knows its key and keeps one record.
+    std::ofstream(outbox + "/" + key) << letter;
+    {
+        SharedRanking ranking(address(back.port()), outbox);
+        linesUntil(ranking, "Shared ranking: 1st of 1 this week");
+        EXPECT_TRUE(outboxFiles(outbox).empty());
+    }
+    ApiClient client(back.port());
+    EXPECT_EQ(client.get("/api/v1/boards/week").body["total"], 1);
+}
+
+// A server on the loopback address that answers every request the same bad way.
+class BadServer {
+public:
+    enum class Way { Garbage, Failing, Silent, Endless };
+    explicit BadServer(Way way) : way_(way) {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at);
+        listen(listener_, 8);
+        socklen_t size = sizeof at;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &size);
+        port_ = ntohs(at.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~BadServer() {
+        stopping_ = true;
+        shutdown(listener_, SHUT_RDWR);
+        close(listener_);
+        thread_.join();
+    }
+    int port() const { return port_; }
+    long long bytesSent() const { return sent_; }
+
+private:
+    void serve() {
+        while (!stopping_) {
+            const int peer = accept(listener_, nullptr, nullptr);
+            if (peer < 0) return;
+            char request[65536];
+            (void)recv(peer, request, sizeof request, 0);
+            answer(peer);
+            close(peer);
+        }
+    }
+    void answer(int peer) {
+        auto put = [&](const std::string& text) {
+            const ssize_t n = send(peer, text.data(), text.size(), MSG_NOSIGNAL);
+            if (n > 0) sent_ += n;
+            return n == static_cast<ssize_t>(text.size());
+        };
+        switch (way_) {
+            case Way::Garbage:
+                put("HTTP/1.1 201 Created\r\nContent-Length: 9\r\n\r\n{\"game\":[");
+                break;
+            case Way::Failing:
+                put("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\n{}");
+                break;
+            case Way::Silent:
+                for (int k = 0; k < 100 && !stopping_; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                break;
+            case Way::Endless: {
+                // A gigabyte announced and sent until the client hangs up (it stops at its bound).
+                const std::string block(1 << 16, 'x');
+                if (!put("HTTP/1.1 202 Accepted\r\nContent-Length: 1000000000\r\n\r\n")) break;
+                for (long long k = 0; k < 1000000000LL / (1 << 16) && !stopping_; ++k)
+                    if (!put(block)) break;
+                break;
+            }
+        }
+    }
+
+    Way way_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::atomic<long long> sent_{0};
+    std::thread thread_;
+};
+
+TEST(SharedRankingClient, BadAnswersLeaveTheOutboxAsItWas) {
+    const std::string letter = R"({"journal":"j","claim":{"name":"Kept","level":1,"points":0,"levelProgress":0}})";
+    for (BadServer::Way way :
+         {BadServer::Way::Garbage, BadServer::Way::Failing, BadServer::Way::Silent, BadServer::Way::Endless}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        BadServer bad(way);
+        const std::string outbox = tempFolder("outbox");
+        const std::string file = outbox + "/00000000000000000000000000000001.json";
+        std::ofstream(file) << letter;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            SharedRanking ranking(address(bad.port()), outbox, HttpLimits{1, 2});
+            std::uint32_t seed = 0;
+            // Garbage and a 202 that never ends are no answer; the letter stays for a later try.
+            linesUntil(ranking, "it waits in the outbox", 20);
+            EXPECT_FALSE(ranking.takeSeed(seed));
+        }
+        // Quitting breaks off whatever request is under way.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+        EXPECT_EQ(readAll(file), letter);
+        if (way == BadServer::Way::Endless) EXPECT_LT(bad.bytesSent(), 64LL << 20);
+    }
+}
+
+}  // namespace
