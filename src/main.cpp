@@ -2,6 +2,7 @@
 #include "app/main_loop.h"
 #include "launcher/command_line.h"
 #include "launcher/game_files.h"
+#include "platform/network/journal_fetch.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -19,7 +20,10 @@ int main(int argc, char** argv) {
     // A journal is checked whole before the window opens: a bad one never starts a run.
     std::vector<platform::ScriptEvent> replay;
     std::string error;
-    if (!options.replayFile.empty() && !platform::loadJournal(options.replayFile, replay, error)) {
+    const std::string& from = options.replayFile;
+    if (!from.empty() && !(platform::network::isJournalAddress(from)
+                               ? platform::network::fetchJournal(from, replay, error)
+                               : platform::loadJournal(from, replay, error))) {
         platform::errorLine("%s", error.c_str());
         return 2;
     }
