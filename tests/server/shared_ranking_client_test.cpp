@@ -71,7 +71,13 @@ TEST(SharedRankingClient, AGameOnTheServersSeedIsAcceptedAndItsPlaceIsSaid) {
     SharedRanking ranking(address(server.port()), outbox);
     std::uint32_t seed = 0;
     ASSERT_TRUE(seedWithin(ranking, seed));
-    ranking.send(idleResult("Linked"), playedOnIssuedSeed(seed, "Linked"));
+    const std::string journal = playedOnIssuedSeed(seed, "Linked");
+    ranking.resultWritten(idleResult("Linked"));
+    // "Retry": the next game takes its seed in the frame the result was written, before the
+    // result goes out; the result still names the game it was played in.
+    std::uint32_t next = 0;
+    ASSERT_TRUE(seedWithin(ranking, next));
+    ranking.sendResult(journal);
     linesUntil(ranking, "Shared ranking: 1st of 1 this week");
     EXPECT_TRUE(outboxFiles(outbox).empty());
     ApiClient client(server.port());
@@ -79,8 +85,8 @@ TEST(SharedRankingClient, AGameOnTheServersSeedIsAcceptedAndItsPlaceIsSaid) {
     EXPECT_EQ(board["total"], 1) << board.dump();
 
     // A claim the replay does not bear out comes back with the server's reason.
-    ASSERT_TRUE(seedWithin(ranking, seed));
-    ranking.send({"Linked", 1, 500, 0}, playedOnIssuedSeed(seed, "Linked"));
+    ranking.resultWritten({"Linked", 1, 500, 0});
+    ranking.sendResult(playedOnIssuedSeed(next, "Linked"));
     linesUntil(ranking, "Shared ranking: refused: the claimed points (500)");
 }
 
@@ -91,7 +97,9 @@ TEST(SharedRankingClient, AGameWithoutASeedIsNotSentAndThatIsSaidOnce) {
     std::uint32_t seed = 0;
     EXPECT_FALSE(ranking.takeSeed(seed));
     EXPECT_FALSE(ranking.takeSeed(seed));
-    ranking.send(idleResult("Nobody"), "a journal");
+    ranking.resultWritten(idleResult("Nobody"));
+    EXPECT_FALSE(ranking.resultWaiting());
+    ranking.sendResult("a journal");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::vector<std::string> lines = ranking.takeLines();
     ASSERT_EQ(lines.size(), 1u);
@@ -110,7 +118,8 @@ TEST(SharedRankingClient, AGameFinishedWhileTheServerIsDownGoesOutOnceWhenItIsBa
         ASSERT_TRUE(seedWithin(ranking, seed));
         const std::string journal = playedOnIssuedSeed(seed, "Offline");
         first.stop(SIGKILL);
-        ranking.send(idleResult("Offline"), journal);
+        ranking.resultWritten(idleResult("Offline"));
+        ranking.sendResult(journal);
         linesUntil(ranking, "it waits in the outbox");
         const std::vector<std::string> kept = outboxFiles(outbox);
         ASSERT_EQ(kept.size(), 1u);

@@ -36,16 +36,15 @@ void RankingLink::start(SessionInput& session) {
 }
 
 void RankingLink::resultWritten(const SharedResult& result) {
-    if (ranking_) pending_ = result;
+    if (ranking_) ranking_->resultWritten(result);
 }
 
 void RankingLink::afterFrameInput(SessionInput& session, long long frame) {
     if (!ranking_) return;
-    if (pending_) {
+    if (ranking_->resultWaiting()) {
         std::string journal;
         if (!session.journalSoFar(frame, journal)) journal.clear();
-        ranking_->send(*pending_, journal);
-        pending_.reset();
+        ranking_->sendResult(journal);
     }
     // On the error line too: a player who started the game from a terminal keeps them.
     for (const std::string& line : ranking_->takeLines()) {
@@ -54,9 +53,6 @@ void RankingLink::afterFrameInput(SessionInput& session, long long frame) {
     }
 }
 
-void RankingLink::stop() {
-    ranking_.reset();
-    pending_.reset();
-}
+void RankingLink::stop() { ranking_.reset(); }
 
 }  // namespace platform::network

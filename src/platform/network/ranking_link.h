@@ -8,7 +8,6 @@
 #include "platform/session/session_input.h"
 
 #include <memory>
-#include <optional>
 
 namespace platform::network {
 
@@ -24,7 +23,6 @@ public:
 
 private:
     std::unique_ptr<SharedRanking> ranking_;
-    std::optional<SharedResult> pending_;
 };
 
 }  // namespace platform::network

@@ -96,11 +96,24 @@ bool SharedRanking::takeSeed(std::uint32_t& seed) {
     return true;
 }
 
-void SharedRanking::send(const SharedResult& result, const std::string& journal) {
+void SharedRanking::resultWritten(const SharedResult& result) {
     std::lock_guard lock(mutex_);
     if (currentGame_.empty()) return;  // played on its own seed: said when it began
-    const std::string game = std::move(currentGame_);
+    result_ = result;
+    resultGame_ = std::move(currentGame_);
     currentGame_.clear();
+}
+
+bool SharedRanking::resultWaiting() {
+    std::lock_guard lock(mutex_);
+    return result_.has_value();
+}
+
+void SharedRanking::sendResult(const std::string& journal) {
+    std::lock_guard lock(mutex_);
+    if (!result_) return;
+    const SharedResult result = *result_;
+    result_.reset();
     std::string name;
     if (!decodeCp932(result.name, name)) {
         lines_.push_back("Shared ranking: the name cannot be read as text; the game is not sent");
@@ -114,7 +127,7 @@ void SharedRanking::send(const SharedResult& result, const std::string& journal)
                     {"claim",
                      {{"name", name}, {"level", result.level}, {"points", result.points},
                       {"levelProgress", result.levelProgress}}},
-                    {"game", game}};
+                    {"game", resultGame_}};
     letters_.push_back({Outbox::newKey(), body.dump(-1, ' ', false, json::error_handler_t::replace)});
     unsaved_.push_back(letters_.back().key);
     wake_.notify_all();

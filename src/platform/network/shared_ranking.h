@@ -30,8 +30,13 @@ public:
     // A seed for the game being built, handed over once; false when none is at hand (said once
     // on the log): that game is then not sent.
     bool takeSeed(std::uint32_t& seed);
-    // A result written in the game built on the last seed taken, with the journal up to it.
-    void send(const SharedResult& result, const std::string& journal);
+    // A result was written in the game built on the last seed taken. It goes out with
+    // sendResult() once its frame is complete in the journal; meanwhile the player may already
+    // have begun the next game ("Retry" builds it in the same frame).
+    void resultWritten(const SharedResult& result);
+    bool resultWaiting();
+    // The result written last, with the session's journal up to its frame.
+    void sendResult(const std::string& journal);
     // Lines for the on-screen log since the last call.
     std::vector<std::string> takeLines();
 
@@ -62,6 +67,8 @@ private:
     std::string seedGame_;
     std::uint32_t seed_ = 0;
     std::string currentGame_;  // the game the last seed taken was issued for
+    std::optional<SharedResult> result_;  // written, waiting for its journal
+    std::string resultGame_;              // the game it was written in
     std::vector<std::string> unsaved_;  // keys of letters not in the outbox yet
     bool toldNoSeed_ = false;
     bool toldWaiting_ = false;  // the worker's own
