@@ -237,7 +237,9 @@ TEST(SharedRankingClient, BadAnswersLeaveTheOutboxAsItWas) {
         // Quitting breaks off whatever request is under way.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
         EXPECT_EQ(readAll(file), letter);
-        if (way == BadServer::Way::Endless) EXPECT_LT(bad.bytesSent(), 64LL << 20);
+        if (way == BadServer::Way::Endless) {
+            EXPECT_LT(bad.bytesSent(), 64LL << 20);
+        }
     }
 }
 

@@ -114,22 +114,12 @@ void SharedRanking::sendResult(const std::string& journal) {
     if (!result_) return;
     const SharedResult result = *result_;
     result_.reset();
-    std::string name;
-    if (!decodeCp932(result.name, name)) {
-        lines_.push_back("Shared ranking: the name cannot be read as text; the game is not sent");
-        return;
-    }
     if (journal.empty()) {
         lines_.push_back("Shared ranking: this session has no journal; the game is not sent");
         return;
     }
-    const json body{{"journal", journal},
-                    {"claim",
-                     {{"name", name}, {"level", result.level}, {"points", result.points},
-                      {"levelProgress", result.levelProgress}}},
-                    {"game", resultGame_}};
-    letters_.push_back({Outbox::newKey(), body.dump(-1, ' ', false, json::error_handler_t::replace)});
-    unsaved_.push_back(letters_.back().key);
+    // The request is made on the client's thread: the game's only copies the journal.
+    written_.push_back({result, resultGame_, journal});
     wake_.notify_all();
 }
 
@@ -178,32 +168,42 @@ void SharedRanking::work() {
 
         retryMs = failed ? std::min(std::max(retryMs * 2, kRetryFirstMs), kRetryMostMs) : 0;
         std::unique_lock lock(mutex_);
-        const std::size_t waiting = letters_.size();
-        const bool more = !letters_.empty() || !seedAtHand_;
+        const std::size_t waiting = letters_.size() + written_.size();
+        const bool more = !letters_.empty() || !written_.empty() || !seedAtHand_;
         const auto wait = failed ? std::chrono::milliseconds(retryMs)
                           : !watched_.empty() ? std::chrono::milliseconds(1000)
                           : more ? std::chrono::milliseconds(0)
                                  : std::chrono::milliseconds(3600 * 1000);
         wake_.wait_for(lock, wait, [&] {
-            return stopping_ || letters_.size() != waiting || (!seedAtHand_ && !failed && !more);
+            return stopping_ || letters_.size() + written_.size() != waiting || (!seedAtHand_ && !failed && !more);
         });
     }
 }
 
-// What the game handed over is written into the outbox before its first try.
+// What the game handed over becomes a request, kept in the outbox before its first try.
 void SharedRanking::keepNewLetters() {
-    std::vector<Outbox::Letter> fresh;
+    std::vector<Written> written;
     {
         std::lock_guard lock(mutex_);
-        for (const std::string& key : unsaved_)
-            for (const Outbox::Letter& letter : letters_)
-                if (letter.key == key) fresh.push_back(letter);
-        unsaved_.clear();
+        written.swap(written_);
     }
-    for (const Outbox::Letter& letter : fresh) {
+    for (Written& w : written) {
+        std::string name;
+        if (!decodeCp932(w.result.name, name)) {
+            say("Shared ranking: the name cannot be read as text; the game is not sent");
+            continue;
+        }
+        const json body{{"journal", std::move(w.journal)},
+                        {"claim",
+                         {{"name", name}, {"level", w.result.level}, {"points", w.result.points},
+                          {"levelProgress", w.result.levelProgress}}},
+                        {"game", w.game}};
+        const Outbox::Letter letter{Outbox::newKey(), body.dump(-1, ' ', false, json::error_handler_t::replace)};
         std::string why;
         if (!outbox_.keep(letter, why))
             say("Shared ranking: the game cannot wait in the outbox (" + why + "); it is sent from memory only");
+        std::lock_guard lock(mutex_);
+        letters_.push_back(letter);
     }
 }
 

@@ -69,7 +69,11 @@ private:
     std::string currentGame_;  // the game the last seed taken was issued for
     std::optional<SharedResult> result_;  // written, waiting for its journal
     std::string resultGame_;              // the game it was written in
-    std::vector<std::string> unsaved_;  // keys of letters not in the outbox yet
+    struct Written {
+        SharedResult result;
+        std::string game, journal;
+    };
+    std::vector<Written> written_;  // handed over, not yet a letter in the outbox
     bool toldNoSeed_ = false;
     bool toldWaiting_ = false;  // the worker's own
     std::thread thread_;
