@@ -14,7 +14,8 @@
 // panel beside the canvas (web_settings.h).
 // Dependencies: emscripten's html5.h (keyboard, mouse, focus, Gamepad API), WebGL through its
 // GLES 3 headers, IDBFS, stb_image (bundled with emscripten). Nothing is fetched from the network
-// but the page's own files and a journal the address names.
+// but the page's own files and a journal the address names, and, when a ranking server serves
+// the page, the shared ranking's seeds and submissions (web_shared_ranking.h).
 // Not here (yet): screenshots (F12); F11 is the page's (web_page_layout.js).
 
 #include "platform/web/web_backend.h"
@@ -33,6 +34,7 @@
 #include "platform/web/web_page.h"
 #include "platform/web/web_pads.h"
 #include "platform/web/web_settings.h"
+#include "platform/web/web_shared_ranking.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -177,6 +179,10 @@ public:
             session_.replay(events);
         } else {
             session_.record(page::journalPath(), kLastSessionBytes);
+            if (std::unique_ptr<SeedSource> seeds = page::startSharedRanking()) {
+                session_.useSeedSource(std::move(seeds));
+                sharing_ = true;
+            }
         }
         gSession = &session_;
         open_ = true;
@@ -224,6 +230,13 @@ public:
         in.mouseY = gMouseY;
         readBrowserPads(session_.pad());
         const bool going = session_.finishFrame(frame_, in);
+        // A result written last frame: that frame is complete in the journal now.
+        if (resultWritten_) {
+            std::string journal;
+            if (!session_.journalSoFar(frame_, journal)) journal.clear();
+            page::sendSharedResult(journal);
+            resultWritten_ = false;
+        }
         if (!session_.replaying() && (in.lookedAway || frame_ % kStoreJournalFrames == 0)) {
             session_.flushJournal();
             page::persistLater();
@@ -263,6 +276,11 @@ public:
     long long frame() const override { return frame_; }
     SeedSource* seedSource() override { return session_.seedSource(); }
     void reseeded(std::uint32_t seed) override { session_.reseeded(frame_, seed); }
+    void shareResult(const SharedResult& result) override {
+        if (!sharing_) return;
+        page::noteSharedResult(result);
+        resultWritten_ = true;
+    }
 
 private:
     bool open_ = false;
@@ -270,6 +288,8 @@ private:
     long long frame_ = -1;
     HeldInput held_;
     SessionInput session_;
+    bool sharing_ = false;        // a ranking server serves the page
+    bool resultWritten_ = false;  // a result for it, sent once its frame is in the journal
 };
 
 }  // namespace

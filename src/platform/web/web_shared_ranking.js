@@ -1,0 +1,261 @@
+// The shared ranking in the page (emcc --pre-js; the game's side is web_shared_ranking.cpp).
+// Served by a ranking server under /play/, the page sends each TrialMode result with its journal
+// to that server, on by default, with a switch beside the canvas; opened from its own files it has
+// no server and asks nothing. Seeds come from the server before each game; results wait in an
+// IndexedDB outbox until the server has them, so a result sent while offline, or from a tab
+// closed before the answer, goes out at the next visit, once (its idempotency key).
+TORUMERIKA.shared = {
+  api: location.pathname.startsWith("/play/") ? location.origin + "/api/v1" : null,
+  switchKey: "torumerika.sharedRanking",
+  seed: null,          // {game, seed} at hand for the next game
+  currentGame: "",     // the game the last seed taken was issued for
+  result: null,        // {claim, game}: written, waiting for its journal
+  toldNoSeed: false,
+  retryMs: 0,
+  busy: false,         // the outbox or a seed is being sent for
+  again: false,        // woken meanwhile: look again when done
+  memory: [],          // letters the outbox could not keep
+  db: null,
+
+  on: function () {
+    if (!TORUMERIKA.shared.api) return false;
+    try {
+      return localStorage.getItem(TORUMERIKA.shared.switchKey) !== "off";
+    } catch (error) {
+      return true;
+    }
+  },
+
+  // A line beside the canvas (and on the console, where tests read it).
+  say: function (text) {
+    const line = document.getElementById("shared-verdict");
+    if (line) line.textContent = text;
+    console.log("torumerika: " + text);
+  },
+
+  start: function () {
+    const shared = TORUMERIKA.shared;
+    if (!shared.api) return;
+    const bar = document.getElementById("bar");
+    const box = document.createElement("label");
+    box.id = "shared-switch";
+    box.title = "Each TrialMode result goes to this server with the game's journal (your input); nothing else about you.";
+    const check = document.createElement("input");
+    check.type = "checkbox";
+    check.checked = shared.on();
+    check.addEventListener("change", () => {
+      try {
+        localStorage.setItem(shared.switchKey, check.checked ? "on" : "off");
+      } catch (error) {
+        shared.say("The switch cannot be remembered in this browser: " + error.message);
+      }
+      shared.say(check.checked ? "Shared ranking on: results go to this server" : "Shared ranking off: nothing is sent");
+      if (check.checked) shared.wake();
+    });
+    box.append(check, " 共有ランキング Shared ranking");
+    const verdict = document.createElement("span");
+    verdict.id = "shared-verdict";
+    bar.insertBefore(verdict, bar.firstChild);
+    bar.insertBefore(box, bar.firstChild);
+    shared.say(shared.on() ? "Shared ranking on: results go to this server" : "Shared ranking off");
+    shared.wake();
+  },
+
+  request: async function (method, path, body, headers) {
+    const controller = new AbortController();
+    const timer = setTimeout(() => controller.abort(), 20000);
+    try {
+      const response = await fetch(TORUMERIKA.shared.api + path, {
+        method: method, body: body, signal: controller.signal, cache: "no-store",
+        headers: Object.assign({"Content-Type": "application/json"}, headers || {}),
+      });
+      // A body past a megabyte is no answer the page wants.
+      const length = Number(response.headers.get("Content-Length") || 0);
+      if (length > (1 << 20)) return {status: 0, error: "the answer is too long"};
+      const text = await response.text();
+      if (text.length > (1 << 20)) return {status: 0, error: "the answer is too long"};
+      let json = {};
+      try {
+        json = JSON.parse(text);
+      } catch (error) {
+        json = {};
+      }
+      return {status: response.status, json: json && typeof json === "object" ? json : {}};
+    } catch (error) {
+      return {status: 0, error: error.name === "AbortError" ? "no answer in 20 s" : error.message};
+    } finally {
+      clearTimeout(timer);
+    }
+  },
+
+  // The outbox: one IndexedDB store, key -> request body.
+  openOutbox: function () {
+    const shared = TORUMERIKA.shared;
+    if (shared.db) return shared.db;
+    shared.db = new Promise((resolve, reject) => {
+      const open = indexedDB.open("torumerika-shared-ranking", 1);
+      open.onupgradeneeded = () => open.result.createObjectStore("outbox");
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => reject(open.error);
+    });
+    return shared.db;
+  },
+  outbox: async function (mode, work) {
+    const db = await TORUMERIKA.shared.openOutbox();
+    return new Promise((resolve, reject) => {
+      const transaction = db.transaction("outbox", mode);
+      const result = work(transaction.objectStore("outbox"));
+      transaction.oncomplete = () => resolve(result.result);
+      transaction.onerror = () => reject(transaction.error);
+    });
+  },
+  letters: async function () {
+    const db = await TORUMERIKA.shared.openOutbox();
+    return new Promise((resolve, reject) => {
+      const found = [];
+      const cursor = db.transaction("outbox").objectStore("outbox").openCursor();
+      cursor.onsuccess = () => {
+        if (!cursor.result) return resolve(found);
+        found.push({key: cursor.result.key, body: cursor.result.value});
+        cursor.result.continue();
+      };
+      cursor.onerror = () => reject(cursor.error);
+    });
+  },
+
+  // Called by the game when it builds a TrialMode or EndlessMode game: the seed, or -1.
+  takeSeed: function () {
+    const shared = TORUMERIKA.shared;
+    if (!shared.on()) return -1;
+    if (!shared.seed) {
+      shared.currentGame = "";
+      if (!shared.toldNoSeed) shared.say("Shared ranking: no seed from the server at hand; this game is not sent");
+      shared.toldNoSeed = true;
+      return -1;
+    }
+    const issued = shared.seed;
+    shared.seed = null;
+    shared.currentGame = issued.game;
+    shared.wake();
+    return issued.seed;
+  },
+
+  // Called by the game when a result is written: it names the game it was played in, whatever
+  // the player begins next ("Retry" takes the next seed in the same frame).
+  noteResult: function (claim) {
+    const shared = TORUMERIKA.shared;
+    shared.result = shared.currentGame && shared.on() ? {claim: claim, game: shared.currentGame} : null;
+    shared.currentGame = "";
+  },
+
+  // Called by the game once the result's frame is in the journal, with the journal up to it.
+  send: async function (journal) {
+    const shared = TORUMERIKA.shared;
+    const result = shared.result;
+    shared.result = null;
+    if (!result) return;
+    if (!journal) {
+      shared.say("Shared ranking: this session has no journal; the game is not sent");
+      return;
+    }
+    const key = Array.from(crypto.getRandomValues(new Uint8Array(16)), (b) => b.toString(16).padStart(2, "0")).join("");
+    const body = JSON.stringify({journal: journal, claim: result.claim, game: result.game});
+    try {
+      await shared.outbox("readwrite", (store) => store.put(body, key));
+    } catch (error) {
+      shared.say("Shared ranking: the game cannot wait in the outbox (" + error.message + "); it is sent from memory only");
+      shared.memory.push({key: key, body: body});
+    }
+    shared.wake();
+  },
+
+  ordinal: function (n) {
+    const tens = n % 100, ones = n % 10;
+    return n + (tens >= 11 && tens <= 13 ? "th" : ones === 1 ? "st" : ones === 2 ? "nd" : ones === 3 ? "rd" : "th");
+  },
+  verdictLine: function (state) {
+    if (state.status === "rejected") return "Shared ranking: refused: " + String(state.reason || "").slice(0, 200);
+    if (state.weekRank > 0 && state.weekSize > 0)
+      return "Shared ranking: " + TORUMERIKA.shared.ordinal(state.weekRank) + " of " + state.weekSize + " this week";
+    return "Shared ranking: accepted, " + (state.rank > 0 ? TORUMERIKA.shared.ordinal(state.rank) + " of all time" : "on the board");
+  },
+
+  // Asks after a sent game until it is judged (ten minutes at most).
+  watch: async function (id) {
+    const shared = TORUMERIKA.shared;
+    for (let k = 0; k < 600; ++k) {
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      const answer = await shared.request("GET", "/submissions/" + encodeURIComponent(id));
+      if (answer.status === 0 || (answer.status === 200 && answer.json.status !== "accepted" && answer.json.status !== "rejected"))
+        continue;
+      if (answer.status === 200) shared.say(shared.verdictLine(answer.json));
+      else shared.say("Shared ranking: the verdict cannot be read: " + (answer.json.error || "HTTP " + answer.status));
+      return;
+    }
+    shared.say("Shared ranking: no verdict yet; the game is on the server as " + id);
+  },
+
+  sendLetter: async function (letter) {
+    const shared = TORUMERIKA.shared;
+    const answer = await shared.request("POST", "/submissions", letter.body, {"Idempotency-Key": letter.key});
+    const remove = () => shared.outbox("readwrite", (store) => store.delete(letter.key)).catch(() => {});
+    if (answer.status === 202) {
+      await remove();
+      if (answer.json.status === "rejected") shared.say(shared.verdictLine(answer.json));
+      else if (answer.json.id) {
+        shared.say("Shared ranking: sent; the server replays the game…");
+        shared.watch(answer.json.id);
+      }
+      return true;
+    }
+    // Only a plain refusal is final; no answer or a server's fault is tried again later.
+    const final = answer.status >= 400 && answer.status < 500 && answer.status !== 408 && answer.status !== 429;
+    if (final) {
+      await remove();
+      shared.say("Shared ranking: the server refused the game: " + (answer.json.error || "HTTP " + answer.status));
+      return true;
+    }
+    shared.say("Shared ranking: the server cannot take the game now (" +
+               (answer.status ? answer.json.error || "HTTP " + answer.status : answer.error) + "); it waits in the outbox");
+    return false;
+  },
+
+  // The outbox first, then a seed for the next game; a failure waits longer each time (a minute
+  // at most).
+  wake: function () {
+    const shared = TORUMERIKA.shared;
+    if (!shared.api || !shared.on()) return;
+    if (shared.busy) {
+      shared.again = true;
+      return;
+    }
+    shared.busy = true;
+    shared.again = false;
+    (async () => {
+      let failed = false;
+      try {
+        const letters = shared.memory.concat(await shared.letters().catch(() => []));
+        for (const letter of letters) {
+          if (!(await shared.sendLetter(letter))) {
+            failed = true;
+            break;
+          }
+          shared.memory = shared.memory.filter((kept) => kept.key !== letter.key);
+        }
+        if (!failed && !shared.seed) {
+          const answer = await shared.request("POST", "/games", "{}");
+          const seed = answer.json && answer.json.seed;
+          if (answer.status === 201 && typeof answer.json.game === "string" && Number.isInteger(seed) &&
+              seed >= 0 && seed <= 4294967295)
+            shared.seed = {game: answer.json.game, seed: seed};
+          else failed = true;
+        }
+      } finally {
+        shared.busy = false;
+      }
+      shared.retryMs = failed ? Math.min(Math.max(shared.retryMs * 2, 2000), 60000) : 0;
+      if (failed) setTimeout(shared.wake, shared.retryMs);
+      else if (shared.again) shared.wake();
+    })();
+  },
+};

@@ -1,0 +1,163 @@
+// The page as a ranking server serves it (/play/): the shared ranking is on, with its switch
+// beside the canvas; a TrialMode game played on the server's seed is accepted and its place shown
+// beside the canvas, even when Retry begins the next game as the result is recorded; a game
+// finished offline waits in the page's outbox and goes out at the next visit, once; switched off,
+// the page asks the server nothing. Prints one "PASS name" or "FAIL name: why" line per case.
+//   node --experimental-websocket page_shared.mjs DEVTOOLS_PORT BASE_URL OUT
+import { writeFileSync } from "node:fs";
+import { connect, frameWaits } from "./devtools.mjs";
+
+const [port, base, out] = process.argv.slice(2);
+const pageUrl = `${base}/play/torumerika.html`;
+const Scene = { Title: 0, TrialMode: 10, Result: 20 };
+
+const { send, evaluate, listeners, close } = await connect(port);
+let trace = [];
+let said = [];      // the shared ranking's lines ("torumerika: Shared ranking ...")
+let apiCalls = [];  // requests the page made to the server's API
+listeners.push((method, params) => {
+  if (method === "Runtime.consoleAPICalled") {
+    const text = params.args.map((a) => a.value ?? a.description ?? "").join(" ");
+    if (text.startsWith("trace ")) trace.push(JSON.parse(text.slice(6)));
+    else if (text.startsWith("torumerika: ")) said.push(text.slice(12));
+  } else if (method === "Network.requestWillBeSent" && params.request.url.includes("/api/v1/")) {
+    apiCalls.push(`${params.request.method} ${params.request.url}`);
+  }
+});
+await send("Runtime.enable");
+await send("Network.enable");
+await send("Page.enable");
+const { pageFrame, waitFor, waitForFrame } = frameWaits(evaluate);
+const scene = (id, after = 0) => trace.find((e) => e.event === "scene" && e.id === id && e.frame >= after);
+const waitForScene = (id, frames, after = 0) => waitFor(`scene ${id}`, () => scene(id, after), frames);
+const waitForLine = (pattern, frames = 3000) =>
+  waitFor(`a line like ${pattern}`, () => said.find((line) => pattern.test(line)), frames);
+
+async function key(code, type, modifiers = 0) {
+  const keys = { KeyZ: "z", ArrowDown: "ArrowDown", ShiftLeft: "Shift", ControlLeft: "Control" };
+  await send("Input.dispatchKeyEvent", { type, code, key: keys[code] ?? code, modifiers,
+    windowsVirtualKeyCode: { KeyZ: 90, ArrowDown: 40, ShiftLeft: 16, ControlLeft: 17 }[code] ?? 0 });
+}
+async function tap(code) {
+  await key(code, "keyDown");
+  await key(code, "keyUp");
+}
+
+async function open() {
+  trace = [];
+  await send("Page.navigate", { url: pageUrl });
+  await waitForScene(Scene.Title, 3000);
+  await waitForFrame(scene(Scene.Title).frame + 100);  // the title's wipe has opened
+}
+
+// A TrialMode game from the title with no shot fired: five targets escape, NAME is typed on the
+// result screen, and Shift + Ctrl carries out the panel's choice (Retry unless `toTitle`).
+async function idleGame(name, toTitle) {
+  const before = await pageFrame();
+  await send("Input.dispatchMouseEvent", { type: "mouseMoved", x: 5, y: 5 });
+  await tap("KeyZ");
+  const game = await waitForScene(Scene.TrialMode, 300, before);
+  await waitFor("the fifth miss", () => trace.some((e) => e.event === "miss" && e.misses === 5 && e.frame > game.frame), 2000);
+  const result = await waitForScene(Scene.Result, 400, game.frame);
+  await waitForFrame(result.frame + 90);
+  await send("Input.insertText", { text: name });
+  await waitForFrame((await pageFrame()) + 5);
+  if (toTitle) await tap("ArrowDown");
+  await key("ShiftLeft", "keyDown", 8);
+  await key("ControlLeft", "keyDown", 10);
+  await waitForFrame((await pageFrame()) + 2);
+  await key("ControlLeft", "keyUp", 8);
+  await key("ShiftLeft", "keyUp", 0);
+  await waitFor("the ranking write", () => trace.find((e) => e.event === "ranking-write" && e.frame > result.frame), 200);
+  return game;
+}
+
+const outboxSize = () => evaluate("TORUMERIKA.shared.letters().then((l) => l.length)");
+const shot = async (name) => {
+  const { data } = await send("Page.captureScreenshot", { format: "png" });
+  writeFileSync(`${out}/${name}.png`, Buffer.from(data, "base64"));
+};
+
+let failed = 0;
+async function run(name, body) {
+  try {
+    const detail = await body();
+    console.log(`PASS ${name}${detail ? ` (${detail})` : ""}`);
+  } catch (error) {
+    ++failed;
+    console.log(`FAIL ${name}: ${error.message}`);
+  }
+}
+
+await run("shared-ranking-on-with-its-switch", async () => {
+  await open();
+  const state = await evaluate(`({ checked: document.querySelector("#shared-switch input")?.checked,
+    label: document.getElementById("shared-switch")?.textContent, line: document.getElementById("shared-verdict")?.textContent })`);
+  if (state.checked !== true) throw new Error(`the switch is ${state.checked}`);
+  if (!/Shared ranking on/.test(state.line)) throw new Error(`beside the canvas: '${state.line}'`);
+  return state.label.trim();
+});
+
+await run("a-game-on-the-servers-seed-is-accepted-and-its-place-shown", async () => {
+  said = [];
+  const game = await idleGame("Pagey", false);  // Retry: the next game takes a seed in the same frame
+  const reseed = trace.find((e) => e.event === "reseed" && e.frame === game.frame);
+  if (!reseed) throw new Error("the game was not built on the server's seed");
+  const line = await waitForLine(/^Shared ranking: (1st of 1 this week|refused.*)$/);
+  if (!line.includes("1st of 1")) throw new Error(line);
+  const shown = await evaluate(`document.getElementById("shared-verdict").textContent`);
+  if (shown !== line) throw new Error(`beside the canvas: '${shown}'`);
+  await shot("shared-verdict");
+  const board = await (await fetch(`${base}/api/v1/boards/week`)).json();
+  if (board.total !== 1 || board.entries[0].name !== "Pagey") throw new Error(JSON.stringify(board));
+  return line;
+});
+
+await run("a-game-finished-offline-waits-in-the-outbox-and-goes-out-once-at-the-next-visit", async () => {
+  // The Retry game runs on a seed taken while the server could still be reached.
+  said = [];
+  await send("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  const retried = trace.filter((e) => e.event === "scene" && e.id === Scene.TrialMode).at(-1);
+  await waitFor("the fifth miss", () => trace.some((e) => e.event === "miss" && e.misses === 5 && e.frame > retried.frame), 2000);
+  const result = await waitForScene(Scene.Result, 400, retried.frame);
+  await waitForFrame(result.frame + 90);
+  await send("Input.insertText", { text: "Offy" });
+  await waitForFrame((await pageFrame()) + 5);
+  await tap("ArrowDown");
+  await key("ShiftLeft", "keyDown", 8);
+  await key("ControlLeft", "keyDown", 10);
+  await waitForFrame((await pageFrame()) + 2);
+  await key("ControlLeft", "keyUp", 8);
+  await key("ShiftLeft", "keyUp", 0);
+  await waitForLine(/it waits in the outbox/);
+  if ((await outboxSize()) !== 1) throw new Error(`the outbox holds ${await outboxSize()}`);
+  await send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  said = [];
+  await open();
+  const line = await waitForLine(/^Shared ranking: (.* of 2 this week|refused.*)$/);
+  if (line.includes("refused")) throw new Error(line);
+  await waitFor("the outbox emptied", async () => (await outboxSize()) === 0, 600);
+  // A third visit has nothing to send.
+  await open();
+  await waitForFrame((await pageFrame()) + 120);
+  const board = await (await fetch(`${base}/api/v1/boards/week`)).json();
+  if (board.total !== 2) throw new Error(`the board holds ${board.total}`);
+  return line;
+});
+
+await run("switched-off-the-page-asks-the-server-nothing", async () => {
+  await evaluate(`document.querySelector("#shared-switch input").click()`);
+  await open();
+  apiCalls = [];
+  const before = await pageFrame();
+  await tap("KeyZ");
+  const game = await waitForScene(Scene.TrialMode, 300, before);
+  await waitForFrame(game.frame + 120);
+  if (trace.some((e) => e.event === "reseed")) throw new Error("a game was reseeded");
+  if (apiCalls.length) throw new Error(`the page asked: ${apiCalls.join(", ")}`);
+  const checked = await evaluate(`document.querySelector("#shared-switch input").checked`);
+  if (checked) throw new Error("the switch did not stay off");
+});
+
+close();
+process.exit(failed ? 1 : 0);
