@@ -6,8 +6,16 @@
 #   tests/web/run.sh [BUILD_WEB_DIR]     (needs build/ with torumerika-sim, and chromium)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-web=$(cd "${1:-$root/build-web}" && pwd)
 sim="$root/build/tools/sim/torumerika-sim"
+# What the run needs, said before anything starts (./scripts/web.sh --test builds and installs it).
+needs() { echo "tests/web/run.sh: $1" >&2; exit 2; }
+[ -d "${1:-$root/build-web}" ] || needs "no page's build folder ${1:-$root/build-web}: run ./scripts/web.sh"
+web=$(cd "${1:-$root/build-web}" && pwd)
+[ -f "$web/torumerika.html" ] || needs "no torumerika.html in $web: run ./scripts/web.sh"
+[ -x "$sim" ] || needs "no headless runner at $sim: ./scripts/web.sh --test builds it, or: cmake --build build --target torumerika-sim"
+for tool in chromium node python3 convert compare iconv; do
+  command -v "$tool" >/dev/null || needs "$tool is not installed (./scripts/install-deps.sh and ./scripts/web.sh install it)"
+done
 out="$web/test-output"
 work=$(mktemp -d)
 server_pid=""
