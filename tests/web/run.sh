@@ -171,6 +171,16 @@ for setup in "sound-waits --autoplay-policy=document-user-activation-required" \
   stop_chromium
 done
 
+# The page on a phone-sized touch screen, then with a mouse only, in a browser of its own (an
+# empty ranking, as the runner's replay of its journal begins).
+start_chromium profile-touch --autoplay-policy=no-user-gesture-required
+set +e
+node --experimental-websocket "$root/tests/web/page_touch.mjs" "$devtools" \
+  "http://127.0.0.1:$port/torumerika.html?seed=20062" "$out" "$name" "$name_hex" "$sim" "$web/page-data/Item" 2>&1 |
+  grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee -a "$out/cases.txt"
+set -e
+stop_chromium
+
 passed=$(grep -c '^PASS' "$out/cases.txt" || true)
 failed=$(grep -c '^FAIL' "$out/cases.txt" || true)
 echo "web tests: $passed passed, $failed failed"
