@@ -77,6 +77,9 @@ rm -rf "$web/page-data"
 mkdir -p "$web/page-data/Item/MORVELTIN"
 cp "$assets"/*.png "$web/page-data/Item/"
 cp "$assets"/MORVELTIN/*.ogg "$web/page-data/Item/MORVELTIN/"
+# The icons the installed page shows (the desktop's, from the same generator).
+mkdir -p "$web/icons"
+cp "$native"/icons/torumerika-*.png "$web/icons/"
 "$native/tools/cp932_table/cp932_table" > "$web/generated/cp932_table.inc.new"
 if cmp -s "$web/generated/cp932_table.inc.new" "$web/generated/cp932_table.inc"; then
   rm "$web/generated/cp932_table.inc.new"

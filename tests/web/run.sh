@@ -181,6 +181,14 @@ node --experimental-websocket "$root/tests/web/page_touch.mjs" "$devtools" \
 set -e
 stop_chromium
 
+# Installed and offline: the page from a server of the test's own, which it stops and restarts.
+start_chromium profile-offline --autoplay-policy=no-user-gesture-required
+set +e
+node --experimental-websocket "$root/tests/web/page_offline.mjs" "$devtools" "$web" "$out" "$root" 2>&1 |
+  grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee -a "$out/cases.txt"
+set -e
+stop_chromium
+
 passed=$(grep -c '^PASS' "$out/cases.txt" || true)
 failed=$(grep -c '^FAIL' "$out/cases.txt" || true)
 echo "web tests: $passed passed, $failed failed"
