@@ -43,7 +43,9 @@ configure() {  # FOLDER WORD [CMAKE...]
   shift 2
   if [ -e "$folder/CMakeCache.txt" ] && ! usable_build "$folder" "$word"; then
     echo "   $folder was left half-configured: configuring it again"
-    rm -rf "$folder/CMakeCache.txt" "$folder/CMakeFiles" "$folder/Makefile"
+    # The compiler checks and makefiles go; the objects stay, to be reused where they still fit.
+    rm -rf "$folder/CMakeCache.txt" "$folder/Makefile" "$folder/CMakeFiles/Makefile.cmake" \
+      "$folder/CMakeFiles/Makefile2" "$folder"/CMakeFiles/[0-9]*.*
   fi
   "$@" >"$folder/configure.log" 2>&1 || {
     echo "web.sh: configuring $folder failed; its log ($folder/configure.log) ends:" >&2

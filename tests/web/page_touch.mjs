@@ -122,6 +122,8 @@ await run("touch-result-takes-a-name-and-confirms", async () => {
   await waitForFrame(result.frame + 90);
   const shown = await shownButtons();
   if (!shown.includes("touch-confirm")) throw new Error(`the result screen shows [${shown}]`);
+  const shot = await send("Page.captureScreenshot", { format: "png" });
+  writeFileSync(`${out}/touch-phone-result.png`, Buffer.from(shot.data, "base64"));
   // The keyboard's button puts the focus in the hidden field, inside the touch (what a phone
   // needs to open its keyboard); the phone's keyboard then types into that field.
   await evaluate('document.getElementById("text-entry").blur()');
