@@ -6,8 +6,16 @@
 #   tests/web/run.sh [BUILD_WEB_DIR]     (needs build/ with torumerika-sim, and chromium)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-web=$(cd "${1:-$root/build-web}" && pwd)
 sim="$root/build/tools/sim/torumerika-sim"
+# What the run needs, said before anything starts (./scripts/web.sh --test builds and installs it).
+needs() { echo "tests/web/run.sh: $1" >&2; exit 2; }
+[ -d "${1:-$root/build-web}" ] || needs "no page's build folder ${1:-$root/build-web}: run ./scripts/web.sh"
+web=$(cd "${1:-$root/build-web}" && pwd)
+[ -f "$web/torumerika.html" ] || needs "no torumerika.html in $web: run ./scripts/web.sh"
+[ -x "$sim" ] || needs "no headless runner at $sim: ./scripts/web.sh --test builds it, or: cmake --build build --target torumerika-sim"
+for tool in chromium node python3 convert compare iconv; do
+  command -v "$tool" >/dev/null || needs "$tool is not installed (./scripts/install-deps.sh and ./scripts/web.sh install it)"
+done
 out="$web/test-output"
 work=$(mktemp -d)
 server_pid=""
@@ -162,6 +170,24 @@ for setup in "sound-waits --autoplay-policy=document-user-activation-required" \
   set -e
   stop_chromium
 done
+
+# The page on a phone-sized touch screen, then with a mouse only, in a browser of its own (an
+# empty ranking, as the runner's replay of its journal begins).
+start_chromium profile-touch --autoplay-policy=no-user-gesture-required
+set +e
+node --experimental-websocket "$root/tests/web/page_touch.mjs" "$devtools" \
+  "http://127.0.0.1:$port/torumerika.html?seed=20062" "$out" "$name" "$name_hex" "$sim" "$web/page-data/Item" 2>&1 |
+  grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee -a "$out/cases.txt"
+set -e
+stop_chromium
+
+# Installed and offline: the page from a server of the test's own, which it stops and restarts.
+start_chromium profile-offline --autoplay-policy=no-user-gesture-required
+set +e
+node --experimental-websocket "$root/tests/web/page_offline.mjs" "$devtools" "$web" "$out" "$root" 2>&1 |
+  grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee -a "$out/cases.txt"
+set -e
+stop_chromium
 
 passed=$(grep -c '^PASS' "$out/cases.txt" || true)
 failed=$(grep -c '^FAIL' "$out/cases.txt" || true)

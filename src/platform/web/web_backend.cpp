@@ -138,6 +138,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_composing(const char* utf8) {
     gEvents.push_back({PageEvent::Composition, 0, utf8 ? utf8 : ""});
 }
 
+// The page's touch layer (web_touch.js) presses keys for its on-screen buttons and moves the
+// mouse for a finger, into the same queue as the browser's own events: the journal records them
+// as it records a keyboard and a mouse. `button`: 1 pressed, 0 let go, -1 only moved.
+extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_page_key(const char* domCode, int down) {
+    const int code = domCode ? scanCodeFromDomCode(domCode) : -1;
+    if (code < 0 || code == kFullscreenKey) return;
+    gEvents.push_back({down ? PageEvent::KeyDown : PageEvent::KeyUp, code, {}});
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_page_pointer(double cssX, double cssY, int button) {
+    page::canvasToGame(cssX, cssY, gMouseX, gMouseY);
+    if (button >= 0) gEvents.push_back({button ? PageEvent::ButtonDown : PageEvent::ButtonUp, 0, {}});
+}
+
 class WebBackend final : public Backend {
 public:
     ~WebBackend() override {

@@ -38,6 +38,9 @@ EM_JS(void, focusTextField, (int on), {
     const field = document.getElementById("text-entry");
     if (!field) return;
     field.value = "";
+    // The touch layer shows its confirm button and opens the phone's keyboard while this holds.
+    TORUMERIKA.listening = on != 0;
+    if (TORUMERIKA.onListening) TORUMERIKA.onListening(on != 0);
     if (on) field.focus({preventScroll: true});
     else field.blur();
 });

@@ -1,0 +1,45 @@
+// The page keeps its own files for playing offline (emcc --pre-js): its service worker is
+// registered once the page has loaded, where the browser allows one (https, or this machine).
+// Without one the page plays as before, from the network.
+//
+// A new release found on an earlier visit waits, kept whole, beside the one this page came from.
+// Before the game starts, the page hands over to it and loads again: this visit plays the new
+// release, every file of it, and the old one's cache is deleted.
+TORUMERIKA.offline = {
+  registration: null,
+  error: "",
+  // Resolves true when the page is about to load again as the new release.
+  checked: Promise.resolve(false),
+};
+if ("serviceWorker" in navigator && window.isSecureContext) {
+  const workers = navigator.serviceWorker;
+  TORUMERIKA.offline.checked = workers.getRegistration().then((registration) => {
+    // Once a visit: a worker that will not take over never makes the page load over and over.
+    const tried = "torumerika.takeOver";
+    if (!registration || !registration.waiting || !workers.controller) {
+      sessionStorage.removeItem(tried);
+      return false;
+    }
+    if (sessionStorage.getItem(tried)) return false;
+    sessionStorage.setItem(tried, "1");
+    workers.addEventListener("controllerchange", () => location.reload());
+    registration.waiting.postMessage("take-over");
+    return true;
+  }).catch(() => false);
+  window.addEventListener("load", () => {
+    workers.register("torumerika-sw.js", {updateViaCache: "none"})
+      .then((registration) => { TORUMERIKA.offline.registration = registration; })
+      .catch((error) => {
+        TORUMERIKA.offline.error = error.message;
+        console.warn("torumerika: the page cannot be kept for offline play: " + error.message);
+      });
+  });
+  // The game waits for the answer: it never starts on files about to be replaced.
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    addRunDependency("offline-release");
+    TORUMERIKA.offline.checked.then((reloading) => {
+      if (!reloading) removeRunDependency("offline-release");
+    });
+  });
+}
