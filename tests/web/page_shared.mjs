@@ -50,6 +50,19 @@ async function open() {
   await waitForFrame(scene(Scene.Title).frame + 100);  // the title's wipe has opened
 }
 
+// The name typed on the result screen, then Shift + Ctrl carries out the panel's choice: Retry,
+// or Title one step down.
+async function recordName(name, toTitle) {
+  await send("Input.insertText", { text: name });
+  await waitForFrame((await pageFrame()) + 5);
+  if (toTitle) await tap("ArrowDown");
+  await key("ShiftLeft", "keyDown", 8);
+  await key("ControlLeft", "keyDown", 10);
+  await waitForFrame((await pageFrame()) + 2);
+  await key("ControlLeft", "keyUp", 8);
+  await key("ShiftLeft", "keyUp", 0);
+}
+
 // A TrialMode game from the title with no shot fired: five targets escape, NAME is typed on the
 // result screen, and Shift + Ctrl carries out the panel's choice (Retry unless `toTitle`).
 async function idleGame(name, toTitle) {
@@ -60,14 +73,7 @@ async function idleGame(name, toTitle) {
   await waitFor("the fifth miss", () => trace.some((e) => e.event === "miss" && e.misses === 5 && e.frame > game.frame), 2000);
   const result = await waitForScene(Scene.Result, 400, game.frame);
   await waitForFrame(result.frame + 90);
-  await send("Input.insertText", { text: name });
-  await waitForFrame((await pageFrame()) + 5);
-  if (toTitle) await tap("ArrowDown");
-  await key("ShiftLeft", "keyDown", 8);
-  await key("ControlLeft", "keyDown", 10);
-  await waitForFrame((await pageFrame()) + 2);
-  await key("ControlLeft", "keyUp", 8);
-  await key("ShiftLeft", "keyUp", 0);
+  await recordName(name, toTitle);
   await waitFor("the ranking write", () => trace.find((e) => e.event === "ranking-write" && e.frame > result.frame), 200);
   return game;
 }
@@ -121,14 +127,7 @@ await run("a-game-finished-offline-waits-in-the-outbox-and-goes-out-once-at-the-
   await waitFor("the fifth miss", () => trace.some((e) => e.event === "miss" && e.misses === 5 && e.frame > retried.frame), 2000);
   const result = await waitForScene(Scene.Result, 400, retried.frame);
   await waitForFrame(result.frame + 90);
-  await send("Input.insertText", { text: "Offy" });
-  await waitForFrame((await pageFrame()) + 5);
-  await tap("ArrowDown");
-  await key("ShiftLeft", "keyDown", 8);
-  await key("ControlLeft", "keyDown", 10);
-  await waitForFrame((await pageFrame()) + 2);
-  await key("ControlLeft", "keyUp", 8);
-  await key("ShiftLeft", "keyUp", 0);
+  await recordName("Offy", true);
   await waitForLine(/it waits in the outbox/);
   if ((await outboxSize()) !== 1) throw new Error(`the outbox holds ${await outboxSize()}`);
   await send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
