@@ -37,9 +37,10 @@ function(torumerika_web_page)
     "SHELL:--pre-js ${web_dir}/web_page.js"
     "SHELL:--pre-js ${web_dir}/web_settings.js"
     "SHELL:--pre-js ${web_dir}/web_page_layout.js"
+    "SHELL:--pre-js ${web_dir}/web_watch.js"
     "SHELL:--preload-file ${TORUMERIKA_ASSETS}@/Item"
     "SHELL:--preload-file ${TORUMERIKA_WEB_FONT}@/fonts/torumerika-gothic.ttf")
   set_property(TARGET torumerika APPEND PROPERTY LINK_DEPENDS
     ${web_dir}/torumerika.html ${web_dir}/web_page.js ${web_dir}/web_settings.js
-    ${web_dir}/web_page_layout.js)
+    ${web_dir}/web_page_layout.js ${web_dir}/web_watch.js)
 endfunction()

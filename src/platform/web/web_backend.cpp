@@ -33,6 +33,7 @@
 #include "platform/web/web_page.h"
 #include "platform/web/web_pads.h"
 #include "platform/web/web_settings.h"
+#include "platform/web/web_watch.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -185,14 +186,19 @@ public:
 
     int present() override {
         if (!open_) return -1;
-        renderer::finishFrame(true);
-        int width = 0, height = 0;
-        page::fitCanvas(width, height);
-        renderer::showOnWindow(width, height);
+        // A watched record at ×2 or ×4 paints only some of its frames (web_watch.h).
+        const bool painted = !session_.replaying() || watch::paints(frame_);
+        renderer::finishFrame(painted);
+        if (painted) {
+            int width = 0, height = 0;
+            page::fitCanvas(width, height);
+            renderer::showOnWindow(width, height);
+        }
         // The frame's work: the time since the last present, less what was spent asleep.
         const double now = emscripten_get_now();
         page::framePresented(frame_, now - lastPresent_ - slept_);
         if (now - lastYield_ > kLongestBusyMillis) sleep(0);
+        if (session_.replaying()) watch::holdWhilePaused();
         lastPresent_ = emscripten_get_now();
         slept_ = 0;
         return 0;
@@ -238,6 +244,7 @@ public:
         emscripten_html5_remove_all_event_listeners();
         open_ = false;
         page::ended();
+        if (session_.replaying()) watch::finished();
     }
 
     int millis() override {
@@ -246,6 +253,7 @@ public:
 
     void sleep(int ms) override {
         const double before = emscripten_get_now();
+        if (session_.replaying() && (ms = watch::scaledSleep(frame_, ms)) < 0) return;
         emscripten_sleep(static_cast<unsigned>(std::max(ms, 0)));
         lastYield_ = emscripten_get_now();
         slept_ += lastYield_ - before;
