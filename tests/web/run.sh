@@ -163,6 +163,11 @@ for setup in "sound-waits --autoplay-policy=document-user-activation-required" \
   stop_chromium
 done
 
+# One game, two builds: journals recorded in the page replayed by the desktop's runner; then one
+# of them watched in the page from a real ranking server.
+"$root/tests/web/cross_build.sh" "$web" | tee -a "$out/cases.txt" || true
+"$root/tests/web/watch.sh" "$web" | tee -a "$out/cases.txt" || true
+
 passed=$(grep -c '^PASS' "$out/cases.txt" || true)
 failed=$(grep -c '^FAIL' "$out/cases.txt" || true)
 echo "web tests: $passed passed, $failed failed"

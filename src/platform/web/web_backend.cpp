@@ -161,7 +161,10 @@ public:
         emscripten_set_mouseup_callback(window, nullptr, EM_FALSE, onMouse);
         emscripten_set_blur_callback(window, nullptr, EM_FALSE, onBlur);
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
-        session_.traceInto([](const std::string& line) { page::trace(line); });
+        session_.traceInto([](const std::string& line) {
+            page::trace(line);
+            watch::traced(line);
+        });
         std::string replay, url, error;
         if (page::replayAsked(replay, url, error)) {
             // A journal is checked whole before the game starts: a bad one never starts a run.

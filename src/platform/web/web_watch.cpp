@@ -25,6 +25,12 @@ EM_JS(void, watchEnded, (), {
     if (TORUMERIKA.watching) TORUMERIKA.watching.end();
 });
 
+EM_JS(void, watchPainted, (double frame), { TORUMERIKA.watching.paintedFrame = frame; });
+
+EM_JS(void, watchTraced, (const char* line), {
+    if (TORUMERIKA.watching) TORUMERIKA.watching.traced(UTF8ToString(line));
+});
+
 constexpr unsigned kPausedPollMillis = 50;
 
 // The waits of the frames run since the last painted one.
@@ -34,9 +40,11 @@ long long gOwedMillis = 0;
 
 bool paints(long long frame) {
     const int speed = watchSpeed();
-    if (speed <= 1) return true;
+    if (speed == 0) return true;
     const int last = watchLastFrame();
-    return frame % speed == 0 || (last >= 0 && frame + speed >= last);
+    const bool painted = speed < 0 || speed == 1 || frame % speed == 0 || (last >= 0 && frame + speed >= last);
+    if (painted) watchPainted(static_cast<double>(frame));
+    return painted;
 }
 
 int scaledSleep(long long frame, int ms) {
@@ -55,6 +63,8 @@ void holdWhilePaused() {
     while (watchSpeed() < 0) emscripten_sleep(kPausedPollMillis);
     audio::silence(false);
 }
+
+void traced(const std::string& jsonLine) { watchTraced(jsonLine.c_str()); }
 
 void finished() { watchEnded(); }
 

@@ -2,7 +2,7 @@
 // by torumerika-server under /play/ and opened as /play/?watch=RECORD fetches the record's
 // journal from the server and plays it through the ?replay= path. The player's input is ignored
 // (a replay takes its input from the journal); a bar under the canvas pauses the record, runs it
-// at ×1, ×2 or ×4 and counts its frames. Speed and pause change only how many of the game's
+// at ×1, ×2 or ×4 and counts its frames; at the end the record's result screen stays. Speed and pause change only how many of the game's
 // frames run for each frame the browser shows, never the game's frames themselves
 // (web_watch.cpp). Nothing of a watched record is kept: the ranking starts empty, as the
 // server's replay of it did, and never reaches the browser's storage.
@@ -11,7 +11,8 @@ TORUMERIKA.watching = (function () {
   if (record === null) return null;
   TORUMERIKA.replayUrl = "/api/v1/records/" + encodeURIComponent(record) + "/journal";
   TORUMERIKA.keepNothing = true;
-  return { record, speed: 1, paused: false, lastFrame: -1, ended: false };
+  return { record, speed: 1, paused: false, lastFrame: -1, ended: false, resultShot: null, resultFrame: -1,
+           paintedFrame: -1 };
 })();
 
 (function () {
@@ -90,9 +91,36 @@ TORUMERIKA.watching = (function () {
       watching.lastFrame = ends.length ? Number(ends[ends.length - 1][1]) : 0;
     } catch (error) { /* not fetched: the game says why */ }
   }
+  // The record's result screen as it stood before the wipe closed over it: a journal sent with
+  // its result ends on the frame the result was written, which is under the closed wipe. The
+  // wipe closing is the music's ramp (a "frequency" line) beginning on the result screen; the
+  // canvas then still shows the frame before.
+  const kResultScene = 20;
+  watching.scene = -1;
+  watching.lastRamp = -2;
+  watching.traced = (line) => {
+    const e = JSON.parse(line);
+    if (e.event === "scene") watching.scene = e.id;
+    if (e.event !== "frequency" || e.hz < 0) return;
+    if (watching.scene === kResultScene && e.frame > watching.lastRamp + 1) {
+      watching.resultShot = Module.canvas.toDataURL("image/png");
+      watching.resultFrame = watching.paintedFrame;
+    }
+    watching.lastRamp = e.frame;
+  };
+  function holdResult() {
+    if (!watching.resultShot) return;
+    const picture = document.createElement("img");
+    picture.id = "watch-result";
+    picture.alt = "the record's result";
+    picture.src = watching.resultShot;
+    picture.style.cssText = "position: absolute; left: 0; top: 0; width: 100%; height: 100%;";
+    Module.canvas.parentNode.insertBefore(picture, Module.canvas.nextSibling);
+  }
   watching.end = () => {
     watching.ended = true;
     watching.paused = false;
+    holdResult();
     show();
     const status = document.getElementById("status");
     if (status) status.textContent = "The record has played to its end.　記録の再生が終わりました。";
