@@ -40,12 +40,14 @@ function(torumerika_web_page)
     "SHELL:--pre-js ${web_dir}/web_shared_ranking.js"
     "SHELL:--pre-js ${web_dir}/web_touch.js"
     "SHELL:--pre-js ${web_dir}/web_offline.js"
+    "SHELL:--pre-js ${web_dir}/web_watch.js"
     "SHELL:--preload-file ${TORUMERIKA_ASSETS}@/Item"
     "SHELL:--preload-file ${TORUMERIKA_WEB_FONT}@/fonts/torumerika-gothic.ttf")
   set_property(TARGET torumerika APPEND PROPERTY LINK_DEPENDS
     ${web_dir}/torumerika.html ${web_dir}/web_page.js ${web_dir}/web_settings.js
     ${web_dir}/web_page_layout.js ${web_dir}/web_shared_ranking.js ${web_dir}/web_touch.js
-    ${web_dir}/web_offline.js ${web_dir}/web_offline_worker.js ${web_dir}/torumerika.webmanifest)
+    ${web_dir}/web_offline.js ${web_dir}/web_offline_worker.js ${web_dir}/torumerika.webmanifest
+    ${web_dir}/web_watch.js)
   # Beside the page: its manifest and its service worker, named by this release's files.
   add_custom_command(TARGET torumerika POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DWEB_DIR=$<TARGET_FILE_DIR:torumerika> -DSOURCE_DIR=${web_dir}

@@ -1,9 +1,8 @@
 #include "audio/music_player.h"
 
 #include "app/scene_id.h"
+#include "audio/portable_cos.h"
 #include "platform/platform.h"
-
-#include <cmath>
 
 namespace {
 const char* const kFiles[kTrackCount] = {
@@ -36,7 +35,7 @@ void MusicPlayer::loadBank() {
 
 void MusicPlayer::control(std::int32_t sceneId, std::uint8_t transitionOpen) {
     if (transitionOpen == 0) {
-        double hz = std::cos(rampStep * 1.570796326794895 / 50) * 44100;
+        double hz = portableCos(rampStep * 1.570796326794895 / 50) * 44100;
         setFrequency(currentTrack, tracks[currentTrack], static_cast<int>(hz));
         rampStep += 1;
     }

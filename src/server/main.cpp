@@ -1,6 +1,7 @@
 // torumerika-server: the shared ranking, where every score is proven by replaying its journal.
 #include "server/board_api.h"
 #include "server/board_store.h"
+#include "server/play_folder.h"
 #include "server/server_options.h"
 #include "server/verifier.h"
 
@@ -113,6 +114,10 @@ int main(int argc, char** argv) {
     if (verify.gameData.empty())
         return fail(options.gameData.empty() ? "cannot find the game's data; name it with --game-data DIR"
                                              : "the game's data is not in " + options.gameData);
+    if (!options.playFolder.empty()) {
+        const std::string wrong = server::checkPlayFolder(options.playFolder);
+        if (!wrong.empty()) return fail(wrong);
+    }
     if (store->dialect() == server::Dialect::Sqlite) store->releaseHeldJobs();
     const char* tmp = std::getenv("TMPDIR");
     std::string scratchTemplate = std::string(tmp && *tmp ? tmp : "/tmp") + "/torumerika-server-XXXXXX";
@@ -146,6 +151,7 @@ int main(int argc, char** argv) {
         // Headers and body leave in separate writes: without this each answer waits out a delayed ACK.
         http.set_tcp_nodelay(true);
         board.mount(http);
+        server::mountPlayFolder(http, options.playFolder);
         int port = options.port;
         bool bound = port == 0 ? (port = http.bind_to_any_port(options.bind)) > 0
                                : http.bind_to_port(options.bind, port);

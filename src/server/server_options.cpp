@@ -10,7 +10,7 @@ const char* const kServerUsage =
     "                         [--workers N] [--runner PATH] [--game-data DIR] [--frame-limit N]\n"
     "                         [--queue-limit N] [--rate PER_SECOND] [--burst N] [--replay-cpu-seconds S]\n"
     "                         [--replay-memory-mb M] [--lease-seconds S] [--read-timeout S]\n"
-    "                         [--http-threads N] [--check] [--help] [--version]\n";
+    "                         [--http-threads N] [--play DIR] [--check] [--help] [--version]\n";
 
 namespace {
 
@@ -58,6 +58,8 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             if (!value(o.runner)) return false;
         } else if (arg == "--game-data") {
             if (!value(o.gameData)) return false;
+        } else if (arg == "--play") {
+            if (!value(o.playFolder)) return false;
         } else if (arg == "--frame-limit") {
             if (!number(1, 100000000, o.frameLimit)) return false;
         } else if (arg == "--queue-limit") {

@@ -14,6 +14,7 @@ struct ServerOptions {
     int workers = 0;          // 0: one per core
     std::string runner;       // --runner; empty: found beside the server
     std::string gameData;     // --game-data; empty: found beside the server
+    std::string playFolder;   // --play: the built web page, served under /play/; empty: none
     long long frameLimit = 432000;  // two hours of play at 60 frames a second
     long long queueLimit = 1000;
     double rate = 5, burst = 20;

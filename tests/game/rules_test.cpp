@@ -79,6 +79,12 @@ TEST(Levels, ThresholdsAndLifetimesOfTheFirstLevels) {
     const int thresholds[] = {4, 5, 6, 8, 10, 12, 14, 16, 18, 20, 23, 25};
     for (int level = 1; level <= 12; ++level)
         EXPECT_EQ(levelThreshold(static_cast<std::int8_t>(level)), thresholds[level - 1]) << level;
+    // Where level^1.25 is a whole number (16^1.25 = 32, 81^1.25 = 243) a power one ulp short
+    // would give the threshold below; and the top level.
+    const std::pair<int, int> exact[] = {{15, 32}, {16, 35}, {17, 37}, {80, 242},
+                                         {81, 246}, {82, 249}, {127, 429}};
+    for (auto [level, threshold] : exact)
+        EXPECT_EQ(levelThreshold(static_cast<std::int8_t>(level)), threshold) << level;
     const std::pair<int, int> lifetimes[] = {{1, 190}, {2, 107}, {3, 80}, {4, 66},  {5, 58},
                                              {6, 52},  {7, 48},  {8, 45}, {9, 43},  {10, 41},
                                              {20, 33}, {50, 28}, {83, 26}, {127, 26}};

@@ -189,6 +189,13 @@ node --experimental-websocket "$root/tests/web/page_offline.mjs" "$devtools" "$w
 set -e
 stop_chromium
 
+# One game, two builds: journals recorded in the page replayed by the desktop's runner; then one
+# of them watched in the page from a real ranking server.
+"$root/tests/web/cross_build.sh" "$web" | tee -a "$out/cases.txt" || true
+"$root/tests/web/watch.sh" "$web" | tee -a "$out/cases.txt" || true
+# The shared ranking in the page the server serves.
+"$root/tests/web/shared.sh" "$web" | tee -a "$out/cases.txt" || true
+
 passed=$(grep -c '^PASS' "$out/cases.txt" || true)
 failed=$(grep -c '^FAIL' "$out/cases.txt" || true)
 echo "web tests: $passed passed, $failed failed"

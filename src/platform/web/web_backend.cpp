@@ -35,6 +35,7 @@
 #include "platform/web/web_pads.h"
 #include "platform/web/web_settings.h"
 #include "platform/web/web_shared_ranking.h"
+#include "platform/web/web_watch.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -175,7 +176,10 @@ public:
         emscripten_set_mouseup_callback(window, nullptr, EM_FALSE, onMouse);
         emscripten_set_blur_callback(window, nullptr, EM_FALSE, onBlur);
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
-        session_.traceInto([](const std::string& line) { page::trace(line); });
+        session_.traceInto([](const std::string& line) {
+            page::trace(line);
+            watch::traced(line);
+        });
         std::string replay, url, error;
         if (page::replayAsked(replay, url, error)) {
             // A journal is checked whole before the game starts: a bad one never starts a run.
@@ -204,14 +208,19 @@ public:
 
     int present() override {
         if (!open_) return -1;
-        renderer::finishFrame(true);
-        int width = 0, height = 0;
-        page::fitCanvas(width, height);
-        renderer::showOnWindow(width, height);
+        // A watched record at ×2 or ×4 paints only some of its frames (web_watch.h).
+        const bool painted = !session_.replaying() || watch::paints(frame_);
+        renderer::finishFrame(painted);
+        if (painted) {
+            int width = 0, height = 0;
+            page::fitCanvas(width, height);
+            renderer::showOnWindow(width, height);
+        }
         // The frame's work: the time since the last present, less what was spent asleep.
         const double now = emscripten_get_now();
         page::framePresented(frame_, now - lastPresent_ - slept_);
         if (now - lastYield_ > kLongestBusyMillis) sleep(0);
+        if (session_.replaying()) watch::holdWhilePaused();
         lastPresent_ = emscripten_get_now();
         slept_ = 0;
         return 0;
@@ -264,6 +273,7 @@ public:
         emscripten_html5_remove_all_event_listeners();
         open_ = false;
         page::ended();
+        if (session_.replaying()) watch::finished();
     }
 
     int millis() override {
@@ -272,6 +282,7 @@ public:
 
     void sleep(int ms) override {
         const double before = emscripten_get_now();
+        if (session_.replaying() && (ms = watch::scaledSleep(frame_, ms)) < 0) return;
         emscripten_sleep(static_cast<unsigned>(std::max(ms, 0)));
         lastYield_ = emscripten_get_now();
         slept_ += lastYield_ - before;

@@ -92,7 +92,8 @@ Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   const saved = TORUMERIKA.savedFolder;
   FS.mkdir(saved);
-  FS.mount(IDBFS, {}, saved);
+  // A watched record keeps nothing (web_watch.js): its saved folder lives in memory only.
+  if (!TORUMERIKA.keepNothing) FS.mount(IDBFS, {}, saved);
   FS.mkdir("/game");
   FS.chdir("/game");
   FS.mkdir("/Item");

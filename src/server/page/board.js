@@ -2,6 +2,9 @@
 "use strict";
 
 const state = { board: "alltime", name: "" };
+// Whether this server serves the game's page (torumerika-server --play): then each record can be
+// watched in it.
+const playServed = fetch("/play/", { method: "HEAD" }).then((r) => r.ok, () => false);
 
 function cell(row, text, className) {
   const td = document.createElement("td");
@@ -11,7 +14,7 @@ function cell(row, text, className) {
   return td;
 }
 
-function showEntries(entries) {
+function showEntries(entries, watchable) {
   const rows = document.getElementById("rows");
   rows.replaceChildren();
   for (const e of entries) {
@@ -25,7 +28,15 @@ function showEntries(entries) {
     link.href = "/api/v1/records/" + encodeURIComponent(e.record) + "/journal";
     link.textContent = "journal";
     link.setAttribute("download", e.record + ".replay");
-    cell(tr, "").appendChild(link);
+    const links = cell(tr, "");
+    links.appendChild(link);
+    if (watchable) {
+      const watch = document.createElement("a");
+      watch.href = "/play/?watch=" + encodeURIComponent(e.record);
+      watch.textContent = "watch";
+      watch.className = "watch";
+      links.append(" ", watch);
+    }
     rows.appendChild(tr);
   }
 }
@@ -39,7 +50,7 @@ async function load() {
     const response = await fetch("/api/v1/boards/" + state.board + query);
     const body = await response.json();
     if (!response.ok) throw new Error(body.error || response.statusText);
-    showEntries(body.entries);
+    showEntries(body.entries, await playServed);
     const which = state.board === "alltime" ? "All time" : "This week (UTC)";
     caption.textContent = state.name
       ? which + ": the records of " + state.name + " (" + body.entries.length + ")"

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# A record watched in the page the ranking server serves: a journal recorded in the page is
+# submitted to a real torumerika-server (SQLite, started here), verified by the desktop's runner,
+# and opened from the board at /play/?watch=RECORD in headless Chromium (tests/web/watch.mjs).
+# The watched pictures are compared with the runner's of the same journal and frames.
+#   tests/web/watch.sh [BUILD_WEB_DIR] [JOURNAL]   (JOURNAL and JOURNAL's .jsonl trace: by default
+#   the TrialMode game tests/web/cross_build.sh recorded; it is cut where its result was written)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+web=$(cd "${1:-$root/build-web}" && pwd)
+journal=${2:-$web/test-output/cross-build/trial-climb.replay}
+sim="$root/build/tools/sim/torumerika-sim"
+server="$root/build/src/server/torumerika-server"
+out="$web/test-output/watch"
+work=$(mktemp -d)
+server_pid=""
+chromium_pid=""
+cleanup() {
+  local status=$?
+  set +e
+  [ -n "$chromium_pid" ] && kill "$chromium_pid" 2>/dev/null && wait "$chromium_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+rm -rf "$out"
+mkdir -p "$out"
+if [ ! -s "$journal" ] || [ ! -s "${journal%.replay}.jsonl" ]; then
+  echo "FAIL watch: no journal $journal with its trace (tests/web/cross_build.sh records it)"
+  exit 1
+fi
+# A game's journal as a client submits it: up to the frame its result was written, the result
+# screen still up, then `end`.
+written=$(sed -n 's/^{"frame":\([0-9]*\),"event":"ranking-write".*/\1/p' "${journal%.replay}.jsonl" | head -n 1)
+if [ -z "$written" ]; then
+  echo "FAIL watch: the journal $journal writes no result"
+  exit 1
+fi
+end=$((written + 1))
+awk -v end="$end" 'NR == 1 || ($1 ~ /^[0-9]+$/ && $1 < end && $2 != "end")' "$journal" >"$out/watched.replay"
+echo "$end end" >>"$out/watched.replay"
+awk -v end="$end" -F'[:,]' '$2 < end' "${journal%.replay}.jsonl" >"$out/watched.jsonl"
+journal="$out/watched.replay"
+
+# The record the journal claims: what the runner writes replaying it from an empty ranking.
+mkdir -p "$work/claim/game" "$work/claim/Item"
+cp -r "$web/page-data/Item/." "$work/claim/Item/"
+: >"$work/claim/Item/RankData.csv"
+"$sim" --workdir "$work/claim/game" --input "$journal" >/dev/null 2>&1 || true
+
+"$server" --data "$work/board" --play "$web" --port 0 --workers 1 --rate 0 >"$work/server.log" 2>&1 &
+server_pid=$!
+port=""
+for _ in $(seq 200); do
+  port=$(sed -n 's|.*serving http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/server.log")
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+if [ -z "$port" ]; then
+  echo "FAIL watch: the server did not start: $(head -c 400 "$work/server.log")"
+  exit 1
+fi
+base="http://127.0.0.1:$port"
+
+# Submitted as a client would, and waited for until the server's replay has accepted it.
+record=$(python3 - "$base" "$journal" "$work/claim/Item/RankData.csv" <<'PY'
+import json, sys, time, urllib.request
+base, journal, ranking = sys.argv[1:4]
+line = open(ranking, "rb").read().decode("cp932").splitlines()[0]
+name, level, points, progress = line.split(",")[:4]
+body = {"journal": open(journal, encoding="utf-8").read(),
+        "claim": {"name": name, "level": int(level), "points": int(points), "levelProgress": int(progress)}}
+request = urllib.request.Request(base + "/api/v1/submissions", json.dumps(body).encode(),
+                                 {"Content-Type": "application/json"})
+submission = json.load(urllib.request.urlopen(request))["id"]
+for _ in range(600):
+    state = json.load(urllib.request.urlopen(f"{base}/api/v1/submissions/{submission}"))
+    if state["status"] in ("accepted", "rejected"):
+        break
+    time.sleep(0.2)
+if state["status"] != "accepted":
+    print("", state.get("status"), state.get("reason"), file=sys.stderr)
+    sys.exit(1)
+print(state["record"])
+PY
+) || { echo "FAIL watch-record-accepted: the server did not accept the page's journal"; exit 1; }
+echo "PASS watch-record-accepted (the page's journal of $end frames verified by the native runner)"
+
+chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
+  --disable-background-networking --disable-component-update --disable-sync --disable-quic \
+  --no-first-run --window-size=800,700 --hide-scrollbars --autoplay-policy=no-user-gesture-required \
+  --user-data-dir="$work/profile" --remote-debugging-port=0 about:blank >"$work/chromium.log" 2>&1 &
+chromium_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/profile/DevToolsActivePort" ] && break
+  sleep 0.1
+done
+set +e
+node --experimental-websocket "$root/tests/web/watch.mjs" "$(head -n 1 "$work/profile/DevToolsActivePort")" \
+  "$base" "$record" "${journal%.replay}.jsonl" "$end" "$out" 2>&1 |
+  grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings'
+set -e
+
+# The runner's pictures of the same frames: the paused one and the record's result screen.
+paused=$(node -e 'console.log(JSON.parse(require("fs").readFileSync(process.argv[1])).pausedFrame ?? "")' \
+  "$out/watch-figures.json" 2>/dev/null || true)
+# The page keeps the result screen of the frame before the wipe began to close (resultFrame).
+result=$(node -e 'console.log(JSON.parse(require("fs").readFileSync(process.argv[1])).resultFrame ?? "")' \
+  "$out/watch-figures.json" 2>/dev/null || true)
+shots=()
+[ -n "$result" ] && shots+=(--screenshot "$result=$out/desk-watch-result.png")
+[ -n "$paused" ] && shots+=(--screenshot "$paused=$out/desk-watch-paused.png")
+mkdir -p "$work/desk/game" "$work/desk/Item"
+cp -r "$web/page-data/Item/." "$work/desk/Item/"
+: >"$work/desk/Item/RankData.csv"
+"$sim" --workdir "$work/desk/game" --input "$journal" "${shots[@]}" >/dev/null 2>&1 || true
+
+# Same picture within a tolerance: both reduced to 160 x 120 and compared by RMS difference.
+compare_shot() {
+  local case=$1 page=$2 desk=$3 limit=$4
+  if [ ! -f "$page" ] || [ ! -f "$desk" ]; then
+    echo "FAIL $case: missing $(basename "$page") or $(basename "$desk")"
+    return
+  fi
+  convert "$page" -alpha off -resize '160x120!' "$work/page-small.png"
+  convert "$desk" -alpha off -resize '160x120!' "$work/desk-small.png"
+  local rmse
+  rmse=$(compare -metric RMSE "$work/page-small.png" "$work/desk-small.png" null: 2>&1 |
+         sed -n 's/.*(\(.*\)).*/\1/p' || true)
+  [ -n "$rmse" ] || rmse=1
+  if awk -v r="$rmse" -v l="$limit" 'BEGIN { exit !(r <= l) }'; then
+    echo "PASS $case (RMSE $rmse <= $limit)"
+  else
+    echo "FAIL $case: RMSE $rmse > $limit"
+  fi
+}
+compare_shot watched-mid-game-as-the-runner-draws-it "$out/watch-paused.png" "$out/desk-watch-paused.png" 0.08
+compare_shot watched-result-as-the-runner-draws-it "$out/watch-result.png" "$out/desk-watch-result.png" 0.08
