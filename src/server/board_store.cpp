@@ -204,7 +204,8 @@ std::string BoardStore::takeGame(SqlConnection& c, const NewSubmission& n) {
     c.run("UPDATE games SET used_by = $1 WHERE id = $2", {n.id, n.game});
     if (n.at - number(rows[0][1]) > kGameLifetimeMs) return "game: its seed was issued more than 24 hours ago";
     const long long seed = number(rows[0][0]);
-    if (n.journalReseeds.size() != 1 || static_cast<long long>(n.journalReseeds.front()) != seed)
+    // The last seed line is the game's own; earlier ones began the session's earlier games.
+    if (n.journalReseeds.empty() || static_cast<long long>(n.journalReseeds.back()) != seed)
         return "game: the journal's seed line does not carry the seed issued for the game";
     return "";
 }

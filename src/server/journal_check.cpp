@@ -118,6 +118,25 @@ JournalCheck checkJournal(const std::string& text, const std::string& release, l
     return check;
 }
 
+std::string journalBefore(const std::string& text, long long frame) {
+    std::istringstream in(text);
+    std::string line, out;
+    bool first = true;
+    while (std::getline(in, line)) {
+        if (first) {
+            first = false;
+            out += line + "\n";
+            continue;
+        }
+        std::string typed;
+        const std::vector<std::string> words = wordsOf(line, typed);
+        long long at = 0;
+        if (words.size() < 2 || !parseFrame(words[0], at) || at >= frame || words[1] == "end") continue;
+        out += line + "\n";
+    }
+    return out + std::to_string(frame) + " end\n";
+}
+
 std::string gameDigest(const std::string& text, long long untilFrame) {
     std::istringstream in(text);
     std::string line, canonical;

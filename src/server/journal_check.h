@@ -24,6 +24,10 @@ struct JournalCheck {
 // commands the game never records (a script's test-only `writes`, pads, sticks).
 JournalCheck checkJournal(const std::string& text, const std::string& release, long long frameLimit);
 
+// The journal cut before `frame`: its lines of earlier frames, then `frame end` (a replay of it
+// stops where that frame would begin).
+std::string journalBefore(const std::string& text, long long frame);
+
 // A digest of the game a journal plays up to `untilFrame` (where the result screen comes up):
 // its input without comments, spacing, or anything after that frame, so that the same game with
 // another name typed into it has the same digest. Hex SHA-256.

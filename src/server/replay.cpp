@@ -37,16 +37,17 @@ std::string firstLine(const std::string& text) {
     return line.substr(0, 300);
 }
 
-// The frame of the first `"event":"scene"` line naming the result screen (id 20).
-long long resultFrame(const fs::path& trace) {
+// The frames of the `"event":"scene"` lines naming the result screen (id 20).
+std::vector<long long> resultFrames(const fs::path& trace) {
+    std::vector<long long> out;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
         if (line.find("\"event\":\"scene\"") == std::string::npos || line.find("\"id\":20}") == std::string::npos)
             continue;
         std::size_t at = line.find("\"frame\":");
-        if (at != std::string::npos) return std::atoll(line.c_str() + at + 8);
+        if (at != std::string::npos) out.push_back(std::atoll(line.c_str() + at + 8));
     }
-    return -1;
+    return out;
 }
 
 // The game's `"event":"reseed"` lines: a new game reseeded with a seed the journal carried.
@@ -63,6 +64,12 @@ std::vector<ReplayOutcome::Reseed> reseedsOf(const fs::path& trace) {
     return out;
 }
 
+ReplayOutcome failedReplay(std::string problem) {
+    ReplayOutcome outcome;
+    outcome.problem = std::move(problem);
+    return outcome;
+}
+
 }  // namespace
 
 ReplayOutcome replayJournal(const std::string& runner, const std::string& gameData, const std::string& scratch,
@@ -75,18 +82,18 @@ ReplayOutcome replayJournal(const std::string& runner, const std::string& gameDa
     // linked in file by file so that every replay starts from an empty ranking of its own.
     fs::create_directories(root / "run", error);
     fs::create_directories(root / "Item", error);
-    if (error) return {"the server cannot make its work folder " + scratch + ": " + error.message(), {}, -1, {}};
+    if (error) return failedReplay("the server cannot make its work folder " + scratch + ": " + error.message());
     for (const auto& entry : fs::directory_iterator(gameData, error)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("RankData.csv", 0) == 0) continue;
         fs::create_symlink(fs::absolute(entry.path()), root / "Item" / name, error);
-        if (error) return {"the server cannot link the game's data: " + error.message(), {}, -1, {}};
+        if (error) return failedReplay("the server cannot link the game's data: " + error.message());
     }
-    if (error) return {"the server cannot read the game's data in " + gameData + ": " + error.message(), {}, -1, {}};
+    if (error) return failedReplay("the server cannot read the game's data in " + gameData + ": " + error.message());
     {
         std::ofstream out(root / "journal.replay", std::ios::binary);
         out << journal;
-        if (!out.flush()) return {"the server cannot write the journal for its replay", {}, -1, {}};
+        if (!out.flush()) return failedReplay("the server cannot write the journal for its replay");
     }
     const std::string journalPath = (root / "journal.replay").string();
     const std::string tracePath = (root / "trace.jsonl").string();
@@ -101,7 +108,7 @@ ReplayOutcome replayJournal(const std::string& runner, const std::string& gameDa
 
     const pid_t parent = getpid();
     pid_t child = fork();
-    if (child < 0) return {"the server cannot start a replay", {}, -1, {}};
+    if (child < 0) return failedReplay("the server cannot start a replay");
     if (child == 0) {
         // Only async-signal-safe calls from here to exec: the server has other threads.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -155,7 +162,8 @@ ReplayOutcome replayJournal(const std::string& runner, const std::string& gameDa
     }
     if (outcome.problem.empty()) {
         outcome.records = readRankData(readFile(root / "Item" / "RankData.csv", 1 << 20));
-        outcome.resultFrame = resultFrame(tracePath);
+        outcome.resultFrames = resultFrames(tracePath);
+        if (!outcome.resultFrames.empty()) outcome.resultFrame = outcome.resultFrames.front();
         outcome.reseeds = reseedsOf(tracePath);
     }
     fs::remove_all(root, error);

@@ -28,6 +28,7 @@ struct ReplayOutcome {
         std::uint32_t seed;
     };
     std::vector<Reseed> reseeds;          // where the game reseeded its random source, in order
+    std::vector<long long> resultFrames;  // every frame a result screen came up, in order
 };
 
 // `endFrame` is the journal's `end`; `scratch` a folder for the run's files.

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace server {
@@ -31,19 +32,46 @@ Verdict judge(const Job& job, const VerifierSettings& settings, BoardStore& stor
     ReplayOutcome replay =
         replayJournal(settings.runner, settings.gameData, scratch, job.journal, check.endFrame, settings.limits);
     if (!replay.problem.empty()) return reject(replay.problem);
+    long long resultFrame = replay.resultFrame;
+    if (job.seeded) {
+        // The game that counts was built on the issued seed; games the session played before it
+        // (each sent with a seed of its own) are not this submission's.
+        const ReplayOutcome::Reseed* issued = nullptr;
+        for (const ReplayOutcome::Reseed& r : replay.reseeds)
+            if (r.seed == job.issuedSeed) issued = &r;
+        if (!issued) return reject("game: the replayed game was not played on the seed issued for it");
+        resultFrame = -1;
+        for (long long frame : replay.resultFrames)
+            if (frame > issued->frame) {
+                resultFrame = frame;
+                break;
+            }
+        // The result must come from that game: the last reseed before it is the issued one.
+        const ReplayOutcome::Reseed* last = nullptr;
+        for (const ReplayOutcome::Reseed& r : replay.reseeds)
+            if (resultFrame < 0 || r.frame <= resultFrame) last = &r;
+        if (!last || last->seed != job.issuedSeed)
+            return reject("game: the replayed game was not played on the seed issued for it");
+        if (issued->frame > replay.resultFrame && replay.resultFrame >= 0) {
+            // What the session recorded until the issued game began is taken off: that frame's
+            // too (Retry builds the game in the frame the one before it is recorded).
+            const long long cut = issued->frame + 1;
+            ReplayOutcome before = replayJournal(settings.runner, settings.gameData, scratch,
+                                                 journalBefore(job.journal, cut), cut, settings.limits);
+            if (!before.problem.empty()) return reject(before.problem);
+            for (const RankDataRecord& earlier : before.records) {
+                const auto same = std::find_if(replay.records.begin(), replay.records.end(), [&](const RankDataRecord& r) {
+                    return r.name == earlier.name && r.level == earlier.level && r.points == earlier.points &&
+                           r.levelProgress == earlier.levelProgress;
+                });
+                if (same != replay.records.end()) replay.records.erase(same);
+            }
+        }
+    }
     if (replay.records.empty()) return reject("the replay wrote no record: the journal holds no finished TrialMode game");
     if (replay.records.size() > 1)
         return reject("the replay wrote " + std::to_string(replay.records.size()) +
                       " records: a journal may bring one game's record");
-    if (job.seeded) {
-        // The journal's seed line counts only where the game took it: the game that came to
-        // the result must have been built on the issued seed.
-        const ReplayOutcome::Reseed* last = nullptr;
-        for (const ReplayOutcome::Reseed& r : replay.reseeds)
-            if (replay.resultFrame < 0 || r.frame <= replay.resultFrame) last = &r;
-        if (!last || last->seed != job.issuedSeed)
-            return reject("game: the replayed game was not played on the seed issued for it");
-    }
     const RankDataRecord& record = replay.records.front();
     std::string name;
     if (!cp932ToUtf8(record.name, name)) return reject("name: the replay's name is not valid CP932");
@@ -52,7 +80,7 @@ Verdict judge(const Job& job, const VerifierSettings& settings, BoardStore& stor
     if (record.points != job.claim.points) return reject(differs("points", job.claim.points, record.points));
     if (record.levelProgress != job.claim.levelProgress)
         return reject(differs("levelProgress", job.claim.levelProgress, record.levelProgress));
-    verdict.gameDigest = gameDigest(job.journal, replay.resultFrame >= 0 ? replay.resultFrame : check.endFrame + 1);
+    verdict.gameDigest = gameDigest(job.journal, resultFrame >= 0 ? resultFrame : check.endFrame + 1);
     if (store.hasGame(verdict.gameDigest)) return reject("a copy: this game is on the board already");
     verdict.accepted = true;
     verdict.record = GameResult{name, record.level, record.points, record.levelProgress};

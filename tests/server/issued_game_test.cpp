@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace servertest {
 std::vector<std::string> serverArgs(const std::string& backend);
 }  // namespace servertest
@@ -145,6 +147,71 @@ TEST_P(IssuedGames, ARetryUnderItsKeyIsStoredOnce) {
     EXPECT_TRUE(other.body.contains("error")) << other.body.dump();
     EXPECT_EQ(client.post("/api/v1/submissions", body, {{"Idempotency-Key", "a b"}}).status, 400);
     EXPECT_EQ(client.get("/api/v1/boards/alltime").body["total"], 1);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// One session, two games, each on a seed of its own: "Retry" after the first result begins the
+// second in the frame the first is recorded. Each game's journal is the session's up to its own
+// result; the second counts alone, whatever the first one wrote.
+TEST_P(IssuedGames, TheSessionsSecondGameCountsAloneOnItsOwnSeed) {
+    using simtest::tap;
+    ServerProcess server(serverArgs(GetParam()));
+    ApiClient client(server.port());
+    // Idle games: where their screens come does not hang on the seed, so one run finds them.
+    const long long confirm1 = 1571 + 60;
+    std::string script = "0 seed 5\n" + tap(simtest::timeline::kTitleOpen, "Z") + "1576 text One\n" +
+                         std::to_string(confirm1) + " key RSHIFT down\n" + std::to_string(confirm1) +
+                         " key LCONTROL down\n" + std::to_string(confirm1 + 20) + " key RSHIFT up\n" +
+                         std::to_string(confirm1 + 20) + " key LCONTROL up\n";
+    simtest::Run probe = playScript(script, 6000);
+    std::vector<long long> games, results, writes;
+    for (const std::string& line : probe.events("scene")) {
+        if (line.find("\"id\":10}") != std::string::npos) games.push_back(simtest::Run::frameField(line));
+        if (line.find("\"id\":20}") != std::string::npos) results.push_back(simtest::Run::frameField(line));
+    }
+    for (const std::string& line : probe.events("ranking-write")) writes.push_back(simtest::Run::frameField(line));
+    ASSERT_EQ(games.size(), 2u);
+    ASSERT_GE(results.size(), 2u);
+    ASSERT_EQ(writes.size(), 1u);
+    ASSERT_EQ(games[1], writes[0]) << "Retry builds the next game in the frame the result is recorded";
+    const long long confirm2 = results[1] + 60;
+    script += std::to_string(results[1] + 5) + " text Two\n" + tap(confirm2 - 10, "DOWN") + std::to_string(confirm2) +
+              " key RSHIFT down\n" + std::to_string(confirm2) + " key LCONTROL down\n";
+    const simtest::Run both = playScript(script, confirm2 + 200);
+    const std::vector<std::string> written = both.events("ranking-write");
+    ASSERT_EQ(written.size(), 2u);
+    const long long write2 = simtest::Run::frameField(written[1]);
+
+    const auto [game1, seed1] = issue(client);
+    const auto [game2, seed2] = issue(client);
+    const std::string reseeds = std::to_string(games[0]) + " seed " + std::to_string(seed1) + "\n" +
+                                std::to_string(games[1]) + " seed " + std::to_string(seed2) + "\n";
+    auto journalTo = [&](long long end) {
+        std::string lines;
+        std::istringstream in(sortedScript(script + reseeds));
+        for (std::string line; std::getline(in, line);)
+            if (frameOfLine(line) < end) lines += line + "\n";
+        return "torumerika-journal 2 " + platform::gameRelease() + "\n" + lines + std::to_string(end) + " end\n";
+    };
+    Answer first = client.post("/api/v1/submissions", submission(journalTo(writes[0] + 1), "One", game1).dump());
+    ASSERT_EQ(first.status, 202) << first.body.dump();
+    EXPECT_EQ(client.verdict(first.body["id"])["status"], "accepted");
+    // The first game's record claimed for the second: not what the second game wrote.
+    const std::string second = journalTo(write2 + 1);
+    Answer wrong = client.post("/api/v1/submissions", submission(second, "One", game2).dump());
+    ASSERT_EQ(wrong.status, 202) << wrong.body.dump();
+    json verdict = client.verdict(wrong.body["id"]);
+    EXPECT_EQ(verdict["status"], "rejected");
+    EXPECT_NE(verdict.value("reason", "").find("name"), std::string::npos) << verdict.dump();
+    // Its own record, under its own (fresh) game: accepted, and the board holds both games once.
+    const auto [game3, seed3] = issue(client);
+    const std::string own = replaced(second, " seed " + std::to_string(seed2) + "\n", " seed " + std::to_string(seed3) + "\n");
+    Answer right = client.post("/api/v1/submissions", submission(own, "Two", game3).dump());
+    ASSERT_EQ(right.status, 202) << right.body.dump();
+    verdict = client.verdict(right.body["id"]);
+    EXPECT_EQ(verdict["status"], "accepted") << verdict.dump();
+    const json board = client.get("/api/v1/boards/alltime").body;
+    EXPECT_EQ(board["total"], 2) << board.dump();
     EXPECT_EQ(server.stop(), 0);
 }
 
