@@ -10,18 +10,7 @@ web=$(cd "${1:-$root/build-web}" && pwd)
 shift || true
 sim="${TORUMERIKA_SIM:-$root/build/tools/sim/torumerika-sim}"
 out="$web/test-output/cross-build"
-work=$(mktemp -d)
-server_pid=""
-chromium_pid=""
-cleanup() {
-  local status=$?
-  set +e
-  [ -n "$chromium_pid" ] && kill "$chromium_pid" 2>/dev/null && wait "$chromium_pid" 2>/dev/null
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  rm -rf "$work"
-  exit "$status"
-}
-trap cleanup EXIT
+source "$root/tests/web/page_processes.sh"
 rm -rf "$out"
 mkdir -p "$out"
 
@@ -29,21 +18,13 @@ if [ -z "${CROSS_BUILD_REPLAY_ONLY:-}" ]; then
   port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   python3 -m http.server --bind 127.0.0.1 --directory "$web" "$port" >"$work/server.log" 2>&1 &
   server_pid=$!
-  chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
-    --disable-background-networking --disable-component-update --disable-sync --disable-quic \
-    --no-first-run --window-size=800,700 --hide-scrollbars --autoplay-policy=no-user-gesture-required \
-    --user-data-dir="$work/profile" --remote-debugging-port=0 about:blank >"$work/chromium.log" 2>&1 &
-  chromium_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/profile/DevToolsActivePort" ] && break
-    sleep 0.1
-  done
+  start_headless_chromium
   for _ in $(seq 50); do
     python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/torumerika.html')" 2>/dev/null && break
     sleep 0.1
   done
   set +e
-  node --experimental-websocket "$root/tests/web/cross_build.mjs" "$(head -n 1 "$work/profile/DevToolsActivePort")" \
+  node --experimental-websocket "$root/tests/web/cross_build.mjs" "$devtools" \
     "http://127.0.0.1:$port/torumerika.html" "$out" "$@" 2>&1 |
     grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee "$out/recorded.txt" | grep '^FAIL'
   set -e

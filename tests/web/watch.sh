@@ -12,18 +12,8 @@ journal=${2:-$web/test-output/cross-build/trial-climb.replay}
 sim="$root/build/tools/sim/torumerika-sim"
 server="$root/build/src/server/torumerika-server"
 out="$web/test-output/watch"
-work=$(mktemp -d)
-server_pid=""
-chromium_pid=""
-cleanup() {
-  local status=$?
-  set +e
-  [ -n "$chromium_pid" ] && kill "$chromium_pid" 2>/dev/null && wait "$chromium_pid" 2>/dev/null
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  rm -rf "$work"
-  exit "$status"
-}
-trap cleanup EXIT
+source "$root/tests/web/page_processes.sh"
+case_name=watch
 rm -rf "$out"
 mkdir -p "$out"
 if [ ! -s "$journal" ] || [ ! -s "${journal%.replay}.jsonl" ]; then
@@ -49,18 +39,7 @@ cp -r "$web/page-data/Item/." "$work/claim/Item/"
 : >"$work/claim/Item/RankData.csv"
 "$sim" --workdir "$work/claim/game" --input "$journal" >/dev/null 2>&1 || true
 
-"$server" --data "$work/board" --play "$web" --port 0 --workers 1 --rate 0 >"$work/server.log" 2>&1 &
-server_pid=$!
-port=""
-for _ in $(seq 200); do
-  port=$(sed -n 's|.*serving http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/server.log")
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-if [ -z "$port" ]; then
-  echo "FAIL watch: the server did not start: $(head -c 400 "$work/server.log")"
-  exit 1
-fi
+start_ranking_server "$server" "$web" || exit 1
 base="http://127.0.0.1:$port"
 
 # Submitted as a client would, and waited for until the server's replay has accepted it.
@@ -87,17 +66,9 @@ PY
 ) || { echo "FAIL watch-record-accepted: the server did not accept the page's journal"; exit 1; }
 echo "PASS watch-record-accepted (the page's journal of $end frames verified by the native runner)"
 
-chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
-  --disable-background-networking --disable-component-update --disable-sync --disable-quic \
-  --no-first-run --window-size=800,700 --hide-scrollbars --autoplay-policy=no-user-gesture-required \
-  --user-data-dir="$work/profile" --remote-debugging-port=0 about:blank >"$work/chromium.log" 2>&1 &
-chromium_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/profile/DevToolsActivePort" ] && break
-  sleep 0.1
-done
+start_headless_chromium
 set +e
-node --experimental-websocket "$root/tests/web/watch.mjs" "$(head -n 1 "$work/profile/DevToolsActivePort")" \
+node --experimental-websocket "$root/tests/web/watch.mjs" "$devtools" \
   "$base" "$record" "${journal%.replay}.jsonl" "$end" "$out" 2>&1 |
   grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings'
 set -e
