@@ -118,42 +118,39 @@ JournalCheck checkJournal(const std::string& text, const std::string& release, l
     return check;
 }
 
-std::string journalBefore(const std::string& text, long long frame) {
+namespace {
+
+// Calls `take(line, words, frame)` for each command line of a journal after its header.
+template <class Take>
+void eachCommand(const std::string& text, Take take) {
     std::istringstream in(text);
-    std::string line, out;
-    bool first = true;
+    std::string line;
+    std::getline(in, line);  // the header: the release is checked on its own
     while (std::getline(in, line)) {
-        if (first) {
-            first = false;
-            out += line + "\n";
-            continue;
-        }
         std::string typed;
         const std::vector<std::string> words = wordsOf(line, typed);
-        long long at = 0;
-        if (words.size() < 2 || !parseFrame(words[0], at) || at >= frame || words[1] == "end") continue;
-        out += line + "\n";
+        long long frame = 0;
+        if (words.size() >= 2 && parseFrame(words[0], frame)) take(line, words, frame);
     }
+}
+
+}  // namespace
+
+std::string journalBefore(const std::string& text, long long frame) {
+    std::string out = text.substr(0, text.find('\n')) + "\n";
+    eachCommand(text, [&](const std::string& line, const std::vector<std::string>& words, long long at) {
+        if (at < frame && words[1] != "end") out += line + "\n";
+    });
     return out + std::to_string(frame) + " end\n";
 }
 
 std::string gameDigest(const std::string& text, long long untilFrame) {
-    std::istringstream in(text);
-    std::string line, canonical;
-    bool first = true;
-    while (std::getline(in, line)) {
-        if (first) {  // the header: the release is checked on its own
-            first = false;
-            continue;
-        }
-        std::string typed;
-        std::vector<std::string> words = wordsOf(line, typed);
-        long long frame = 0;
-        if (words.size() < 2 || !parseFrame(words[0], frame) || frame >= untilFrame) continue;
-        if (words[1] == "text" || words[1] == "edit") continue;
+    std::string canonical;
+    eachCommand(text, [&](const std::string&, const std::vector<std::string>& words, long long frame) {
+        if (frame >= untilFrame || words[1] == "text" || words[1] == "edit") return;
         for (std::size_t k = 0; k < words.size(); ++k) canonical += (k ? " " : "") + words[k];
         canonical += '\n';
-    }
+    });
     return sha256Hex(canonical);
 }
 

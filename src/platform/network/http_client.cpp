@@ -29,8 +29,6 @@ int watchCancel(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return cancel && static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
 }
 
-bool startsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
-
 }  // namespace
 
 void startHttp() {
@@ -38,8 +36,12 @@ void startHttp() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+bool hasWebScheme(const std::string& text) {
+    return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+}
+
 bool isServerAddress(const std::string& url) {
-    if (!startsWith(url, "http://") && !startsWith(url, "https://")) return false;
+    if (!hasWebScheme(url)) return false;
     for (const char c : url)
         if (c <= ' ' || c > '~') return false;
     return url.size() > std::string("https://").size();

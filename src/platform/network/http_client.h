@@ -29,6 +29,8 @@ void startHttp();
 HttpAnswer request(const std::string& method, const std::string& url, const std::string& body,
                    const std::vector<std::string>& headers, const HttpLimits& limits = {});
 
+// Whether `text` begins with http:// or https://.
+bool hasWebScheme(const std::string& text);
 // Whether `url` names an http:// or https:// server the client may ask.
 bool isServerAddress(const std::string& url);
 

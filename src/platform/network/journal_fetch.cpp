@@ -7,7 +7,7 @@
 namespace platform::network {
 
 bool isJournalAddress(const std::string& place) {
-    return place.rfind("http://", 0) == 0 || place.rfind("https://", 0) == 0;
+    return hasWebScheme(place);
 }
 
 bool fetchJournal(const std::string& url, std::vector<ScriptEvent>& events, std::string& error) {

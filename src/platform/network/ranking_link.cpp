@@ -18,16 +18,21 @@ private:
     SharedRanking& ranking_;
 };
 
+// On the on-screen log, and on the error line too: a player who started the game from a
+// terminal keeps them.
+void say(const std::string& line) {
+    showOnLog(line);
+    errorLine("%s", line.c_str());
+}
+
 }  // namespace
 
 void RankingLink::start(SessionInput& session) {
     const Settings& chosen = settings();
     if (!chosen.sharedRanking || session.replaying()) return;
     if (!isServerAddress(chosen.rankingServer)) {
-        const char* line = "Shared ranking: ranking_server in settings.ini is not an http:// or https:// "
-                           "address; nothing is sent";
-        showOnLog(line);
-        errorLine("%s", line);
+        say("Shared ranking: ranking_server in settings.ini is not an http:// or https:// address; "
+            "nothing is sent");
         return;
     }
     const std::string state = xdgGameFolder(XdgFolder::State);
@@ -46,11 +51,7 @@ void RankingLink::afterFrameInput(SessionInput& session, long long frame) {
         if (!session.journalSoFar(frame, journal)) journal.clear();
         ranking_->sendResult(journal);
     }
-    // On the error line too: a player who started the game from a terminal keeps them.
-    for (const std::string& line : ranking_->takeLines()) {
-        showOnLog(line);
-        errorLine("%s", line.c_str());
-    }
+    for (const std::string& line : ranking_->takeLines()) say(line);
 }
 
 void RankingLink::stop() { ranking_.reset(); }
