@@ -286,6 +286,14 @@ private:
         quad(b, v);
     }
 
+    // Texture coordinates of a part's corners, clockwise from its top left.
+    static void cornersOf(const TexelRect& part, const Picture& p, float uv[4][2]) {
+        const float u0 = float(part.left) / p.width, u1 = float(part.right) / p.width;
+        const float v0 = float(part.top) / p.height, v1 = float(part.bottom) / p.height;
+        const float corners[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        std::copy(&corners[0][0], &corners[0][0] + 8, &uv[0][0]);
+    }
+
     void tint(std::uint8_t rgba[4]) const {
         for (int i = 0; i < 3; ++i) rgba[i] = toByte(sh_.bright[i]);
         rgba[3] = sh_.alpha;
@@ -299,19 +307,24 @@ private:
         k.picture = c.handle;
         k.textureAlpha = c.flag;
         k.blend = blendKind(c.flag);
+        // Blended, a transparent texel leaves the pixel as it was: only the seen part is drawn.
+        const TexelRect part = c.flag ? p->seen : TexelRect{0, 0, p->width, p->height};
+        if (part.empty()) return;
         Batch& b = batchFor(k);
         const float x = c.f[0], y = c.f[1], cx = c.f[2], cy = c.f[3], scale = c.f[4];
         const float cosA = std::cos(c.f[5]), sinA = std::sin(c.f[5]);
-        const float local[4][2] = {{0, 0}, {float(p->width), 0}, {float(p->width), float(p->height)},
-                                   {0, float(p->height)}};
-        float corners[4][3];
+        float uv[4][2], corners[4][3];
+        cornersOf(part, *p, uv);
+        const float local[4][2] = {{float(part.left), float(part.top)},
+                                   {float(part.right), float(part.top)},
+                                   {float(part.right), float(part.bottom)},
+                                   {float(part.left), float(part.bottom)}};
         for (int i = 0; i < 4; ++i) {
             float dx = (local[i][0] - cx) * scale, dy = (local[i][1] - cy) * scale;
             corners[i][0] = x + dx * cosA - dy * sinA;
             corners[i][1] = y + dx * sinA + dy * cosA;
             corners[i][2] = 0;
         }
-        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         std::uint8_t rgba[4], fog[4] = {0, 0, 0, 255};
         tint(rgba);
         texturedQuad(b, corners, uv, rgba, fog);
@@ -431,11 +444,15 @@ private:
         k.picture = c.handle;
         k.textureAlpha = c.flag;
         k.blend = blendKind(c.flag);
+        // Trimmed like a picture, unless its transparent texels still write depth.
+        const bool trim = c.flag && !k.depthWrite;
+        const TexelRect part = trim ? p->seen : TexelRect{0, 0, p->width, p->height};
+        if (part.empty()) return;
         Batch& b = batchFor(k);
         // Offsets in the picture's own frame (right, down), turned clockwise as seen on screen.
         const float cosA = std::cos(angle), sinA = std::sin(angle);
-        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        float corners[4][3];
+        float uv[4][2], corners[4][3];
+        cornersOf(part, *p, uv);
         for (int i = 0; i < 4; ++i) {
             float ox = (uv[i][0] - cx) * width, oy = (uv[i][1] - cy) * height;
             float rx = ox * cosA - oy * sinA, ry = ox * sinA + oy * cosA;

@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -320,7 +321,11 @@ void showFrame(int windowWidth, int windowHeight) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     const Letterbox box = letterbox(windowWidth, windowHeight);
-    const GLint filter = scaling() == Scaling::Integer ? GL_NEAREST : GL_LINEAR;
+    // At one to one on whole pixels every sample falls on a texel's centre, where linear
+    // filtering gives the texel itself; nearest gives it too, on the rasteriser's fast path.
+    const bool oneToOne = box.scale == 1 && box.left == std::floor(box.left) &&
+                          box.top == std::floor(box.top);
+    const GLint filter = scaling() == Scaling::Integer || oneToOne ? GL_NEAREST : GL_LINEAR;
     glBindTexture(GL_TEXTURE_2D, gFrameTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -63,7 +64,29 @@ bool tooLarge(const char* path, long long width, long long height) {
 
 int pictureCount() { return static_cast<int>(gPictures.size()); }
 
+TexelRect seenPart(const Picture& picture) {
+    const int w = picture.width, h = picture.height;
+    if (w <= 0 || h <= 0 || picture.rgba.size() < static_cast<std::size_t>(w) * h * 4) return {};
+    TexelRect r{w, h, 0, 0};
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = &picture.rgba[static_cast<std::size_t>(y) * w * 4];
+        for (int x = 0; x < w; ++x) {
+            if (row[x * 4 + 3] == 0) continue;
+            r.left = std::min(r.left, x);
+            r.right = std::max(r.right, x + 1);
+            r.top = std::min(r.top, y);
+            r.bottom = std::max(r.bottom, y + 1);
+        }
+    }
+    if (r.empty()) return {};
+    // Linear filtering blends each sample with its neighbours: a pixel whose sample lies up to
+    // a texel outside the opaque texels can still take some of their colour.
+    return {std::max(r.left - 1, 0), std::max(r.top - 1, 0), std::min(r.right + 1, w),
+            std::min(r.bottom + 1, h)};
+}
+
 int addPicture(Picture picture) {
+    picture.seen = seenPart(picture);
     gPictures.push_back(std::move(picture));
     return static_cast<int>(gPictures.size());
 }

@@ -8,11 +8,23 @@
 
 namespace platform::renderer {
 
+// Texel columns [left, right) and rows [top, bottom) of a picture.
+struct TexelRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
 struct Picture {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;  // top row first
     unsigned texture = 0;            // 0 until first drawn
+    // Where drawing with the picture's transparency can change a pixel: every texel that is not
+    // fully transparent, with one texel around for the filter's reach. Set by addPicture.
+    TexelRect seen;
 };
+
+// The part of `picture` that drawing with its transparency can change (see Picture::seen).
+TexelRect seenPart(const Picture& picture);
 
 // Handles start at 1: a zero-filled record never names a picture.
 int addPicture(Picture picture);
