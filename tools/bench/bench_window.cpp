@@ -11,6 +11,7 @@
 #include "bench/burst_scene.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/platform.h"
+#include "platform/render/renderer.h"
 
 #include <time.h>
 
@@ -48,6 +49,7 @@ double processorMillis() {
 }
 
 std::vector<double> gProcessor;  // processor time of each frame timed by loopOnce
+std::vector<platform::renderer::FrameTimes> gPhases;  // where each of those frames' time went
 
 // One pass of the main loop as the game runs it, `routine` standing for the scene.
 double loopOnce(const std::function<void()>& routine) {
@@ -58,6 +60,7 @@ double loopOnce(const std::function<void()>& routine) {
     platform::present();
     platform::processMessages();
     gProcessor.push_back(processorMillis() - p0);
+    gPhases.push_back(platform::renderer::lastFrameTimes());
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
@@ -114,7 +117,19 @@ void print(const char* size, const char* scene, const std::vector<double>& t, do
                 size, scene, t.size(), median, p95, median / empty,
                 bench::percentile(processor, 0.5), bench::percentile(processor, 0.95),
                 p95 > 1000.0 / 60 ? "  (over 16.67 ms)" : "");
+    std::vector<double> build, paint, show;
+    for (auto p = gPhases.end() - static_cast<long>(t.size()); p != gPhases.end(); ++p) {
+        build.push_back(p->build);
+        paint.push_back(p->paint);
+        show.push_back(p->show);
+    }
+    std::printf("%-17s phases (median / 95%%): batches %.2f / %.2f ms, to OpenGL %.2f / %.2f ms, "
+                "shown and swapped %.2f / %.2f ms\n",
+                "", bench::percentile(build, 0.5), bench::percentile(build, 0.95),
+                bench::percentile(paint, 0.5), bench::percentile(paint, 0.95),
+                bench::percentile(show, 0.5), bench::percentile(show, 0.95));
     gProcessor.clear();
+    gPhases.clear();
 }
 
 }  // namespace
@@ -137,6 +152,7 @@ int main(int argc, char** argv) {
     char config[] = "/tmp/bench_window.XXXXXX";
     if (!mkdtemp(config)) return 2;
     setenv("XDG_CONFIG_HOME", config, 1);
+    setenv("XDG_STATE_HOME", config, 1);  // nor its last session's journal
 
     platform::useWindow(options);
     if (platform::init(platform::kScreenWidth, platform::kScreenHeight, "bench_window") != 0) {

@@ -10,6 +10,8 @@
 #include "platform/render/picture_store.h"
 #include "platform/render/text_cache.h"
 
+#include <chrono>
+
 namespace platform::renderer {
 namespace {
 
@@ -18,6 +20,12 @@ Mode gMode = Mode::Off;
 BatchList gBatches;
 bool gPainted = false;
 std::vector<unsigned> gStaleTextures;
+FrameTimes gTimes;
+
+using Clock = std::chrono::steady_clock;
+double millisSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 }  // namespace
 
@@ -55,8 +63,12 @@ void stop() {
 void finishFrame(bool draw) {
     FrameRecording& frame = recording();
     if (gMode == Mode::Drawing && draw) {
+        Clock::time_point start = Clock::now();
         buildBatches(frame, gBatches);
+        gTimes.build = millisSince(start);
+        start = Clock::now();
         paint(gBatches);
+        gTimes.paint = millisSince(start);
         gPainted = true;
         gStaleTextures.clear();
         ageTextImages(gStaleTextures);
@@ -66,8 +78,13 @@ void finishFrame(bool draw) {
 }
 
 void showOnWindow(int windowWidth, int windowHeight) {
-    if (gMode == Mode::Drawing) showFrame(windowWidth, windowHeight);
+    if (gMode != Mode::Drawing) return;
+    const Clock::time_point start = Clock::now();
+    showFrame(windowWidth, windowHeight);
+    gTimes.show = millisSince(start);
 }
+
+const FrameTimes& lastFrameTimes() { return gTimes; }
 
 bool readPixels(std::vector<std::uint8_t>& rgba) {
     if (gMode != Mode::Drawing || !gPainted) return false;

@@ -22,6 +22,14 @@ void showOnWindow(int windowWidth, int windowHeight);
 // Reads the game framebuffer back (640 x 480 RGBA, top row first). False when nothing is drawn.
 bool readPixels(std::vector<std::uint8_t>& rgba);
 
+// Where the last drawn frame's time went, in milliseconds, for the benchmarks: turning the
+// recording into batches, handing them to OpenGL, and showing the frame on the window (with the
+// swap, which waits for the rasteriser to finish the frame).
+struct FrameTimes {
+    double build = 0, paint = 0, show = 0;
+};
+const FrameTimes& lastFrameTimes();
+
 // Part of the frame's recording: the clear at the start of each frame with the background colour.
 void clear(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
