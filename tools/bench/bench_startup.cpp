@@ -1,6 +1,11 @@
 // Prints how long the game takes from start-up to its first presented frame, with the whole
 // music bank and every effect loaded, and how much memory the running game keeps resident.
 //   bench_startup [ITEM]   (ITEM: the assets folder; default: the source tree's Item/)
+// Under an X display (DISPLAY set) it also starts the window game itself, replaying a two-frame
+// journal, beside a baseline started the same way: bench_empty_window, the same libraries'
+// window, OpenGL context and sound device with one cleared frame. Both are timed from the
+// moment they are started to their first presented frame (a preloaded probe reports each
+// SDL_GL_SwapWindow) and to their end, each run a process of its own, alternating.
 // Music or effects missing there are replaced by stand-ins of the real length (40 to 60 s,
 // 44100 Hz stereo), so the figure holds before the asset generator has run.
 //
@@ -11,9 +16,11 @@
 #include "audio/sound_effects.h"
 #include "assetgen/ogg_writer.h"
 #include "platform/audio/audio_device.h"
+#include "platform/session/input_script.h"
 #include "sim/sim_run.h"
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,6 +180,110 @@ double inChild(F measure) {
     return value;
 }
 
+
+double monotonicMillis() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct WindowStart {
+    std::vector<double> presents;  // milliseconds from the start to each presented frame
+    double ended = -1;             // milliseconds from the start to the program's end
+    int status = -1;
+};
+
+// Starts `program` with the present probe preloaded and times it from the start to its end.
+WindowStart timeWindowProgram(const std::vector<std::string>& command) {
+    WindowStart run;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return run;
+    std::fflush(stdout);
+    const double t0 = monotonicMillis();
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        setenv("TORUMERIKA_PRESENT_FD", std::to_string(pipeEnds[1]).c_str(), 1);
+        setenv("LD_PRELOAD", TORUMERIKA_PRESENT_PROBE, 1);
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.ended = monotonicMillis() - t0;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(text);
+    for (long long nanos; lines >> nanos;) run.presents.push_back(static_cast<double>(nanos) / 1e6 - t0);
+    return run;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void printRuns(const char* name, const std::vector<double>& values) {
+    std::printf("  %-34s", name);
+    for (double v : values) std::printf(" %6.1f", v);
+    std::printf("   median %6.1f ms\n", median(values));
+}
+
+// The window game against the empty window, alternating, in the same run.
+void windowStartup(const fs::path& root) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::printf("window start-up: skipped (no DISPLAY to open the windows on)\n");
+        return;
+    }
+    // Frame 0 runs, is presented, and the journal ends: the game quits by itself. The game's
+    // first present comes before frame 0 (the cleared window), the second shows frame 0.
+    const fs::path journal = root / "two-frames.replay";
+    std::ofstream(journal) << platform::journalHeader() << "\n1 end\n";
+    // Its settings and state go to the bench's own folder, never the player's.
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
+    const std::vector<std::string> game = {TORUMERIKA_GAME, "--data", (root / "Item").string(),
+                                           "--ranking", (root / "RankData.csv").string(),
+                                           "--replay", journal.string()};
+    const std::vector<std::string> empty = {TORUMERIKA_EMPTY_WINDOW};
+    // One unmeasured run each, so that neither pays for a cold file cache alone.
+    timeWindowProgram(empty);
+    timeWindowProgram(game);
+    std::vector<double> emptyFirst, emptyEnd, gameFirst, gameFrame0, gameEnd;
+    for (int i = 0; i < 9; ++i) {
+        WindowStart e = timeWindowProgram(empty);
+        WindowStart g = timeWindowProgram(game);
+        if (e.status != 0 || e.presents.empty() || g.status != 0 || g.presents.size() < 2) {
+            std::printf("window start-up: a run failed (empty window %d with %zu frames, game %d "
+                        "with %zu frames)\n",
+                        e.status, e.presents.size(), g.status, g.presents.size());
+            return;
+        }
+        emptyFirst.push_back(e.presents[0]);
+        emptyEnd.push_back(e.ended);
+        gameFirst.push_back(g.presents[0]);
+        gameFrame0.push_back(g.presents[1]);
+        gameEnd.push_back(g.ended);
+    }
+    std::printf("window start-up, started to presented (ms; 9 runs each, alternating):\n");
+    printRuns("empty window: its frame", emptyFirst);
+    printRuns("game: the cleared window", gameFirst);
+    printRuns("game: frame 0 (its first frame)", gameFrame0);
+    printRuns("empty window: started to ended", emptyEnd);
+    printRuns("game: started to ended", gameEnd);
+    std::printf("  game's first frame / empty window's: %.2f (target at most 1.3); "
+                "started to ended: %.2f\n",
+                median(gameFrame0) / median(emptyFirst), median(gameEnd) / median(emptyEnd));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +299,7 @@ int main(int argc, char** argv) {
         return 0.0;
     });
     workdir = (root / "run").string();
+    windowStartup(root);
 
     std::vector<double> times;
     for (int i = 0; i < 5; ++i) times.push_back(inChild([&] { return startupMillis(workdir); }));
