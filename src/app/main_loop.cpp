@@ -22,9 +22,9 @@ void startUp(Program& program, Scenes& scenes) {
 }
 
 // Contract of one frame. In: the keyboard, mouse and clock. In-out: everything in `program`
-// and the current scene. Out: the drawn frame (shown by the next present), sound, and the
-// program's end when `sceneId` becomes Quit.
-void runFrame(Program& program, Scenes& scenes, FrameRateMeter& meter) {
+// and the current scene. Out: the drawn frame (shown by the next present), sound, the program's
+// end when `sceneId` becomes Quit, and the milliseconds left of the frame's time.
+std::int32_t runFrame(Program& program, Scenes& scenes, FrameRateMeter& meter) {
     std::uint8_t snapshot[256];
     platform::readKeyboard(snapshot);
     program.keys.update(snapshot);
@@ -43,10 +43,10 @@ void runFrame(Program& program, Scenes& scenes, FrameRateMeter& meter) {
 
     program.music.control(program.sceneId, program.transitionOpen);
 
-    std::int32_t wait = meter.wait(platform::millis());
-    if (wait > 0) platform::sleepMillis(wait);
+    const std::int32_t wait = meter.wait(platform::millis());
 
     if (program.sceneId == SceneId::Quit) platform::shutdown();
+    return wait;
 }
 
 }  // namespace
@@ -59,9 +59,12 @@ int runGame() {
     Scenes scenes;
     FrameRateMeter meter;
     startUp(*program, scenes);
-    while (platform::present() == 0 && platform::processMessages() == 0 &&
-           platform::clearScreen() == 0) {
-        runFrame(*program, scenes, meter);
+    // A frame is shown as soon as it is drawn; what is left of its time is waited out after.
+    std::int32_t wait = 0;
+    while (platform::present() == 0) {
+        if (wait > 0) platform::sleepMillis(wait);
+        if (platform::processMessages() != 0 || platform::clearScreen() != 0) break;
+        wait = runFrame(*program, scenes, meter);
     }
     destroyAllScenes(scenes);
     platform::shutdown();
