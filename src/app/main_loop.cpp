@@ -3,6 +3,7 @@
 #include "app/frame_rate_meter.h"
 #include "app/program.h"
 #include "app/scene_switch.h"
+#include "frontend/splash_scene.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -10,12 +11,24 @@
 
 namespace {
 
+constexpr const char* kFontFamily = "しねきゃぷしょん";
+constexpr const char* kTransitionPicture = "../Item/SceneChange.png";
+
+// What start-up and the first frame load, in that order, named before the window opens so that
+// decoding it can overlap opening the window.
+void loadAhead() {
+    SoundEffects::loadAhead();
+    platform::prefetchFont(kFontFamily);
+    platform::prefetchPicture(kTransitionPicture);
+    platform::prefetchPicture(SplashScene::kPicture);
+}
+
 void startUp(Program& program, Scenes& scenes) {
     program.soundEffects.load();
-    program.fonts.large = platform::createFont("しねきゃぷしょん", 18, 3, platform::FontAntialiasEdge);
-    program.fonts.small = platform::createFont("しねきゃぷしょん", 16, 3, platform::FontAntialiasEdge);
+    program.fonts.large = platform::createFont(kFontFamily, 18, 3, platform::FontAntialiasEdge);
+    program.fonts.small = platform::createFont(kFontFamily, 16, 3, platform::FontAntialiasEdge);
     program.transition = SceneTransition{};
-    program.transition.picture = platform::loadPicture("../Item/SceneChange.png");
+    program.transition.picture = platform::loadPicture(kTransitionPicture);
     program.music.loadBank();
     constructScene(scenes, program, SceneId::Splash);
     platform::setBrightness(0, 0, 0);
@@ -54,6 +67,7 @@ std::int32_t runFrame(Program& program, Scenes& scenes, FrameRateMeter& meter) {
 int runGame() {
     // A game that cannot start says so and ends with a failure status, so that a launcher or a
     // script can tell.
+    loadAhead();
     if (platform::init(platform::kScreenWidth, platform::kScreenHeight, "トルメリカ") != 0) return 1;
     auto program = std::make_unique<Program>();
     Scenes scenes;

@@ -2,6 +2,7 @@
 // again while it still sounds overlaps itself; when all are busy the oldest play is cut.
 
 #include "platform/audio/loudness.h"
+#include "platform/desktop/load_ahead.h"
 #include "platform/desktop/voice.h"
 #include "platform/audio/audio_device.h"
 #include "platform/files/game_paths.h"
@@ -95,6 +96,41 @@ bool decodeWhole(OggDecoder& decoder, SoundData& data) {
     return got > 0 || data.frames == 0;
 }
 
+// A short sound decoded ahead, on the loading thread (load_ahead.h). Only a sound that opened,
+// is short and decoded whole is kept; anything else is loaded again, messages and all.
+struct DecodedAhead {
+    desktop::FileStamp stamp;
+    SoundData data;
+    bool cutShort = false;
+};
+
+std::string aheadKey(const std::string& path) { return "sound " + path; }
+
+std::shared_ptr<DecodedAhead> decodeAhead(const std::string& path) {
+    auto ahead = std::make_shared<DecodedAhead>();
+    ahead->stamp = desktop::stampOf(path);
+    OggDecoder decoder;
+    if (!decoder.open(path)) return nullptr;
+    SoundData& data = ahead->data;
+    data.path = path;
+    data.rate = decoder.rate();
+    data.channels = decoder.channels();
+    data.frames = decoder.frames();
+    const long long wholeLimit = static_cast<long long>(data.rate) * kWholeSeconds;
+    if (data.frames < 0 || data.frames > wholeLimit || !decodeWhole(decoder, data)) return nullptr;
+    ahead->cutShort = !endsWithLastPage(path.c_str());
+    // Changed while it was read: not the file's state at any one moment.
+    if (!(desktop::stampOf(path) == ahead->stamp)) return nullptr;
+    return ahead;
+}
+
+// The sound decoded ahead for `path`, if the file is still the one that was decoded.
+std::shared_ptr<DecodedAhead> takeDecoded(const std::string& path) {
+    auto ahead = desktop::takeAheadAs<DecodedAhead>(aheadKey(path));
+    if (!ahead || !ahead->stamp.exists || !(ahead->stamp == desktop::stampOf(path))) return nullptr;
+    return ahead;
+}
+
 Voice& pickVoice(Sound& sound) {
     Voice* oldest = &sound.voices.front();
     for (Voice& voice : sound.voices) {
@@ -149,13 +185,49 @@ void service() {
         for (Voice& voice : sound.voices) feedVoice(voice, sound.data, sound.held);
 }
 
+namespace {
+
+// Gives the sound its voices and a handle. `decoder`, open on the file, serves a streamed
+// sound's first play.
+int addSound(Sound sound, int buffers, std::unique_ptr<OggDecoder> decoder) {
+    if (gDevice) {
+        // Fewer voices when the mixer runs out of sources; none leaves a valid, silent handle.
+        for (int i = std::clamp(buffers, 1, kMaxVoices); i > 0; --i) {
+            Voice voice;
+            if (!createVoice(voice)) break;
+            sound.voices.push_back(std::move(voice));
+        }
+        if (sound.data.streamed && !sound.voices.empty() && decoder)
+            sound.voices.front().decoder = std::move(decoder);
+    }
+    applyGain(sound);
+    gSounds.push_back(std::move(sound));
+    return static_cast<int>(gSounds.size()) - 1;
+}
+
+}  // namespace
 }  // namespace audio
+
+void prefetchSound(const char* gamePath) {
+    if (!gamePath) return;
+    const std::string path = hostPath(gamePath);
+    desktop::startAhead(audio::aheadKey(path),
+                        [path] { return std::shared_ptr<void>(audio::decodeAhead(path)); });
+}
 
 int loadSound(const char* gamePath, int buffers) {
     using namespace audio;
     if (!gamePath) return -1;
     const std::string mapped = hostPath(gamePath);
     const char* path = mapped.c_str();
+    if (auto ahead = takeDecoded(mapped)) {
+        if (ahead->cutShort) errorLine("sound %s is cut short; it plays only what is there", path);
+        Sound sound;
+        sound.data = std::move(ahead->data);
+        // Without a device nothing is kept, as when it is loaded here.
+        if (!gDevice) sound.data.pcm.clear();
+        return addSound(std::move(sound), buffers, nullptr);
+    }
     auto decoder = std::make_unique<OggDecoder>();
     if (!decoder->open(path)) {
         if (std::FILE* file = std::fopen(path, "rb")) {
@@ -179,19 +251,8 @@ int loadSound(const char* gamePath, int buffers) {
         if (!sound.data.streamed && !decodeWhole(*decoder, sound.data)) {
             errorLine("%s could not be decoded; it stays silent", path);
         }
-        // Fewer voices when the mixer runs out of sources; none leaves a valid, silent handle.
-        for (int i = std::clamp(buffers, 1, kMaxVoices); i > 0; --i) {
-            Voice voice;
-            if (!createVoice(voice)) break;
-            sound.voices.push_back(std::move(voice));
-        }
-        // The decoder that read the header serves the first play.
-        if (sound.data.streamed && !sound.voices.empty())
-            sound.voices.front().decoder = std::move(decoder);
     }
-    applyGain(sound);
-    gSounds.push_back(std::move(sound));
-    return static_cast<int>(gSounds.size()) - 1;
+    return addSound(std::move(sound), buffers, std::move(decoder));
 }
 
 void setSoundVolume(int handle, int volume) {
