@@ -6,7 +6,8 @@
 // screen by itself.
 // Depends on: SDL2 (window, input, pads), OpenGL, Xlib (to tell whether a window manager runs),
 // and through desktop/: OpenAL Soft, libvorbis, SDL_ttf with fontconfig, SDL_image, libpng,
-// inih (settings.ini), glibc's iconv; libcurl for the shared ranking (network/).
+// inih (settings.ini), glibc's iconv; libcurl for the shared ranking (network/), opened only when
+// a server is asked.
 
 #include "platform/sdl/sdl_backend.h"
 
