@@ -16,6 +16,7 @@
 #include "audio/sound_effects.h"
 #include "assetgen/ogg_writer.h"
 #include "platform/audio/audio_device.h"
+#include "platform/render/picture_store.h"
 #include "platform/session/input_script.h"
 #include "sim/sim_run.h"
 
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +34,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -284,6 +287,117 @@ void windowStartup(const fs::path& root) {
                 median(gameFrame0) / median(emptyFirst), median(gameEnd) / median(emptyEnd));
 }
 
+// Resident memory by what holds it, from /proc/self/smaps.
+struct Resident {
+    double mesa = 0, libraries = 0, program = 0, files = 0, anonymous = 0;
+    double total() const { return mesa + libraries + program + files + anonymous; }
+};
+
+// Mesa's software OpenGL and what it alone brings in (LLVM and its own libraries).
+bool isMesa(const std::string& path) {
+    static const char* const kParts[] = {"/dri/",      "libLLVM",     "libgallium", "libGLX",
+                                         "libEGL",     "libGL.so",    "libglapi",   "libGLdispatch",
+                                         "libOpenGL",  "libz3",       "libicu",     "libxml2",
+                                         "libedit",    "libelf",      "libdrm",     "libsensors",
+                                         "libtinfo",   "libpciaccess", "libxshmfence", "libgbm",
+                                         "libXxf86vm", "mesa_shader_cache"};
+    for (const char* part : kParts)
+        if (path.find(part) != std::string::npos) return true;
+    return false;
+}
+
+Resident residentNow() {
+    Resident r;
+    std::ifstream in("/proc/self/smaps");
+    const std::string program = fs::read_symlink("/proc/self/exe").string();
+    std::string line, path;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first.find('-') != std::string::npos && first.back() != ':') {
+            std::string field;
+            path.clear();
+            for (int i = 0; i < 4 && words >> field;) ++i;  // permissions, offset, device, inode
+            std::getline(words >> std::ws, path);
+            continue;
+        }
+        if (first != "Rss:") continue;
+        double megabytes = 0;
+        words >> megabytes;
+        megabytes /= 1024.0;
+        if (path.empty() || path[0] == '[') r.anonymous += megabytes;
+        else if (path == program) r.program += megabytes;
+        else if (isMesa(path)) r.mesa += megabytes;
+        else if (path.find(".so") != std::string::npos) r.libraries += megabytes;
+        else r.files += megabytes;
+    }
+    return r;
+}
+
+struct PlayMemory {
+    Resident largest;
+    double pictures = 0;  // megabytes of decoded pictures the game keeps
+};
+
+// A TrialMode game started from the title and played on (frames 645 to 1500), drawing and
+// sound as asked; the resident memory's largest sample, every 50 ms.
+PlayMemory playMemory(const std::string& workdir, bool render, bool audio) {
+    sim::SimOptions options;
+    options.workdir = workdir;
+    options.headless.frames = 1500;
+    options.headless.render = render;
+    options.headless.audio = audio;
+    std::istringstream script("600 key Z down\n601 key Z up\n");
+    std::string error;
+    platform::parseInputScript(script, options.headless.script, error, false);
+    PlayMemory memory;
+    options.headless.traceSink = [&](const std::string&) {
+        double bytes = 0;
+        for (int handle = 1; handle <= platform::renderer::pictureCount(); ++handle)
+            bytes += static_cast<double>(platform::renderer::pictureOf(handle)->rgba.size());
+        memory.pictures = std::max(memory.pictures, bytes / (1024.0 * 1024.0));
+    };
+    std::atomic<bool> done{false};
+    std::thread sampler([&] {
+        while (!done) {
+            Resident now = residentNow();
+            if (now.total() > memory.largest.total()) memory.largest = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    sim::runSim(options);
+    done = true;
+    sampler.join();
+    return memory;
+}
+
+// Each play in a process of its own: what one loaded must not count in the next.
+void printMemoryBreakdown(const std::string& workdir) {
+    const double drawn = inChild([&] {
+        PlayMemory all = playMemory(workdir, true, true);
+        const Resident& r = all.largest;
+        std::printf("resident memory while playing (TrialMode from frame 645 to 1500, drawn, with "
+                    "sound), largest sample: %.1f MB\n"
+                    "  Mesa's libraries %.1f, other system libraries %.1f, the program %.1f, "
+                    "other files %.1f, heap and anonymous %.1f MB\n",
+                    r.total(), r.mesa, r.libraries, r.program, r.files, r.anonymous);
+        return r.anonymous;
+    });
+    const double program = inChild([&] { return playMemory(workdir, false, false).largest.program; });
+    const double pictures = inChild([&] { return playMemory(workdir, false, false).pictures; });
+    const double undrawn = inChild([&] { return playMemory(workdir, false, true).largest.anonymous; });
+    const double quiet = inChild([&] { return playMemory(workdir, false, false).largest.anonymous; });
+    std::printf("  heap and anonymous by owner (the same play undrawn, then also silent): "
+                "OpenGL (Mesa) %.1f, sound (OpenAL's mixer and our effects) %.1f, the rest %.1f MB "
+                "(our heap with SDL's, fontconfig's and FreeType's; our pictures' pixels %.1f MB "
+                "of it)\n",
+                drawn - undrawn, undrawn - quiet, quiet, pictures);
+    std::printf("  our own part at most (the program, the rest and the whole sound share): %.1f MB "
+                "(target under 30 MB)\n",
+                program + quiet + (undrawn - quiet));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -326,6 +440,7 @@ int main(int argc, char** argv) {
                 kilobytes / 1024.0);
     double undrawn = inChild([&] { return static_cast<double>(residentKilobytes(workdir, false)); });
     std::printf("  the same with drawing off (no OpenGL): %.1f MB\n", undrawn / 1024.0);
+    printMemoryBreakdown(workdir);
     fs::remove_all(root);
     return 0;
 }
