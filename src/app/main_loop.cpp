@@ -20,6 +20,7 @@ void loadAhead() {
     SoundEffects::loadAhead();
     platform::prefetchFont(kFontFamily);
     platform::prefetchPicture(kTransitionPicture);
+    MusicPlayer::loadAhead();
     platform::prefetchPicture(SplashScene::kPicture);
 }
 

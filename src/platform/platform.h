@@ -151,7 +151,7 @@ void drawTriangles(const Vertex3D* vertices, int vertexCount, const std::uint16_
 enum class Play { Once, Loop };
 
 int loadSound(const char* path, int buffers);
-// The same kind of hint for loadSound(): a short sound is decoded ahead.
+// The same kind of hint for loadSound(): a short sound is decoded ahead, a long one opened.
 void prefetchSound(const char* path);
 void setSoundVolume(int sound, int volume);
 void setSoundLoopStart(int sound, int milliseconds);

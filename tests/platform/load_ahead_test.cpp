@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         fs::create_directories(folder_);
         effect_ = readAll(fs::path(TORUMERIKA_ITEM_DIR) / "MORVELTIN/sse01.ogg");
+        song_ = readAll(fs::path(TORUMERIKA_ITEM_DIR) / "MORVELTIN/MORVELTIN01.ogg");
         ASSERT_GT(effect_.size(), 1000u) << "the generated assets are needed";
         ASSERT_TRUE(platform::writePng(path("marker.png"), 1, 1, {1, 2, 3, 4}));
     }
@@ -58,7 +59,7 @@ protected:
     }
 
     const fs::path folder_ = fs::temp_directory_path() / ("load-ahead-" + std::to_string(getpid()));
-    std::string effect_;
+    std::string effect_, song_;  // a short sound (decoded whole) and a long one (streamed)
 };
 
 std::vector<std::uint8_t> stripes(int width, int height, std::uint8_t shade) {
@@ -99,11 +100,13 @@ TEST_F(LoadAhead, APictureDecodedAheadIsTheFileAsItIsWhenLoaded) {
     EXPECT_EQ(whyAhead, why);
 }
 
-TEST_F(LoadAhead, AnEffectDecodedAheadSaysWhatLoadingItThenWouldSay) {
+TEST_F(LoadAhead, ASoundReadAheadSaysWhatLoadingItThenWouldSay) {
     platform::useHeadless({});
     platform::init(platform::kScreenWidth, platform::kScreenHeight, "test");
     const std::string whole = effect_;
     const std::string cut = effect_.substr(0, effect_.size() * 2 / 3);
+    const std::string song = song_;
+    const std::string cutSong = song_.substr(0, song_.size() / 2);
     const std::string file = path("effect.ogg");
     struct Case {
         const char* what;
@@ -117,6 +120,10 @@ TEST_F(LoadAhead, AnEffectDecodedAheadSaysWhatLoadingItThenWouldSay) {
         {"whole, then cut short", whole, cut, true, "cut short"},
         {"not a sound", "noise", "noise", false, "not an Ogg Vorbis"},
         {"whole, then gone", whole, "", false, "No such file"},
+        {"long", song, song, true, ""},
+        {"long, cut short", cutSong, cutSong, true, "cut short"},
+        {"long, then cut short", song, cutSong, true, "cut short"},
+        {"long, then short", song, whole, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

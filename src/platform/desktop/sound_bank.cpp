@@ -18,7 +18,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -68,6 +70,8 @@ struct Sound {
 
 ALCdevice* gDevice = nullptr;
 ALCcontext* gContext = nullptr;
+// The device being opened on a thread of its own: what went wrong, or "".
+std::future<std::string> gStarting;
 std::vector<Sound> gSounds;
 long long gPlays = 0;
 
@@ -96,11 +100,13 @@ bool decodeWhole(OggDecoder& decoder, SoundData& data) {
     return got > 0 || data.frames == 0;
 }
 
-// A short sound decoded ahead, on the loading thread (load_ahead.h). Only a sound that opened,
-// is short and decoded whole is kept; anything else is loaded again, messages and all.
+// A sound read ahead, on the loading thread (load_ahead.h): a short one decoded whole, a long
+// one (the music) opened, its header read. Only a sound that opened (and, short, decoded) is
+// kept; anything else is loaded again, messages and all.
 struct DecodedAhead {
     desktop::FileStamp stamp;
     SoundData data;
+    std::unique_ptr<OggDecoder> decoder;  // open on the file, for a long sound
     bool cutShort = false;
 };
 
@@ -109,15 +115,17 @@ std::string aheadKey(const std::string& path) { return "sound " + path; }
 std::shared_ptr<DecodedAhead> decodeAhead(const std::string& path) {
     auto ahead = std::make_shared<DecodedAhead>();
     ahead->stamp = desktop::stampOf(path);
-    OggDecoder decoder;
-    if (!decoder.open(path)) return nullptr;
+    auto decoder = std::make_unique<OggDecoder>();
+    if (!decoder->open(path)) return nullptr;
     SoundData& data = ahead->data;
     data.path = path;
-    data.rate = decoder.rate();
-    data.channels = decoder.channels();
-    data.frames = decoder.frames();
+    data.rate = decoder->rate();
+    data.channels = decoder->channels();
+    data.frames = decoder->frames();
     const long long wholeLimit = static_cast<long long>(data.rate) * kWholeSeconds;
-    if (data.frames < 0 || data.frames > wholeLimit || !decodeWhole(decoder, data)) return nullptr;
+    data.streamed = data.frames < 0 || data.frames > wholeLimit;
+    if (data.streamed) ahead->decoder = std::move(decoder);
+    else if (!decodeWhole(*decoder, data)) return nullptr;
     ahead->cutShort = !endsWithLastPage(path.c_str());
     // Changed while it was read: not the file's state at any one moment.
     if (!(desktop::stampOf(path) == ahead->stamp)) return nullptr;
@@ -140,30 +148,42 @@ Voice& pickVoice(Sound& sound) {
     return *oldest;
 }
 
-}  // namespace
-
-void start() {
-    if (gDevice) return;
+// Opens the device and its context; what went wrong, or "".
+std::string openDevice() {
     gDevice = alcOpenDevice(nullptr);
-    if (!gDevice) {
-        errorLine("no sound device; playing silently");
-        return;
-    }
+    if (!gDevice) return "no sound device; playing silently";
     // The game needs a few dozen plain voices and no effect sends; the mixer's defaults reserve
     // room for hundreds, which costs start-up time and memory for nothing.
     const ALCint attributes[] = {ALC_MONO_SOURCES, kMaxSources, ALC_STEREO_SOURCES, kMaxSources,
                                  ALC_MAX_AUXILIARY_SENDS, 0, 0};
     gContext = alcCreateContext(gDevice, attributes);
     if (!gContext || !alcMakeContextCurrent(gContext)) {
-        errorLine("the sound device would not start; playing silently");
         if (gContext) alcDestroyContext(gContext);
         alcCloseDevice(gDevice);
         gContext = nullptr;
         gDevice = nullptr;
+        return "the sound device would not start; playing silently";
     }
+    return "";
+}
+
+// Every call that uses the device first waits for it, and says then what went wrong.
+void waitForDevice() {
+    if (!gStarting.valid()) return;
+    const std::string said = gStarting.get();
+    if (!said.empty()) errorLine("%s", said.c_str());
+}
+
+}  // namespace
+
+void start() {
+    if (gDevice || gStarting.valid()) return;
+    // Opening the mixer takes milliseconds the window can use: it opens meanwhile.
+    gStarting = std::async(std::launch::async, openDevice);
 }
 
 void stop() {
+    waitForDevice();
     for (Sound& sound : gSounds)
         for (Voice& voice : sound.voices) destroyVoice(voice);
     gSounds.clear();
@@ -177,10 +197,12 @@ void stop() {
 }
 
 void silence(bool on) {
+    waitForDevice();
     if (gContext) alListenerf(AL_GAIN, on ? 0.0f : 1.0f);
 }
 
 void service() {
+    waitForDevice();
     for (Sound& sound : gSounds)
         for (Voice& voice : sound.voices) feedVoice(voice, sound.data, sound.held);
 }
@@ -218,6 +240,7 @@ void prefetchSound(const char* gamePath) {
 int loadSound(const char* gamePath, int buffers) {
     using namespace audio;
     if (!gamePath) return -1;
+    waitForDevice();
     const std::string mapped = hostPath(gamePath);
     const char* path = mapped.c_str();
     if (auto ahead = takeDecoded(mapped)) {
@@ -225,8 +248,11 @@ int loadSound(const char* gamePath, int buffers) {
         Sound sound;
         sound.data = std::move(ahead->data);
         // Without a device nothing is kept, as when it is loaded here.
-        if (!gDevice) sound.data.pcm.clear();
-        return addSound(std::move(sound), buffers, nullptr);
+        if (!gDevice) {
+            sound.data.pcm.clear();
+            sound.data.streamed = false;
+        }
+        return addSound(std::move(sound), buffers, std::move(ahead->decoder));
     }
     auto decoder = std::make_unique<OggDecoder>();
     if (!decoder->open(path)) {

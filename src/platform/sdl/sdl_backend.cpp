@@ -11,6 +11,7 @@
 
 #include "platform/sdl/sdl_backend.h"
 
+#include "platform/audio/audio_device.h"
 #include "platform/desktop/gl_context.h"
 #include "platform/desktop/settings_file.h"
 #include "platform/input/held_input.h"
@@ -72,6 +73,8 @@ public:
             SDL_Quit();
             return -1;
         }
+        // The sound device opens meanwhile (host.cpp's start then finds it begun).
+        audio::start();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -81,6 +84,7 @@ public:
                                    height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window_) {
             errorLine("cannot open the window: %s", SDL_GetError());
+            audio::stop();
             SDL_Quit();
             return -1;
         }
