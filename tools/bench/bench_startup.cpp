@@ -20,6 +20,7 @@
 #include "platform/session/input_script.h"
 #include "sim/sim_run.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -193,6 +194,7 @@ double monotonicMillis() {
 struct WindowStart {
     std::vector<double> presents;  // milliseconds from the start to each presented frame
     double ended = -1;             // milliseconds from the start to the program's end
+    double processor = -1;         // milliseconds of processor time, all its threads
     int status = -1;
 };
 
@@ -220,8 +222,11 @@ WindowStart timeWindowProgram(const std::vector<std::string>& command) {
     for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
     close(pipeEnds[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
     run.ended = monotonicMillis() - t0;
+    auto millis = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    run.processor = millis(usage.ru_utime) + millis(usage.ru_stime);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::istringstream lines(text);
     for (long long nanos; lines >> nanos;) run.presents.push_back(static_cast<double>(nanos) / 1e6 - t0);
@@ -260,7 +265,7 @@ void windowStartup(const fs::path& root) {
     // One unmeasured run each, so that neither pays for a cold file cache alone.
     timeWindowProgram(empty);
     timeWindowProgram(game);
-    std::vector<double> emptyFirst, emptyEnd, gameFirst, gameFrame0, gameEnd;
+    std::vector<double> emptyFirst, emptyEnd, gameFirst, gameFrame0, gameEnd, emptyCpu, gameCpu;
     for (int i = 0; i < 9; ++i) {
         WindowStart e = timeWindowProgram(empty);
         WindowStart g = timeWindowProgram(game);
@@ -275,6 +280,8 @@ void windowStartup(const fs::path& root) {
         gameFirst.push_back(g.presents[0]);
         gameFrame0.push_back(g.presents[1]);
         gameEnd.push_back(g.ended);
+        emptyCpu.push_back(e.processor);
+        gameCpu.push_back(g.processor);
     }
     std::printf("window start-up, started to presented (ms; 9 runs each, alternating):\n");
     printRuns("empty window: its frame", emptyFirst);
@@ -282,9 +289,12 @@ void windowStartup(const fs::path& root) {
     printRuns("game: frame 0 (its first frame)", gameFrame0);
     printRuns("empty window: started to ended", emptyEnd);
     printRuns("game: started to ended", gameEnd);
+    printRuns("empty window: processor time", emptyCpu);
+    printRuns("game: processor time", gameCpu);
     std::printf("  game's first frame / empty window's: %.2f (target at most 1.3); "
-                "started to ended: %.2f\n",
-                median(gameFrame0) / median(emptyFirst), median(gameEnd) / median(emptyEnd));
+                "started to ended: %.2f; processor time: %.2f\n",
+                median(gameFrame0) / median(emptyFirst), median(gameEnd) / median(emptyEnd),
+                median(gameCpu) / median(emptyCpu));
 }
 
 // Resident memory by what holds it, from /proc/self/smaps.
