@@ -1,6 +1,8 @@
 // Prints how long the game takes from start-up to its first presented frame, with the whole
 // music bank and every effect loaded, and how much memory the running game keeps resident.
-//   bench_startup [ITEM]   (ITEM: the assets folder; default: the source tree's Item/)
+//   bench_startup [ITEM [GAME]]   (ITEM: the assets folder; default: the source tree's Item/;
+//                                  GAME: another build of the window game, say an older one,
+//                                  timed beside this build's)
 // Under an X display (DISPLAY set) it also starts the window game itself, replaying a two-frame
 // journal, beside a baseline started the same way: bench_empty_window, the same libraries'
 // window, OpenGL context and sound device with one cleared frame. Both are timed from the
@@ -245,56 +247,87 @@ void printRuns(const char* name, const std::vector<double>& values) {
     std::printf("   median %6.1f ms\n", median(values));
 }
 
-// The window game against the empty window, alternating, in the same run.
-void windowStartup(const fs::path& root) {
+// A journal's first line for `game`: the one its own journals begin with.
+std::string journalHeaderOf(const std::string& game) {
+    std::string version;
+    if (std::FILE* out = popen(("'" + game + "' --version").c_str(), "r")) {
+        char line[256];
+        if (std::fgets(line, sizeof line, out)) version = line;
+        pclose(out);
+    }
+    while (!version.empty() && (version.back() == '\n' || version.back() == '\r')) version.pop_back();
+    const std::size_t space = version.find(' ');
+    return std::string(platform::kJournalMagic) + " " + std::to_string(platform::kJournalFormat) +
+           " " + (space == std::string::npos ? version : version.substr(space + 1));
+}
+
+// The window game (and any other build of it named) against the empty window, alternating, in
+// the same run.
+void windowStartup(const fs::path& root, const std::vector<std::string>& games) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::printf("window start-up: skipped (no DISPLAY to open the windows on)\n");
         return;
     }
-    // Frame 0 runs, is presented, and the journal ends: the game quits by itself. The game's
-    // first present comes before frame 0 (the cleared window), the second shows frame 0.
-    const fs::path journal = root / "two-frames.replay";
-    std::ofstream(journal) << platform::journalHeader() << "\n1 end\n";
     // Its settings and state go to the bench's own folder, never the player's.
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
-    const std::vector<std::string> game = {TORUMERIKA_GAME, "--data", (root / "Item").string(),
-                                           "--ranking", (root / "RankData.csv").string(),
-                                           "--replay", journal.string()};
+    // Frame 0 runs, is presented, and the journal ends: the game quits by itself. The game's
+    // first present comes before frame 0 (the cleared window), the second shows frame 0.
+    std::vector<std::vector<std::string>> commands;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const fs::path journal = root / ("two-frames-" + std::to_string(i) + ".replay");
+        std::ofstream(journal) << journalHeaderOf(games[i]) << "\n1 end\n";
+        commands.push_back({games[i], "--data", (root / "Item").string(), "--ranking",
+                            (root / "RankData.csv").string(), "--replay", journal.string()});
+    }
     const std::vector<std::string> empty = {TORUMERIKA_EMPTY_WINDOW};
-    // One unmeasured run each, so that neither pays for a cold file cache alone.
+    // One unmeasured run each, so that none pays for a cold file cache alone.
     timeWindowProgram(empty);
-    timeWindowProgram(game);
-    std::vector<double> emptyFirst, emptyEnd, gameFirst, gameFrame0, gameEnd, emptyCpu, gameCpu;
-    for (int i = 0; i < 9; ++i) {
+    for (const auto& command : commands) timeWindowProgram(command);
+    struct Figures {
+        std::vector<double> cleared, first, ended, processor;
+    };
+    Figures emptyFigures;
+    std::vector<Figures> gameFigures(games.size());
+    for (int run = 0; run < 9; ++run) {
         WindowStart e = timeWindowProgram(empty);
-        WindowStart g = timeWindowProgram(game);
-        if (e.status != 0 || e.presents.empty() || g.status != 0 || g.presents.size() < 2) {
-            std::printf("window start-up: a run failed (empty window %d with %zu frames, game %d "
-                        "with %zu frames)\n",
-                        e.status, e.presents.size(), g.status, g.presents.size());
+        if (e.status != 0 || e.presents.empty()) {
+            std::printf("window start-up: the empty window failed (%d)\n", e.status);
             return;
         }
-        emptyFirst.push_back(e.presents[0]);
-        emptyEnd.push_back(e.ended);
-        gameFirst.push_back(g.presents[0]);
-        gameFrame0.push_back(g.presents[1]);
-        gameEnd.push_back(g.ended);
-        emptyCpu.push_back(e.processor);
-        gameCpu.push_back(g.processor);
+        emptyFigures.first.push_back(e.presents[0]);
+        emptyFigures.ended.push_back(e.ended);
+        emptyFigures.processor.push_back(e.processor);
+        for (std::size_t i = 0; i < games.size(); ++i) {
+            WindowStart g = timeWindowProgram(commands[i]);
+            if (g.status != 0 || g.presents.size() < 2) {
+                std::printf("window start-up: %s failed (%d, %zu frames)\n", games[i].c_str(),
+                            g.status, g.presents.size());
+                return;
+            }
+            gameFigures[i].cleared.push_back(g.presents[0]);
+            gameFigures[i].first.push_back(g.presents[1]);
+            gameFigures[i].ended.push_back(g.ended);
+            gameFigures[i].processor.push_back(g.processor);
+        }
     }
-    std::printf("window start-up, started to presented (ms; 9 runs each, alternating):\n");
-    printRuns("empty window: its frame", emptyFirst);
-    printRuns("game: the cleared window", gameFirst);
-    printRuns("game: frame 0 (its first frame)", gameFrame0);
-    printRuns("empty window: started to ended", emptyEnd);
-    printRuns("game: started to ended", gameEnd);
-    printRuns("empty window: processor time", emptyCpu);
-    printRuns("game: processor time", gameCpu);
-    std::printf("  game's first frame / empty window's: %.2f (target at most 1.3); "
-                "started to ended: %.2f; processor time: %.2f\n",
-                median(gameFrame0) / median(emptyFirst), median(gameEnd) / median(emptyEnd),
-                median(gameCpu) / median(emptyCpu));
+    std::printf("window start-up, from started (ms; 9 runs each, alternating):\n");
+    printRuns("empty window: its frame", emptyFigures.first);
+    printRuns("empty window: ended", emptyFigures.ended);
+    printRuns("empty window: processor time", emptyFigures.processor);
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const Figures& g = gameFigures[i];
+        std::printf(" game %s:\n", games[i].c_str());
+        printRuns("the cleared window", g.cleared);
+        printRuns("frame 0 (its first frame)", g.first);
+        printRuns("ended", g.ended);
+        printRuns("processor time", g.processor);
+        std::printf("  first frame / empty window's: %.2f (target at most 1.3); ended: %.2f; "
+                    "processor time: %.2f\n",
+                    median(g.first) / median(emptyFigures.first),
+                    median(g.ended) / median(emptyFigures.ended),
+                    median(g.processor) / median(emptyFigures.processor));
+    }
 }
 
 // Resident memory by what holds it, from /proc/self/smaps.
@@ -423,7 +456,9 @@ int main(int argc, char** argv) {
         return 0.0;
     });
     workdir = (root / "run").string();
-    windowStartup(root);
+    std::vector<std::string> games = {TORUMERIKA_GAME};
+    if (argc > 2) games.push_back(argv[2]);
+    windowStartup(root, games);
 
     std::vector<double> times;
     for (int i = 0; i < 5; ++i) times.push_back(inChild([&] { return startupMillis(workdir); }));
