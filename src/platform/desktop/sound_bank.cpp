@@ -177,7 +177,8 @@ void waitForDevice() {
 }  // namespace
 
 void start() {
-    if (gDevice || gStarting.valid()) return;
+    // Begun (then the device is not to be looked at before it is waited for), or started.
+    if (gStarting.valid() || gDevice) return;
     // Opening the mixer takes milliseconds the window can use: it opens meanwhile.
     gStarting = std::async(std::launch::async, openDevice);
 }
