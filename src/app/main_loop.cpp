@@ -3,6 +3,7 @@
 #include "app/frame_rate_meter.h"
 #include "app/program.h"
 #include "app/scene_switch.h"
+#include "frontend/splash_scene.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -10,21 +11,34 @@
 
 namespace {
 
+constexpr const char* kFontFamily = "しねきゃぷしょん";
+constexpr const char* kTransitionPicture = "../Item/SceneChange.png";
+
+// What start-up and the first frame load, in that order, named before the window opens so that
+// decoding it can overlap opening the window.
+void loadAhead() {
+    SoundEffects::loadAhead();
+    platform::prefetchFont(kFontFamily);
+    platform::prefetchPicture(kTransitionPicture);
+    MusicPlayer::loadAhead();
+    platform::prefetchPicture(SplashScene::kPicture);
+}
+
 void startUp(Program& program, Scenes& scenes) {
     program.soundEffects.load();
-    program.fonts.large = platform::createFont("しねきゃぷしょん", 18, 3, platform::FontAntialiasEdge);
-    program.fonts.small = platform::createFont("しねきゃぷしょん", 16, 3, platform::FontAntialiasEdge);
+    program.fonts.large = platform::createFont(kFontFamily, 18, 3, platform::FontAntialiasEdge);
+    program.fonts.small = platform::createFont(kFontFamily, 16, 3, platform::FontAntialiasEdge);
     program.transition = SceneTransition{};
-    program.transition.picture = platform::loadPicture("../Item/SceneChange.png");
+    program.transition.picture = platform::loadPicture(kTransitionPicture);
     program.music.loadBank();
     constructScene(scenes, program, SceneId::Splash);
     platform::setBrightness(0, 0, 0);
 }
 
 // Contract of one frame. In: the keyboard, mouse and clock. In-out: everything in `program`
-// and the current scene. Out: the drawn frame (shown by the next present), sound, and the
-// program's end when `sceneId` becomes Quit.
-void runFrame(Program& program, Scenes& scenes, FrameRateMeter& meter) {
+// and the current scene. Out: the drawn frame (shown by the next present), sound, the program's
+// end when `sceneId` becomes Quit, and the milliseconds left of the frame's time.
+std::int32_t runFrame(Program& program, Scenes& scenes, FrameRateMeter& meter) {
     std::uint8_t snapshot[256];
     platform::readKeyboard(snapshot);
     program.keys.update(snapshot);
@@ -43,10 +57,10 @@ void runFrame(Program& program, Scenes& scenes, FrameRateMeter& meter) {
 
     program.music.control(program.sceneId, program.transitionOpen);
 
-    std::int32_t wait = meter.wait(platform::millis());
-    if (wait > 0) platform::sleepMillis(wait);
+    const std::int32_t wait = meter.wait(platform::millis());
 
     if (program.sceneId == SceneId::Quit) platform::shutdown();
+    return wait;
 }
 
 }  // namespace
@@ -54,14 +68,18 @@ void runFrame(Program& program, Scenes& scenes, FrameRateMeter& meter) {
 int runGame() {
     // A game that cannot start says so and ends with a failure status, so that a launcher or a
     // script can tell.
+    loadAhead();
     if (platform::init(platform::kScreenWidth, platform::kScreenHeight, "トルメリカ") != 0) return 1;
     auto program = std::make_unique<Program>();
     Scenes scenes;
     FrameRateMeter meter;
     startUp(*program, scenes);
-    while (platform::present() == 0 && platform::processMessages() == 0 &&
-           platform::clearScreen() == 0) {
-        runFrame(*program, scenes, meter);
+    // A frame is shown as soon as it is drawn; what is left of its time is waited out after.
+    std::int32_t wait = 0;
+    while (platform::present() == 0) {
+        if (wait > 0) platform::sleepMillis(wait);
+        if (platform::processMessages() != 0 || platform::clearScreen() != 0) break;
+        wait = runFrame(*program, scenes, meter);
     }
     destroyAllScenes(scenes);
     platform::shutdown();

@@ -24,6 +24,10 @@ void start(MusicPlayer& music, MusicTrack track) {
 }
 }  // namespace
 
+void MusicPlayer::loadAhead() {
+    for (const char* file : kFiles) platform::prefetchSound(file);
+}
+
 void MusicPlayer::loadBank() {
     for (int i = 0; i < kTrackCount; ++i) tracks[i] = platform::loadSound(kFiles[i], 3);
     for (int i = 0; i < kTrackCount; ++i) platform::markAsMusic(tracks[i]);

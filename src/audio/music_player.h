@@ -12,6 +12,7 @@ struct MusicPlayer {
     std::int32_t currentTrack = 0;
     std::int32_t rampStep = 0;
 
+    static void loadAhead();  // a hint before loadBank(): the tracks may be opened in the background
     void loadBank();
     // Once per frame, after the frame-rate figure is drawn.
     void control(std::int32_t sceneId, std::uint8_t transitionOpen);

@@ -10,6 +10,10 @@ const char* const kFiles[kSoundEffectCount] = {
 };
 }  // namespace
 
+void SoundEffects::loadAhead() {
+    for (const char* file : kFiles) platform::prefetchSound(file);
+}
+
 void SoundEffects::load() {
     for (int i = 0; i < kSoundEffectCount; ++i) handles[i] = platform::loadSound(kFiles[i], 3);
 }

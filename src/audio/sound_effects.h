@@ -8,6 +8,7 @@ constexpr int kSoundEffectCount = 5;
 struct SoundEffects {
     std::int32_t handles[kSoundEffectCount] = {-1, -1, -1, -1, -1};
 
+    static void loadAhead();  // a hint before load(): decoding may start in the background
     void load();
     void play(SoundEffect effect) const;  // once, in the background, from its start
 };

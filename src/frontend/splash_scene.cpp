@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 
 SplashScene::SplashScene(Program& program)
-    : picture(platform::loadPicture("../Item/Sf_title.png")), frames(0), program_(program) {}
+    : picture(platform::loadPicture(kPicture)), frames(0), program_(program) {}
 
 // In: the wipe's `closed`. In-out: `frames`, the draw brightness. Out: `transitionOpen` = 0
 // from frame 401 on, `sceneId` = Title once the wipe has closed.

@@ -8,6 +8,8 @@ struct SceneTransition;
 // title after 400 frames.
 class SplashScene {
 public:
+    static constexpr const char* kPicture = "../Item/Sf_title.png";
+
     explicit SplashScene(Program& program);
     void frame(const SceneTransition& transition);
 

@@ -83,6 +83,10 @@ constexpr int Escape = 0x01, Num1 = 0x02, Num2 = 0x03, Tab = 0x0F, Q = 0x10, W =
 enum class Blend { None, Alpha, Add };
 
 int loadPicture(const char* path);
+// A hint, given before the picture is loaded: the desktop decodes it on a background thread
+// meanwhile (the web page ignores it). loadPicture() then takes that result, waiting for it if
+// need be: it returns, and says, exactly what loading the file then would have.
+void prefetchPicture(const char* path);
 void drawPicture(int x, int y, int picture, bool transparent);
 // The picture's point (cx, cy) lands on screen point (x, y); scaled, then turned by angle
 // (radians, clockwise on screen) about that point.
@@ -100,6 +104,8 @@ void drawBox(int x1, int y1, int x2, int y2, Colour c, bool filled);  // (x2, y2
 enum FontType { FontNormal = 0, FontEdge = 1, FontAntialias = 2, FontAntialiasEdge = 3 };
 
 int createFont(const char* family, int size, int thickness, int type);
+// The same kind of hint for the first createFont() of `family`: its face is looked up ahead.
+void prefetchFont(const char* family);
 int defaultFont();  // a Japanese-capable face at size 16, always available after init()
 void drawText(int x, int y, const std::string& text, Colour c, int font, Colour edge = Colour{});
 void drawFormat(int x, int y, Colour c, int font, const char* format, ...)
@@ -145,6 +151,8 @@ void drawTriangles(const Vertex3D* vertices, int vertexCount, const std::uint16_
 enum class Play { Once, Loop };
 
 int loadSound(const char* path, int buffers);
+// The same kind of hint for loadSound(): a short sound is decoded ahead, a long one opened.
+void prefetchSound(const char* path);
 void setSoundVolume(int sound, int volume);
 void setSoundLoopStart(int sound, int milliseconds);
 void playSound(int sound, Play mode);  // from the start, returns at once

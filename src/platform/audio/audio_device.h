@@ -4,6 +4,8 @@
 // Without a usable device every sound call is ignored (said once on the error line).
 
 namespace platform::audio {
+// Returns at once on the desktop: the device opens on a thread of its own and the first call
+// that needs it waits for it (saying then if there is none).
 void start();
 void stop();
 // Called once per frame by the host: keeps streamed music fed.

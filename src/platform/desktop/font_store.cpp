@@ -1,5 +1,6 @@
 #include "platform/desktop/font_store.h"
 
+#include "platform/desktop/load_ahead.h"
 #include "platform/platform.h"
 #include "platform/desktop/surface_pixels.h"
 #include "platform/render/text_cache.h"
@@ -9,12 +10,22 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
+#include <atomic>
 #include <deque>
+#include <memory>
 
 namespace platform::renderer {
 namespace {
 
-bool gFontconfigStarted = false;
+// Set on the loading thread as well (a face looked up ahead).
+std::atomic<bool> gFontconfigStarted{false};
+
+struct FoundAhead {
+    std::string file;
+    int faceIndex = 0;
+};
+
+std::string aheadKey(const std::string& family) { return "font " + family; }
 
 // Fonts live until the program ends; closing them then keeps leak checkers quiet about
 // FreeType's buffers.
@@ -102,7 +113,13 @@ bool fontAntialiased(int handle) {
 int openFont(const FontRequest& request) {
     if (!TTF_WasInit() && TTF_Init() != 0) return -1;
     int index = 0;
-    std::string file = findFontFile(request.family, index);
+    std::string file;
+    if (auto ahead = desktop::takeAheadAs<FoundAhead>(aheadKey(request.family))) {
+        file = ahead->file;
+        index = ahead->faceIndex;
+    } else {
+        file = findFontFile(request.family, index);
+    }
     if (file.empty()) return -1;
     Font font;
     font.antialiased = request.antialiased;
@@ -155,6 +172,15 @@ int textWidth(const std::string& text, int font) {
     int w = 0, h = 0;
     if (!f || text.empty() || TTF_SizeUTF8(f->face, text.c_str(), &w, &h) != 0) return 0;
     return w;
+}
+
+void prefetchFont(const char* family) {
+    const std::string name = family ? family : "";
+    desktop::startAhead(renderer::aheadKey(name), [name] {
+        auto ahead = std::make_shared<renderer::FoundAhead>();
+        ahead->file = renderer::findFontFile(name, ahead->faceIndex);
+        return std::shared_ptr<void>(ahead);
+    });
 }
 
 }  // namespace platform

@@ -1,14 +1,30 @@
-// Pictures decoded with SDL_image (the web page has its own decoder).
+// Pictures decoded with SDL_image (the web page has its own decoder), on the caller's thread or
+// ahead, on the loading thread (load_ahead.h).
 
 #include "platform/render/picture_store.h"
+#include "platform/desktop/load_ahead.h"
 #include "platform/desktop/surface_pixels.h"
+#include "platform/files/game_paths.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-namespace platform::renderer {
+#include <memory>
 
-bool decodePicture(const char* path, Picture& picture, std::string& why) {
+namespace platform {
+namespace renderer {
+namespace {
+
+struct DecodedAhead {
+    desktop::FileStamp stamp;
+    bool decoded = false;
+    Picture picture;
+    std::string why;
+};
+
+std::string aheadKey(const std::string& path) { return "picture " + path; }
+
+bool decodeNow(const char* path, Picture& picture, std::string& why) {
     SDL_Surface* loaded = IMG_Load(path);
     if (!loaded) {
         why = IMG_GetError();
@@ -27,4 +43,30 @@ bool decodePicture(const char* path, Picture& picture, std::string& why) {
     return true;
 }
 
-}  // namespace platform::renderer
+}  // namespace
+
+bool decodePicture(const char* path, Picture& picture, std::string& why) {
+    auto ahead = desktop::takeAheadAs<DecodedAhead>(aheadKey(path));
+    if (!ahead || !ahead->stamp.exists || !(ahead->stamp == desktop::stampOf(path)))
+        return decodeNow(path, picture, why);
+    picture = std::move(ahead->picture);
+    why = ahead->why;
+    return ahead->decoded;
+}
+
+}  // namespace renderer
+
+void prefetchPicture(const char* gamePath) {
+    if (!gamePath) return;
+    const std::string path = hostPath(gamePath);
+    desktop::startAhead(renderer::aheadKey(path), [path] {
+        auto ahead = std::make_shared<renderer::DecodedAhead>();
+        ahead->stamp = desktop::stampOf(path);
+        ahead->decoded = renderer::decodeNow(path.c_str(), ahead->picture, ahead->why);
+        // Changed while it was read: not the file's state at any one moment.
+        if (!(desktop::stampOf(path) == ahead->stamp)) ahead->stamp = desktop::FileStamp{};
+        return std::shared_ptr<void>(ahead);
+    });
+}
+
+}  // namespace platform

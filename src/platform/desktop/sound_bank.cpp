@@ -2,6 +2,7 @@
 // again while it still sounds overlaps itself; when all are busy the oldest play is cut.
 
 #include "platform/audio/loudness.h"
+#include "platform/desktop/load_ahead.h"
 #include "platform/desktop/voice.h"
 #include "platform/audio/audio_device.h"
 #include "platform/files/game_paths.h"
@@ -17,7 +18,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -67,6 +70,8 @@ struct Sound {
 
 ALCdevice* gDevice = nullptr;
 ALCcontext* gContext = nullptr;
+// The device being opened on a thread of its own: what went wrong, or "".
+std::future<std::string> gStarting;
 std::vector<Sound> gSounds;
 long long gPlays = 0;
 
@@ -95,6 +100,45 @@ bool decodeWhole(OggDecoder& decoder, SoundData& data) {
     return got > 0 || data.frames == 0;
 }
 
+// A sound read ahead, on the loading thread (load_ahead.h): a short one decoded whole, a long
+// one (the music) opened, its header read. Only a sound that opened (and, short, decoded) is
+// kept; anything else is loaded again, messages and all.
+struct DecodedAhead {
+    desktop::FileStamp stamp;
+    SoundData data;
+    std::unique_ptr<OggDecoder> decoder;  // open on the file, for a long sound
+    bool cutShort = false;
+};
+
+std::string aheadKey(const std::string& path) { return "sound " + path; }
+
+std::shared_ptr<DecodedAhead> decodeAhead(const std::string& path) {
+    auto ahead = std::make_shared<DecodedAhead>();
+    ahead->stamp = desktop::stampOf(path);
+    auto decoder = std::make_unique<OggDecoder>();
+    if (!decoder->open(path)) return nullptr;
+    SoundData& data = ahead->data;
+    data.path = path;
+    data.rate = decoder->rate();
+    data.channels = decoder->channels();
+    data.frames = decoder->frames();
+    const long long wholeLimit = static_cast<long long>(data.rate) * kWholeSeconds;
+    data.streamed = data.frames < 0 || data.frames > wholeLimit;
+    if (data.streamed) ahead->decoder = std::move(decoder);
+    else if (!decodeWhole(*decoder, data)) return nullptr;
+    ahead->cutShort = !endsWithLastPage(path.c_str());
+    // Changed while it was read: not the file's state at any one moment.
+    if (!(desktop::stampOf(path) == ahead->stamp)) return nullptr;
+    return ahead;
+}
+
+// The sound decoded ahead for `path`, if the file is still the one that was decoded.
+std::shared_ptr<DecodedAhead> takeDecoded(const std::string& path) {
+    auto ahead = desktop::takeAheadAs<DecodedAhead>(aheadKey(path));
+    if (!ahead || !ahead->stamp.exists || !(ahead->stamp == desktop::stampOf(path))) return nullptr;
+    return ahead;
+}
+
 Voice& pickVoice(Sound& sound) {
     Voice* oldest = &sound.voices.front();
     for (Voice& voice : sound.voices) {
@@ -104,30 +148,43 @@ Voice& pickVoice(Sound& sound) {
     return *oldest;
 }
 
-}  // namespace
-
-void start() {
-    if (gDevice) return;
+// Opens the device and its context; what went wrong, or "".
+std::string openDevice() {
     gDevice = alcOpenDevice(nullptr);
-    if (!gDevice) {
-        errorLine("no sound device; playing silently");
-        return;
-    }
+    if (!gDevice) return "no sound device; playing silently";
     // The game needs a few dozen plain voices and no effect sends; the mixer's defaults reserve
     // room for hundreds, which costs start-up time and memory for nothing.
     const ALCint attributes[] = {ALC_MONO_SOURCES, kMaxSources, ALC_STEREO_SOURCES, kMaxSources,
                                  ALC_MAX_AUXILIARY_SENDS, 0, 0};
     gContext = alcCreateContext(gDevice, attributes);
     if (!gContext || !alcMakeContextCurrent(gContext)) {
-        errorLine("the sound device would not start; playing silently");
         if (gContext) alcDestroyContext(gContext);
         alcCloseDevice(gDevice);
         gContext = nullptr;
         gDevice = nullptr;
+        return "the sound device would not start; playing silently";
     }
+    return "";
+}
+
+// Every call that uses the device first waits for it, and says then what went wrong.
+void waitForDevice() {
+    if (!gStarting.valid()) return;
+    const std::string said = gStarting.get();
+    if (!said.empty()) errorLine("%s", said.c_str());
+}
+
+}  // namespace
+
+void start() {
+    // Begun (then the device is not to be looked at before it is waited for), or started.
+    if (gStarting.valid() || gDevice) return;
+    // Opening the mixer takes milliseconds the window can use: it opens meanwhile.
+    gStarting = std::async(std::launch::async, openDevice);
 }
 
 void stop() {
+    waitForDevice();
     for (Sound& sound : gSounds)
         for (Voice& voice : sound.voices) destroyVoice(voice);
     gSounds.clear();
@@ -141,21 +198,63 @@ void stop() {
 }
 
 void silence(bool on) {
+    waitForDevice();
     if (gContext) alListenerf(AL_GAIN, on ? 0.0f : 1.0f);
 }
 
 void service() {
+    waitForDevice();
     for (Sound& sound : gSounds)
         for (Voice& voice : sound.voices) feedVoice(voice, sound.data, sound.held);
 }
 
+namespace {
+
+// Gives the sound its voices and a handle. `decoder`, open on the file, serves a streamed
+// sound's first play.
+int addSound(Sound sound, int buffers, std::unique_ptr<OggDecoder> decoder) {
+    if (gDevice) {
+        // Fewer voices when the mixer runs out of sources; none leaves a valid, silent handle.
+        for (int i = std::clamp(buffers, 1, kMaxVoices); i > 0; --i) {
+            Voice voice;
+            if (!createVoice(voice)) break;
+            sound.voices.push_back(std::move(voice));
+        }
+        if (sound.data.streamed && !sound.voices.empty() && decoder)
+            sound.voices.front().decoder = std::move(decoder);
+    }
+    applyGain(sound);
+    gSounds.push_back(std::move(sound));
+    return static_cast<int>(gSounds.size()) - 1;
+}
+
+}  // namespace
 }  // namespace audio
+
+void prefetchSound(const char* gamePath) {
+    if (!gamePath) return;
+    const std::string path = hostPath(gamePath);
+    desktop::startAhead(audio::aheadKey(path),
+                        [path] { return std::shared_ptr<void>(audio::decodeAhead(path)); });
+}
 
 int loadSound(const char* gamePath, int buffers) {
     using namespace audio;
     if (!gamePath) return -1;
+    waitForDevice();
     const std::string mapped = hostPath(gamePath);
     const char* path = mapped.c_str();
+    if (auto ahead = takeDecoded(mapped)) {
+        if (ahead->cutShort) errorLine("sound %s is cut short; it plays only what is there", path);
+        Sound sound;
+        sound.data = std::move(ahead->data);
+        // Without a device nothing is kept, as when it is loaded here.
+        if (!gDevice) {
+            sound.data.pcm.clear();
+            sound.data.streamed = false;
+        }
+        return addSound(std::move(sound), buffers, std::move(ahead->decoder));
+    }
     auto decoder = std::make_unique<OggDecoder>();
     if (!decoder->open(path)) {
         if (std::FILE* file = std::fopen(path, "rb")) {
@@ -179,19 +278,8 @@ int loadSound(const char* gamePath, int buffers) {
         if (!sound.data.streamed && !decodeWhole(*decoder, sound.data)) {
             errorLine("%s could not be decoded; it stays silent", path);
         }
-        // Fewer voices when the mixer runs out of sources; none leaves a valid, silent handle.
-        for (int i = std::clamp(buffers, 1, kMaxVoices); i > 0; --i) {
-            Voice voice;
-            if (!createVoice(voice)) break;
-            sound.voices.push_back(std::move(voice));
-        }
-        // The decoder that read the header serves the first play.
-        if (sound.data.streamed && !sound.voices.empty())
-            sound.voices.front().decoder = std::move(decoder);
     }
-    applyGain(sound);
-    gSounds.push_back(std::move(sound));
-    return static_cast<int>(gSounds.size()) - 1;
+    return addSound(std::move(sound), buffers, std::move(decoder));
 }
 
 void setSoundVolume(int handle, int volume) {

@@ -1,9 +1,8 @@
 #include "platform/network/http_client.h"
 
-#include <curl/curl.h>
+#include "platform/network/curl_library.h"
 
 #include <memory>
-#include <mutex>
 
 namespace platform::network {
 namespace {
@@ -32,8 +31,8 @@ int watchCancel(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }  // namespace
 
 void startHttp() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::string why;
+    curlLibrary(why);
 }
 
 bool hasWebScheme(const std::string& text) {
@@ -54,44 +53,50 @@ HttpAnswer request(const std::string& method, const std::string& url, const std:
         answer.error = "not an http:// or https:// address";
         return answer;
     }
-    startHttp();
-    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    std::string why;
+    const CurlLibrary* lib = curlLibrary(why);
+    if (!lib) {
+        answer.error = why;
+        return answer;
+    }
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(lib->easyInit(), lib->easyCleanup);
     if (!curl) {
         answer.error = "libcurl could not start";
         return answer;
     }
     curl_slist* list = nullptr;
-    for (const std::string& header : headers) list = curl_slist_append(list, header.c_str());
-    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerList(list, curl_slist_free_all);
+    for (const std::string& header : headers) list = lib->slistAppend(list, header.c_str());
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerList(list, lib->slistFreeAll);
     Receiving receiving{&answer.body, limits.bodyBytes};
-    char why[CURL_ERROR_SIZE] = {};
+    char failure[CURL_ERROR_SIZE] = {};
+    const auto set = lib->easySetopt;
 
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    set(c, CURLOPT_URL, url.c_str());
     // Only the web's own protocols, also after a redirect; no signals from a thread.
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.totalSeconds);
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.bodyBytes));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receive);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &receiving);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, why);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "torumerika");
-    if (list) curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
+    set(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(c, CURLOPT_NOSIGNAL, 1L);
+    set(c, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    set(c, CURLOPT_TIMEOUT, limits.totalSeconds);
+    set(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.bodyBytes));
+    set(c, CURLOPT_WRITEFUNCTION, receive);
+    set(c, CURLOPT_WRITEDATA, &receiving);
+    set(c, CURLOPT_ERRORBUFFER, failure);
+    set(c, CURLOPT_USERAGENT, "torumerika");
+    if (list) set(c, CURLOPT_HTTPHEADER, list);
     if (limits.cancel) {
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watchCancel);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(limits.cancel));
+        set(c, CURLOPT_NOPROGRESS, 0L);
+        set(c, CURLOPT_XFERINFOFUNCTION, watchCancel);
+        set(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(limits.cancel));
     }
     if (method == "POST") {
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        set(c, CURLOPT_POST, 1L);
+        set(c, CURLOPT_POSTFIELDS, body.data());
+        set(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     }
 
-    const CURLcode done = curl_easy_perform(c);
+    const CURLcode done = lib->easyPerform(c);
     if (receiving.tooLong || done == CURLE_FILESIZE_EXCEEDED) {
         answer.body.clear();
         answer.error = "the server's answer is longer than " + std::to_string(limits.bodyBytes) + " bytes";
@@ -99,11 +104,11 @@ HttpAnswer request(const std::string& method, const std::string& url, const std:
     }
     if (done != CURLE_OK) {
         answer.body.clear();
-        answer.error = why[0] ? why : curl_easy_strerror(done);
+        answer.error = failure[0] ? failure : lib->easyStrerror(done);
         return answer;
     }
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    lib->easyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
     answer.status = static_cast<int>(status);
     return answer;
 }

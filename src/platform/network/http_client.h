@@ -22,7 +22,8 @@ struct HttpLimits {
     const std::atomic<bool>* cancel = nullptr;  // set: the request stops at once (the game quits)
 };
 
-// Once, before any thread asks (libcurl's global state).
+// Opens libcurl and starts its global state, once (the first request does it too); only one
+// thread at a time asks the network.
 void startHttp();
 
 // `method` "GET" or "POST"; `url` http:// or https:// only; `headers` as "Name: value" lines.

@@ -70,7 +70,6 @@ SharedRanking::SharedRanking(std::string server, std::string outboxFolder, HttpL
     : server_(std::move(server)), outbox_(std::move(outboxFolder)), limits_(limits) {
     while (!server_.empty() && server_.back() == '/') server_.pop_back();
     limits_.cancel = &stopping_;
-    startHttp();
     thread_ = std::thread([this] { work(); });
 }
 
@@ -136,6 +135,8 @@ void SharedRanking::say(std::string line) {
 }
 
 void SharedRanking::work() {
+    // On this thread, not the game's: opening libcurl takes a while.
+    startHttp();
     {
         std::vector<Outbox::Letter> left = outbox_.letters();
         std::lock_guard lock(mutex_);

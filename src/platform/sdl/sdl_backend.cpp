@@ -6,10 +6,12 @@
 // screen by itself.
 // Depends on: SDL2 (window, input, pads), OpenGL, Xlib (to tell whether a window manager runs),
 // and through desktop/: OpenAL Soft, libvorbis, SDL_ttf with fontconfig, SDL_image, libpng,
-// inih (settings.ini), glibc's iconv; libcurl for the shared ranking (network/).
+// inih (settings.ini), glibc's iconv; libcurl for the shared ranking (network/), opened only when
+// a server is asked.
 
 #include "platform/sdl/sdl_backend.h"
 
+#include "platform/audio/audio_device.h"
 #include "platform/desktop/gl_context.h"
 #include "platform/desktop/settings_file.h"
 #include "platform/input/held_input.h"
@@ -71,6 +73,8 @@ public:
             SDL_Quit();
             return -1;
         }
+        // The sound device opens meanwhile (host.cpp's start then finds it begun).
+        audio::start();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -80,6 +84,7 @@ public:
                                    height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window_) {
             errorLine("cannot open the window: %s", SDL_GetError());
+            audio::stop();
             SDL_Quit();
             return -1;
         }

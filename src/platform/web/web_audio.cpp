@@ -174,6 +174,9 @@ void silence(bool on) { holdContext(on ? 1 : 0); }
 
 }  // namespace audio
 
+// The page fetches and decodes each sound itself, already off the game's thread.
+void prefetchSound(const char*) {}
+
 int loadSound(const char* path, int buffers) {
     if (!path) return -1;
     const int sound = audio::addSound(path, std::clamp(buffers, 1, audio::kMaxVoices));

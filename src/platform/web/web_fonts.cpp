@@ -113,6 +113,9 @@ bool renderText(int handle, const std::string& text, Colour colour, Colour edge,
 
 namespace platform {
 
+// Every family is the bundled face, already at hand.
+void prefetchFont(const char*) {}
+
 int textWidth(const std::string& text, int font) {
     const renderer::WebFont* f = renderer::webFontOf(font);
     if (!f || text.empty()) return 0;

@@ -22,3 +22,10 @@ bool decodePicture(const char* path, Picture& picture, std::string& why) {
 }
 
 }  // namespace platform::renderer
+
+namespace platform {
+
+// The page decodes pictures as they are loaded: nothing to start ahead.
+void prefetchPicture(const char*) {}
+
+}  // namespace platform
