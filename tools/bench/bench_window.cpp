@@ -48,6 +48,7 @@ double processorMillis() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+constexpr std::size_t kBurstStart = 250;
 std::vector<double> gProcessor;  // processor time of each frame timed by loopOnce
 std::vector<platform::renderer::FrameTimes> gPhases;  // where each of those frames' time went
 
@@ -117,6 +118,13 @@ void print(const char* size, const char* scene, const std::vector<double>& t, do
                 size, scene, t.size(), median, p95, median / empty,
                 bench::percentile(processor, 0.5), bench::percentile(processor, 0.95),
                 p95 > 1000.0 / 60 ? "  (over 16.67 ms)" : "");
+    // The bursts' first frames are the heaviest; how many light frames follow them varies with
+    // the run, so they are also given on their own.
+    if (std::strcmp(scene, "bursts") == 0 && t.size() > kBurstStart) {
+        const std::vector<double> start(t.begin(), t.begin() + kBurstStart);
+        std::printf("%-17s first %zu frames: median %6.2f ms, 95%% %6.2f ms\n", "", kBurstStart,
+                    bench::percentile(start, 0.5), bench::percentile(start, 0.95));
+    }
     std::vector<double> build, paint, show;
     for (auto p = gPhases.end() - static_cast<long>(t.size()); p != gPhases.end(); ++p) {
         build.push_back(p->build);

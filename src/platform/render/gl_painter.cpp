@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -217,6 +218,20 @@ void setDepth(const Batch& b) {
     }
 }
 
+// A software rasteriser sets a draw's triangles up on this thread and fills them on its own
+// threads only once they are handed over. A burst's thousands of debris faces go over in parts,
+// so the filling of one part runs while the next is set up; the order, and so the picture, stay.
+constexpr std::size_t kIndicesPerPart = 7500;
+
+void drawInParts(GLenum mode, std::size_t first, std::size_t count) {
+    for (std::size_t at = 0; at < count; at += kIndicesPerPart) {
+        const std::size_t n = std::min(kIndicesPerPart, count - at);
+        glDrawElements(mode, static_cast<GLsizei>(n), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>((first + at) * sizeof(std::uint32_t)));
+        if (at + n < count) glFlush();
+    }
+}
+
 }  // namespace
 
 bool startPainter() {
@@ -304,9 +319,7 @@ void paint(const BatchList& list) {
         }
         setBlending(b.blend);
         setDepth(b);
-        glDrawElements(b.lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(b.indices.size()),
-                       GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(gOffsets[i] * sizeof(std::uint32_t)));
+        drawInParts(b.lines ? GL_LINES : GL_TRIANGLES, gOffsets[i], b.indices.size());
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
