@@ -114,7 +114,7 @@ try {
     const started = await waitFor("the title's track playing", () => evaluate(`(() => {
       const sound = TORUMERIKA.audio.sounds.find((s) => s.path.endsWith("/MORVELTIN01.ogg"));
       const voice = sound.voices.find((v) => v.source);
-      return voice ? voice.startedAt : null; })()`), 300);
+      return voice ? { at: voice.startedAt } : null; })()`), 300).then((voice) => voice.at);
     if (!(started >= before)) throw new Error(`the track started at ${started}, before it arrived (${before})`);
   });
 
