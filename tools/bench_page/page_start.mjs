@@ -22,11 +22,19 @@ const splashShownAt = `(() => {
   const shown = TORUMERIKA.frameLog.find((entry) => entry[0] === 0);
   return shown ? shown[1] : undefined; })()`;
 
-// One load: from navigation to the splash's first frame, with what came over the network by then.
-async function load(url) {
+// Between two loads: no page, nothing kept by any of them (their service workers would go on
+// fetching and caching in the background), and a moment for the machine to settle.
+async function forgetEverything() {
   await send("Page.navigate", { url: "about:blank" });
-  await send("Storage.clearDataForOrigin", { origin: new URL(url).origin, storageTypes: "all" });
+  for (const page of pages)
+    await send("Storage.clearDataForOrigin", { origin: new URL(page.url).origin, storageTypes: "all" });
   await send("Network.clearBrowserCache");
+  await sleep(2000);
+}
+
+// One load: from navigation to the splash's first frame, with what came over the network by then.
+async function load(url, forget = true) {
+  if (forget) await forgetEverything();
   await send("Page.navigate", { url });
   const end = Date.now() + 120000;
   for (;;) {
@@ -95,11 +103,9 @@ async function traced(url) {
     else if (method === "Tracing.tracingComplete") done();
   };
   listeners.push(listener);
-  await send("Page.navigate", { url: "about:blank" });
-  await send("Storage.clearDataForOrigin", { origin: new URL(url).origin, storageTypes: "all" });
-  await send("Network.clearBrowserCache");
+  await forgetEverything();
   await send("Tracing.start", { categories: "devtools.timeline,v8.wasm,blink.user_timing,v8", transferMode: "ReportEvents" });
-  const first = (await load(url)).first;
+  const first = (await load(url, false)).first;
   await send("Tracing.end");
   await complete;
   listeners.splice(listeners.indexOf(listener), 1);
