@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 namespace server {
@@ -44,15 +45,6 @@ bool safeRelative(const std::string& path, fs::path& out) {
         start = slash + 1;
     }
     return true;
-}
-
-// The types cpp-httplib compresses itself when the request accepts it (its own rule, which it
-// applies to every answer): a file of these types must go out plain, or it would be compressed
-// twice.
-bool compressedByHttplib(const std::string& type) {
-    return (type.rfind("text/", 0) == 0 && type != "text/event-stream") || type == "image/svg+xml" ||
-           type == "application/javascript" || type == "application/json" ||
-           type == "application/xml" || type == "application/xhtml+xml";
 }
 
 // Whether the request's Accept-Encoding takes `coding`: named without q=0, or not named and "*"
@@ -157,14 +149,11 @@ void mountPlayFolder(httplib::Server& http, const std::string& folder) {
         const fs::path inside = file.lexically_relative(root);
         if (inside.empty() || *inside.begin() == "..") return sendMessage(res, 404, "not found");
         const char* type = playFileType(file.filename().string());
-        // Text goes out compressed by the HTTP library itself when the browser accepts it; the
-        // other files of the page (.wasm, .data) go out as the build compressed them.
+        // The build's compressed copy when the browser accepts it; text without one is
+        // compressed by the HTTP library as it goes out.
         std::string coding;
-        fs::path sent = file;
-        if (!compressedByHttplib(type)) {
-            const fs::path copy = precompressed(root, file, req.get_header_value("Accept-Encoding"), coding);
-            if (!copy.empty()) sent = copy;
-        }
+        const fs::path copy = precompressed(root, file, req.get_header_value("Accept-Encoding"), coding);
+        const fs::path sent = copy.empty() ? file : copy;
         std::ifstream in(sent, std::ios::binary);
         std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in && !in.eof()) return sendMessage(res, 500, "the file could not be read");
@@ -173,8 +162,16 @@ void mountPlayFolder(httplib::Server& http, const std::string& folder) {
         res.set_header("Cache-Control", "no-cache");
         // The answer depends on what the browser accepts: a cache keeps one per encoding.
         res.set_header("Vary", "Accept-Encoding");
-        if (!coding.empty()) res.set_header("Content-Encoding", coding);
-        res.set_content(std::move(body), type);
+        if (coding.empty()) return res.set_content(std::move(body), type);
+        // Sent as a provider of known length: cpp-httplib compresses a body of text itself,
+        // and would compress the copy twice.
+        res.set_header("Content-Encoding", coding);
+        auto bytes = std::make_shared<std::string>(std::move(body));
+        res.set_content_provider(bytes->size(), type,
+                                 [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     sink.write(bytes->data() + offset, length);
+                                     return true;
+                                 });
     });
 }
 

@@ -128,12 +128,18 @@ TEST(PlayFolder, SendsTheCompressedCopyTheRequestAccepts) {
     auto wasmType = http.Get("/play/torumerika.wasm", {{"Accept-Encoding", "gzip"}});
     ASSERT_TRUE(wasmType);
     EXPECT_EQ(wasmType->get_header_value("Content-Type"), "application/wasm");
-    // Text is compressed by the server as it goes out: never the copy, never twice.
-    httplib::Client decoding("127.0.0.1", server.port());
-    auto script = decoding.Get("/play/torumerika.js", {{"Accept-Encoding", "gzip"}});
+    // Text with a copy: the copy, as it is (never compressed again), with the text's type.
+    auto script = http.Get("/play/torumerika.js", {{"Accept-Encoding", "gzip, br"}});
     ASSERT_TRUE(script);
     EXPECT_EQ(script->get_header_value("Content-Encoding"), "gzip");
-    EXPECT_EQ(script->body, "var Module;");
+    EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+    EXPECT_EQ(script->body, "GZ-JS");
+    // Text without one is compressed as it goes out.
+    httplib::Client decoding("127.0.0.1", server.port());
+    auto html = decoding.Get("/play/torumerika.html", {{"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(html);
+    EXPECT_EQ(html->get_header_value("Content-Encoding"), "gzip");
+    EXPECT_EQ(html->body, "<!doctype html><title>page</title>");
 }
 
 TEST(PlayFolder, NothingOutsideTheFolderIsServed) {
