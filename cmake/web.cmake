@@ -20,9 +20,31 @@ get_filename_component(cp932_table_dir ${TORUMERIKA_CP932_TABLE} DIRECTORY)
 target_include_directories(tm_platform PRIVATE ${cp932_table_dir}
                            ${EMSCRIPTEN_ROOT_PATH}/third_party)
 
+# The music the splash does not need is not in the page's .data: the page fetches it while the
+# splash plays (web_loading.js), from music/ beside the page. The list the page reads is written
+# here with each file's size, for the progress bar.
+function(torumerika_later_files out_js)
+  file(GLOB music RELATIVE ${TORUMERIKA_ASSETS}/MORVELTIN CONFIGURE_DEPENDS
+       ${TORUMERIKA_ASSETS}/MORVELTIN/MORVELTIN*.ogg)
+  file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/music)
+  set(entries "")
+  foreach(name ${music})
+    file(COPY ${TORUMERIKA_ASSETS}/MORVELTIN/${name} DESTINATION ${CMAKE_BINARY_DIR}/music)
+    file(SIZE ${TORUMERIKA_ASSETS}/MORVELTIN/${name} bytes)
+    string(APPEND entries
+      "  {url: \"music/${name}\", path: \"/Item/MORVELTIN/${name}\", bytes: ${bytes}},\n")
+  endforeach()
+  file(WRITE ${out_js}.new "// Written by cmake/web.cmake: the files the page fetches after it starts.\n"
+             "TORUMERIKA.laterFiles = [\n${entries}];\n")
+  file(COPY_FILE ${out_js}.new ${out_js} ONLY_IF_DIFFERENT)
+  file(REMOVE ${out_js}.new)
+endfunction()
+
 # The page's entry point, once the game's libraries are defined (CMakeLists.txt).
 function(torumerika_web_page)
   set(web_dir ${CMAKE_SOURCE_DIR}/src/platform/web)
+  set(later_js ${CMAKE_BINARY_DIR}/generated/web_later_files.js)
+  torumerika_later_files(${later_js})
   add_executable(torumerika ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
   set_target_properties(torumerika PROPERTIES SUFFIX ".html")
   target_link_libraries(torumerika PRIVATE tm_app)
@@ -41,16 +63,22 @@ function(torumerika_web_page)
     "SHELL:--pre-js ${web_dir}/web_touch.js"
     "SHELL:--pre-js ${web_dir}/web_offline.js"
     "SHELL:--pre-js ${web_dir}/web_watch.js"
+    "SHELL:--pre-js ${later_js}"
+    "SHELL:--pre-js ${web_dir}/web_loading.js"
     "SHELL:--preload-file ${TORUMERIKA_ASSETS}@/Item"
+    "SHELL:--exclude-file */MORVELTIN/MORVELTIN*.ogg"
     "SHELL:--preload-file ${TORUMERIKA_WEB_FONT}@/fonts/torumerika-gothic.ttf")
   set_property(TARGET torumerika APPEND PROPERTY LINK_DEPENDS
     ${web_dir}/torumerika.html ${web_dir}/web_page.js ${web_dir}/web_settings.js
     ${web_dir}/web_page_layout.js ${web_dir}/web_shared_ranking.js ${web_dir}/web_touch.js
     ${web_dir}/web_offline.js ${web_dir}/web_offline_worker.js ${web_dir}/torumerika.webmanifest
-    ${web_dir}/web_watch.js)
-  # Beside the page: its manifest and its service worker, named by this release's files.
+    ${web_dir}/web_watch.js ${later_js} ${web_dir}/web_loading.js)
+  # Beside the page: its manifest and its service worker, named by this release's files; then
+  # the page's own files compressed beside them, for servers that send them so.
   add_custom_command(TARGET torumerika POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DWEB_DIR=$<TARGET_FILE_DIR:torumerika> -DSOURCE_DIR=${web_dir}
             -P ${CMAKE_SOURCE_DIR}/cmake/web_offline_files.cmake
+    COMMAND ${CMAKE_COMMAND} -DWEB_DIR=$<TARGET_FILE_DIR:torumerika>
+            -P ${CMAKE_SOURCE_DIR}/cmake/web_precompress.cmake
     VERBATIM)
 endfunction()

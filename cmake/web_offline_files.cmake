@@ -1,6 +1,7 @@
 # Run after the page is linked (cmake -P, from web.cmake): copies the web app manifest beside the
 # page and writes its service worker, whose cache is named by a hash of the release's files.
-#   WEB_DIR      the folder the page is served from (torumerika.html, .js, .wasm, .data, icons/)
+#   WEB_DIR      the folder the page is served from (torumerika.html, .js, .wasm, .data, icons/,
+#                music/: the tracks the page fetches while the splash plays are kept too)
 #   SOURCE_DIR   src/platform/web
 foreach(input WEB_DIR SOURCE_DIR)
   if(NOT IS_DIRECTORY "${${input}}")
@@ -10,6 +11,11 @@ endforeach()
 configure_file(${SOURCE_DIR}/torumerika.webmanifest ${WEB_DIR}/torumerika.webmanifest COPYONLY)
 
 set(files torumerika.html torumerika.js torumerika.wasm torumerika.data torumerika.webmanifest)
+file(GLOB music RELATIVE ${WEB_DIR} ${WEB_DIR}/music/*.ogg)
+if(NOT music)
+  message(WARNING "no music/*.ogg beside the page: the page would play silently offline")
+endif()
+list(APPEND files ${music})
 foreach(size 48 64 128 256)
   if(EXISTS ${WEB_DIR}/icons/torumerika-${size}.png)
     list(APPEND files icons/torumerika-${size}.png)

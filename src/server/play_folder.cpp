@@ -1,8 +1,10 @@
 #include "server/play_folder.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 namespace server {
@@ -45,6 +47,55 @@ bool safeRelative(const std::string& path, fs::path& out) {
     return true;
 }
 
+// Whether the request's Accept-Encoding takes `coding`: named without q=0, or not named and "*"
+// without q=0.
+bool acceptsCoding(const std::string& header, const std::string& coding) {
+    auto trimmed = [](const std::string& text) {
+        const std::size_t first = text.find_first_not_of(" \t");
+        const std::size_t last = text.find_last_not_of(" \t");
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    };
+    int named = -1, any = -1;  // -1 not said, 0 refused, 1 taken
+    std::size_t start = 0;
+    while (start < header.size()) {
+        std::size_t comma = header.find(',', start);
+        if (comma == std::string::npos) comma = header.size();
+        const std::string item = header.substr(start, comma - start);
+        start = comma + 1;
+        const std::size_t semicolon = item.find(';');
+        std::string name = trimmed(item.substr(0, semicolon));
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string quality =
+            semicolon == std::string::npos ? "" : trimmed(item.substr(semicolon + 1));
+        const bool zero = (quality.rfind("q=", 0) == 0 || quality.rfind("Q=", 0) == 0) &&
+                          quality.find_first_not_of("0.", 2) == std::string::npos;
+        if (name == coding) named = zero ? 0 : 1;
+        else if (name == "*") any = zero ? 0 : 1;
+    }
+    return named >= 0 ? named == 1 : any == 1;
+}
+
+// The build's compressed copy of `file` (FILE.br or FILE.gz, cmake/web_precompress.cmake) that
+// the request accepts, inside the folder and no older than the file: a copy left from an earlier
+// build is never sent for a newer page. Empty when none; `coding` names it.
+fs::path precompressed(const fs::path& root, const fs::path& file, const std::string& accepted,
+                       std::string& coding) {
+    std::error_code error;
+    const auto plainTime = fs::last_write_time(file, error);
+    if (error) return {};
+    for (const auto& [name, ending] : {std::pair{"br", ".br"}, std::pair{"gzip", ".gz"}}) {
+        if (!acceptsCoding(accepted, name)) continue;
+        const fs::path copy = fs::canonical(fs::path(file.string() + ending), error);
+        if (error || !fs::is_regular_file(copy, error)) continue;
+        const fs::path inside = copy.lexically_relative(root);
+        if (inside.empty() || *inside.begin() == "..") continue;
+        if (fs::last_write_time(copy, error) < plainTime || error) continue;
+        coding = name;
+        return copy;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string checkPlayFolder(const std::string& folder) {
@@ -70,6 +121,7 @@ const char* playFileType(const std::string& name) {
         {".svg", "image/svg+xml"},
         {".ico", "image/x-icon"},
         {".txt", "text/plain; charset=utf-8"},
+        {".ogg", "audio/ogg"},
     };
     for (const auto& [ending, type] : kTypes)
         if (endsWith(name, ending)) return type;
@@ -96,13 +148,30 @@ void mountPlayFolder(httplib::Server& http, const std::string& folder) {
         if (error || !fs::is_regular_file(file, error)) return sendMessage(res, 404, "not found");
         const fs::path inside = file.lexically_relative(root);
         if (inside.empty() || *inside.begin() == "..") return sendMessage(res, 404, "not found");
-        std::ifstream in(file, std::ios::binary);
+        const char* type = playFileType(file.filename().string());
+        // The build's compressed copy when the browser accepts it; text without one is
+        // compressed by the HTTP library as it goes out.
+        std::string coding;
+        const fs::path copy = precompressed(root, file, req.get_header_value("Accept-Encoding"), coding);
+        const fs::path sent = copy.empty() ? file : copy;
+        std::ifstream in(sent, std::ios::binary);
         std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in && !in.eof()) return sendMessage(res, 500, "the file could not be read");
         res.set_header("X-Content-Type-Options", "nosniff");
         // A rebuilt page is fetched again, not taken from the browser's cache half old.
         res.set_header("Cache-Control", "no-cache");
-        res.set_content(std::move(body), playFileType(file.filename().string()));
+        // The answer depends on what the browser accepts: a cache keeps one per encoding.
+        res.set_header("Vary", "Accept-Encoding");
+        if (coding.empty()) return res.set_content(std::move(body), type);
+        // Sent as a provider of known length: cpp-httplib compresses a body of text itself,
+        // and would compress the copy twice.
+        res.set_header("Content-Encoding", coding);
+        auto bytes = std::make_shared<std::string>(std::move(body));
+        res.set_content_provider(bytes->size(), type,
+                                 [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     sink.write(bytes->data() + offset, length);
+                                     return true;
+                                 });
     });
 }
 

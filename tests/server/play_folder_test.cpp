@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace {
@@ -74,6 +75,71 @@ TEST(PlayFolder, ServesThePageFilesWithTheirTypes) {
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->status, 302);
     EXPECT_EQ(bare->get_header_value("Location"), "/play/");
+}
+
+// The build's compressed copies beside the page's files (NAME.gz, NAME.br) go out as they are,
+// with Content-Encoding, when the request accepts them; otherwise the plain file.
+TEST(PlayFolder, SendsTheCompressedCopyTheRequestAccepts) {
+    PageFolder folder;
+    const std::string& page = folder.page;
+    writeFile(page + "/torumerika.wasm.gz", "GZ-WASM");
+    writeFile(page + "/torumerika.wasm.br", "BR-WASM");
+    writeFile(page + "/torumerika.js.gz", "GZ-JS");
+    writeFile(folder.outside + "/secret.gz", "SECRET");
+    fs::create_symlink(folder.outside + "/secret.gz", page + "/sub/deep.png.gz");
+    // A copy older than its file is what an earlier build left.
+    writeFile(page + "/torumerika.data.gz", "OLD-GZ-DATA");
+    fs::last_write_time(page + "/torumerika.data.gz",
+                        fs::last_write_time(page + "/torumerika.data") - std::chrono::hours(1));
+    std::vector<std::string> args = baseArgs("play-compressed");
+    args.insert(args.end(), {"--play", folder.page});
+    ServerProcess server(args);
+    httplib::Client http("127.0.0.1", server.port());
+    http.set_decompress(false);
+    const std::string wasm("\0asm\1\0\0\0", 8);
+    struct Case {
+        const char* path;
+        const char* accepts;
+        const char* coding;  // "" for none
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/play/torumerika.wasm", "gzip, deflate", "gzip", "GZ-WASM"},
+        {"/play/torumerika.wasm", "gzip, deflate, br", "br", "BR-WASM"},
+        {"/play/torumerika.wasm", "br;q=0, GZIP", "gzip", "GZ-WASM"},
+        {"/play/torumerika.wasm", "*", "br", "BR-WASM"},
+        {"/play/torumerika.wasm", "*, br;q=0", "gzip", "GZ-WASM"},
+        {"/play/torumerika.wasm", "gzip;q=0", "", wasm},
+        {"/play/torumerika.wasm", "identity", "", wasm},
+        {"/play/torumerika.wasm", "", "", wasm},
+        {"/play/torumerika.data", "gzip", "", "DATA"},
+        {"/play/sub/deep.png", "gzip", "", "PNG"},
+    };
+    for (const Case& c : cases) {
+        // Always said, even empty: the client would otherwise add its own.
+        auto res = http.Get(c.path, {{"Accept-Encoding", c.accepts}});
+        const std::string what = std::string(c.path) + " accepting \"" + c.accepts + "\"";
+        ASSERT_TRUE(res) << what;
+        EXPECT_EQ(res->status, 200) << what;
+        EXPECT_EQ(res->get_header_value("Content-Encoding"), c.coding) << what;
+        EXPECT_EQ(res->get_header_value("Vary"), "Accept-Encoding") << what;
+        EXPECT_EQ(res->body, c.body) << what;
+    }
+    auto wasmType = http.Get("/play/torumerika.wasm", {{"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(wasmType);
+    EXPECT_EQ(wasmType->get_header_value("Content-Type"), "application/wasm");
+    // Text with a copy: the copy, as it is (never compressed again), with the text's type.
+    auto script = http.Get("/play/torumerika.js", {{"Accept-Encoding", "gzip, br"}});
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->get_header_value("Content-Encoding"), "gzip");
+    EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+    EXPECT_EQ(script->body, "GZ-JS");
+    // Text without one is compressed as it goes out.
+    httplib::Client decoding("127.0.0.1", server.port());
+    auto html = decoding.Get("/play/torumerika.html", {{"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(html);
+    EXPECT_EQ(html->get_header_value("Content-Encoding"), "gzip");
+    EXPECT_EQ(html->body, "<!doctype html><title>page</title>");
 }
 
 TEST(PlayFolder, NothingOutsideTheFolderIsServed) {

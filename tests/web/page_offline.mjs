@@ -51,7 +51,7 @@ async function run(name, body) {
 // The served copy, so that a release can be changed without touching the build.
 const served = mkdtempSync(`${tmpdir()}/torumerika-served-`);
 for (const file of ["torumerika.html", "torumerika.js", "torumerika.wasm", "torumerika.data",
-                    "torumerika.webmanifest", "torumerika-sw.js", "icons"])
+                    "torumerika.webmanifest", "torumerika-sw.js", "icons", "music"])
   cpSync(`${web}/${file}`, `${served}/${file}`, { recursive: true });
 const httpPort = await new Promise((resolve) => {
   const probe = createServer().listen(0, "127.0.0.1", () => {
@@ -113,6 +113,10 @@ try {
     await send("Input.dispatchKeyEvent", { type: "keyDown", code: "KeyZ", key: "z", windowsVirtualKeyCode: 90, text: "z" });
     await send("Input.dispatchKeyEvent", { type: "keyUp", code: "KeyZ", key: "z", windowsVirtualKeyCode: 90 });
     await waitForScene(Scene.TrialMode, 200, title.frame);
+    // The music the page fetched after its start came from the kept release too.
+    const silent = () => evaluate(`TORUMERIKA.audio.sounds.filter((s) => s.path.includes("/MORVELTIN0") && !s.buffer).map((s) => s.path)`);
+    await waitFor("the music from the kept release", async () => (await silent()).length === 0, 600)
+      .catch(async () => { throw new Error(`music missing offline: ${(await silent()).join(", ")}`); });
     // Playing: the game's own frames go on with no server there.
     const frame = await pageFrame();
     await waitForFrame(frame + 120);

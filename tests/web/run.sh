@@ -189,6 +189,14 @@ node --experimental-websocket "$root/tests/web/page_offline.mjs" "$devtools" "$w
 set -e
 stop_chromium
 
+# The page's loading on a slow line: a server of the test's own holds the music back.
+start_chromium profile-loading --autoplay-policy=no-user-gesture-required
+set +e
+node --experimental-websocket "$root/tests/web/page_loading.mjs" "$devtools" "$web" "$out" "$sim" "$web/page-data/Item" 2>&1 |
+  grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee -a "$out/cases.txt"
+set -e
+stop_chromium
+
 # One game, two builds: journals recorded in the page replayed by the desktop's runner; then one
 # of them watched in the page from a real ranking server.
 "$root/tests/web/cross_build.sh" "$web" | tee -a "$out/cases.txt" || true

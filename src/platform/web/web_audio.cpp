@@ -44,44 +44,35 @@ EM_JS(void, stopContext, (), {
 });
 
 // -1 when the file is missing or is not Ogg Vorbis; otherwise a handle whose sound is ready as
-// soon as the browser has decoded it (a play asked for before then starts at that moment).
+// soon as the browser has decoded it (a play asked for before then starts at that moment). The
+// music the page fetches while the splash plays (web_loading.js) is not here yet when the game
+// loads it: its handle waits for the file, and a play asked for meanwhile starts when it comes.
 EM_JS(int, addSound, (const char* pathText, int voices), {
     const audio = TORUMERIKA.audio;
     const path = UTF8ToString(pathText);
-    let bytes;
-    try { bytes = FS.readFile(path); } catch (error) { return -1; }
-    // The rate is read from the Vorbis identification header: the browser resamples to its
-    // own rate, and the game's frequencies are in the file's.
-    let rate = 0;
-    for (let i = 0; i + 16 <= bytes.length && i < 4096; ++i) {
-        if (bytes[i] === 1 && bytes[i + 1] === 0x76 && bytes[i + 2] === 0x6f &&
-            bytes[i + 3] === 0x72 && bytes[i + 4] === 0x62 && bytes[i + 5] === 0x69 &&
-            bytes[i + 6] === 0x73) {
-            rate = bytes[i + 12] | (bytes[i + 13] << 8) | (bytes[i + 14] << 16) | (bytes[i + 15] << 24);
-            break;
-        }
+    const fullPath = PATH_FS.resolve(path);
+    let bytes = null;
+    try {
+        bytes = FS.readFile(path);
+    } catch (error) {
+        if (!TORUMERIKA.loading.comesLater(fullPath)) return -1;
     }
-    if (rate <= 0) {
+    const rate = bytes ? TORUMERIKA.vorbisRate(bytes) : 0;
+    if (bytes && rate <= 0) {
         console.error("torumerika: " + path + " is not an Ogg Vorbis sound; it stays silent");
         return -1;
     }
-    const sound = {path, rate, buffer: null, gain: 1, pitch: 1, held: false, loopStart: 0,
-                   voices: []};
+    const sound = {path, rate, buffer: null, gain: 1, pitch: 1, hz: -1, held: false,
+                   loopStart: 0, voices: []};
     if (audio) {
         for (let i = 0; i < voices; ++i) {
             const gain = audio.context.createGain();
             gain.connect(audio.context.destination);
-            sound.voices.push({gain, source: null, active: false, order: 0, pending: null});
+            sound.voices.push({gain, source: null, active: false, order: 0, pending: null,
+                               askedFrame: -1});
         }
-        audio.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
-                                                         bytes.byteOffset + bytes.length))
-            .then((buffer) => {
-                sound.buffer = buffer;
-                for (const voice of sound.voices)
-                    if (voice.pending !== null) TORUMERIKA.startVoice(sound, voice, voice.pending);
-            })
-            .catch((error) => console.error("torumerika: " + path +
-                                            " could not be decoded; it stays silent: " + error));
+        if (bytes) TORUMERIKA.decodeSound(sound, bytes);
+        else TORUMERIKA.loading.whenHere(fullPath, (late) => TORUMERIKA.soundArrived(sound, late));
     }
     const sounds = audio ? audio.sounds : (TORUMERIKA.silentSounds = TORUMERIKA.silentSounds || []);
     sounds.push(sound);
@@ -98,7 +89,10 @@ EM_JS(void, playOn, (int handle, int loop), {
     voice.active = true;
     voice.order = ++audio.plays;
     if (sound.buffer) TORUMERIKA.startVoice(sound, voice, loop !== 0);
-    else voice.pending = loop !== 0;
+    else {
+        voice.pending = loop !== 0;
+        voice.askedFrame = TORUMERIKA.frame;
+    }
 });
 
 EM_JS(void, stopAll, (int handle), {
@@ -125,7 +119,9 @@ EM_JS(void, setFrequency, (int handle, int hz), {
     const sound = TORUMERIKA.audio && TORUMERIKA.audio.sounds[handle];
     if (!sound) return;
     sound.held = hz !== -1 && hz <= 0;
-    if (!sound.held) sound.pitch = hz === -1 ? 1 : hz / sound.rate;
+    sound.hz = hz;
+    // A sound still on its way has no rate yet: its pitch is set when it comes.
+    if (!sound.held) sound.pitch = hz === -1 || sound.rate <= 0 ? 1 : hz / sound.rate;
     for (const voice of sound.voices)
         if (voice.source) voice.source.playbackRate.value = sound.held ? 0 : sound.pitch;
 });

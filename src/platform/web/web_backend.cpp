@@ -167,6 +167,7 @@ public:
             page::say("This browser gives the page no WebGL 2: the game cannot draw here.");
             renderer::startNone();
         }
+        page::mark("drawing-ready");
         const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
         emscripten_set_keydown_callback(window, nullptr, EM_FALSE, onKey);
         emscripten_set_keyup_callback(window, nullptr, EM_FALSE, onKey);

@@ -1,6 +1,7 @@
 // The page keeps its own files for playing offline (emcc --pre-js): its service worker is
-// registered once the page has loaded, where the browser allows one (https, or this machine).
-// Without one the page plays as before, from the network.
+// registered once the splash's first frame is up (web_loading.js), where the browser allows one
+// (https, or this machine): its copy of every file would otherwise share the line with the files
+// that frame waits for. Without one the page plays as before, from the network.
 //
 // A new release found on an earlier visit waits, kept whole, beside the one this page came from.
 // Before the game starts, the page hands over to it and loads again: this visit plays the new
@@ -10,6 +11,7 @@ TORUMERIKA.offline = {
   error: "",
   // Resolves true when the page is about to load again as the new release.
   checked: Promise.resolve(false),
+  keep: function () {},
 };
 if ("serviceWorker" in navigator && window.isSecureContext) {
   const workers = navigator.serviceWorker;
@@ -26,14 +28,14 @@ if ("serviceWorker" in navigator && window.isSecureContext) {
     registration.waiting.postMessage("take-over");
     return true;
   }).catch(() => false);
-  window.addEventListener("load", () => {
+  TORUMERIKA.offline.keep = function () {
     workers.register("torumerika-sw.js", {updateViaCache: "none"})
       .then((registration) => { TORUMERIKA.offline.registration = registration; })
       .catch((error) => {
         TORUMERIKA.offline.error = error.message;
         console.warn("torumerika: the page cannot be kept for offline play: " + error.message);
       });
-  });
+  };
   // The game waits for the answer: it never starts on files about to be replaced.
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {

@@ -19,12 +19,18 @@ EM_ASYNC_JS(void, loadFace, (), {
     }
 });
 
+// A game that never starts loads nothing more: the loading bar goes with the message.
 EM_JS(void, showLine, (const char* text), {
     const line = UTF8ToString(text);
     console.error("torumerika: " + line);
     const status = document.getElementById("status");
     if (status) status.textContent = line;
+    const bar = document.getElementById("loading");
+    if (bar && TORUMERIKA.frame < 0) bar.hidden = true;
 });
+
+// The moments the page's start is measured by (tools/bench_page/page_start.mjs reads them).
+EM_JS(void, markMoment, (const char* name), { performance.mark("torumerika-" + UTF8ToString(name)); });
 
 EM_JS(unsigned, pageSeed, (), {
     const asked = new URLSearchParams(location.search).get("seed");
@@ -51,12 +57,19 @@ EM_JS(void, noteFrame, (double frame, double busy), {
     const now = performance.now();
     if (TORUMERIKA.firstFrameAt === undefined) TORUMERIKA.firstFrameAt = now;
     TORUMERIKA.frame = frame;
+    // Frame 0 is the splash's first: the files it did not need come now.
+    if (frame >= 0 && !TORUMERIKA.loading.gameStarted) {
+        performance.mark("torumerika-first-frame");
+        TORUMERIKA.loading.firstFrame();
+    }
     const log = TORUMERIKA.frameLog;
     if (log.length >= 20000) log.splice(0, 10000);
     log.push([frame, now, busy]);
 });
 
 EM_JS(void, showEnded, (), {
+    const bar = document.getElementById("loading");
+    if (bar) bar.hidden = true;
     const status = document.getElementById("status");
     if (status) status.textContent = "The game has ended. Reload the page to play again.";
     console.log("torumerika: ended");
@@ -94,7 +107,12 @@ std::string text(int which) {
 
 }  // namespace
 
-void prepare() { loadFace(); }
+void prepare() {
+    mark("game-open");
+    loadFace();
+    mark("face-loaded");
+}
+void mark(const char* moment) { markMoment(moment); }
 void say(const std::string& text) { showLine(text.c_str()); }
 std::uint32_t seed() { return pageSeed(); }
 void hideCursor() { hideCanvasCursor(); }

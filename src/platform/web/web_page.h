@@ -7,6 +7,8 @@
 namespace platform::page {
 // Loads the bundled face into the page's fonts; waits until the browser can draw with it.
 void prepare();
+// A moment of the page's start, kept as the browser's performance mark "torumerika-MOMENT".
+void mark(const char* moment);
 // A line for the player, shown under the canvas and on the browser's console.
 void say(const std::string& text);
 // The run's seed: `seed=` in the page's address when given (tests), else from the clock.

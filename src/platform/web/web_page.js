@@ -54,6 +54,52 @@ var TORUMERIKA = {
     return Array.from(FS.readFile("/Item/" + TORUMERIKA.rankingFile));
   },
 
+  // The sample rate in an Ogg Vorbis file's identification header; 0 when it has none. The
+  // browser resamples to its own rate, and the game's frequencies are in the file's.
+  vorbisRate: function (bytes) {
+    for (let i = 0; i + 16 <= bytes.length && i < 4096; ++i) {
+      if (bytes[i] === 1 && bytes[i + 1] === 0x76 && bytes[i + 2] === 0x6f &&
+          bytes[i + 3] === 0x72 && bytes[i + 4] === 0x62 && bytes[i + 5] === 0x69 &&
+          bytes[i + 6] === 0x73)
+        return bytes[i + 12] | (bytes[i + 13] << 8) | (bytes[i + 14] << 16) | (bytes[i + 15] << 24);
+    }
+    return 0;
+  },
+
+  // The browser decodes the file itself; a play asked for before then starts at that moment.
+  decodeSound: function (sound, bytes) {
+    TORUMERIKA.audio.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
+                                                                bytes.byteOffset + bytes.length))
+      .then((buffer) => {
+        sound.buffer = buffer;
+        for (const voice of sound.voices)
+          if (voice.pending !== null) TORUMERIKA.startVoice(sound, voice, voice.pending);
+      })
+      .catch((error) => console.error("torumerika: " + sound.path +
+                                      " could not be decoded; it stays silent: " + error));
+  },
+
+  // A sound whose file came after the game loaded it (web_loading.js). A play asked for
+  // meanwhile starts now, from the start, and the page's trace says so.
+  soundArrived: function (sound, bytes) {
+    if (!TORUMERIKA.audio) return;  // the game's sound has stopped meanwhile
+    const rate = TORUMERIKA.vorbisRate(bytes);
+    if (rate <= 0) {
+      console.error("torumerika: " + sound.path + " is not an Ogg Vorbis sound; it stays silent");
+      return;
+    }
+    sound.rate = rate;
+    if (!sound.held && sound.hz > 0) sound.pitch = sound.hz / rate;
+    const asked = sound.voices.filter((voice) => voice.pending !== null);
+    if (asked.length > 0) {
+      TORUMERIKA.loading.note("music-arrived-late", {
+        file: sound.path.slice(sound.path.lastIndexOf("/") + 1),
+        asked: Math.min(...asked.map((voice) => voice.askedFrame)),
+      });
+    }
+    TORUMERIKA.decodeSound(sound, bytes);
+  },
+
   startVoice: function (sound, voice, loop) {
     const context = TORUMERIKA.audio.context;
     const source = context.createBufferSource();
@@ -74,6 +120,7 @@ var TORUMERIKA = {
     };
     voice.pending = null;
     voice.source = source;
+    voice.startedAt = context.currentTime;  // from the sound's start: no offset
     source.start();
   },
 
