@@ -64,3 +64,18 @@ export function frameWaits(evaluate, stalledMillis = 120000) {
   const waitForFrame = async (frame) => waitFor(`frame ${frame}`, async () => (await pageFrame()) >= frame);
   return { pageFrame, waitFor, waitForFrame };
 }
+
+// Each case prints PASS or FAIL with its reason; the script's exit status tells whether any failed.
+export function cases() {
+  let failed = false;
+  async function run(name, body) {
+    try {
+      await body();
+      console.log(`PASS ${name}`);
+    } catch (error) {
+      failed = true;
+      console.log(`FAIL ${name}: ${error.message}`);
+    }
+  }
+  return { run, exitStatus: () => (failed ? 1 : 0) };
+}

@@ -6,22 +6,13 @@
 // Prints one "PASS name" or "FAIL name: why" line per case; screenshots go into OUT.
 //   node --experimental-websocket page_frame.mjs sound-waits|no-webgl DEVTOOLS_PORT PAGE_URL OUT
 import { writeFileSync } from "node:fs";
-import { connect } from "./devtools.mjs";
+import { connect, cases } from "./devtools.mjs";
 
 const [what, port, pageUrl, out] = process.argv.slice(2);
 const { send, evaluate, close } = await connect(port);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-let failed = false;
-async function run(name, body) {
-  try {
-    await body();
-    console.log(`PASS ${name}`);
-  } catch (error) {
-    failed = true;
-    console.log(`FAIL ${name}: ${error.message}`);
-  }
-}
+const { run, exitStatus } = cases();
 // Wall-clock waits: these cases wait on the browser, not on the game's frames.
 async function waitFor(what, predicate, millis = 60000) {
   for (const end = Date.now() + millis; Date.now() < end; await sleep(50)) {
@@ -118,4 +109,4 @@ if (what === "no-webgl") {
 }
 
 close();
-process.exit(failed ? 1 : 0);
+process.exit(exitStatus());

@@ -11,7 +11,7 @@ import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } f
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
-import { connect, frameWaits } from "./devtools.mjs";
+import { connect, frameWaits, cases } from "./devtools.mjs";
 
 const [port, web, out, sim, pageItems] = process.argv.slice(2);
 const Scene = { Title: 0 };
@@ -34,16 +34,7 @@ listeners.push((method, params) => {
 const trace = () => traceLines.map((line) => JSON.parse(line));
 const { pageFrame, waitFor, waitForFrame } = frameWaits(evaluate);
 
-let failed = false;
-async function run(name, body) {
-  try {
-    await body();
-    console.log(`PASS ${name}`);
-  } catch (error) {
-    failed = true;
-    console.log(`FAIL ${name}: ${error.message}`);
-  }
-}
+const { run, exitStatus } = cases();
 
 // The page's files, but music/ answers only once let go. No service worker: this is the page's
 // own loading, not the cache's (page_offline.mjs covers that).
@@ -160,4 +151,4 @@ try {
   server.closeAllConnections();
   await new Promise((resolve) => server.close(resolve));
 }
-process.exit(failed ? 1 : 0);
+process.exit(exitStatus());

@@ -7,7 +7,7 @@ import { spawn, spawnSync } from "node:child_process";
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { connect, frameWaits } from "./devtools.mjs";
+import { connect, frameWaits, cases } from "./devtools.mjs";
 
 const [port, web, out, root] = process.argv.slice(2);
 const Scene = { Title: 0, TrialMode: 10 };
@@ -37,16 +37,7 @@ async function waitUntil(what, predicate, millis = 60000) {
   throw new Error(`no ${what} within ${millis / 1000} s`);
 }
 
-let failed = false;
-async function run(name, body) {
-  try {
-    await body();
-    console.log(`PASS ${name}`);
-  } catch (error) {
-    failed = true;
-    console.log(`FAIL ${name}: ${error.message}`);
-  }
-}
+const { run, exitStatus } = cases();
 
 // The served copy, so that a release can be changed without touching the build.
 const served = mkdtempSync(`${tmpdir()}/torumerika-served-`);
@@ -160,4 +151,4 @@ try {
   close();
   rmSync(served, { recursive: true, force: true });
 }
-process.exit(failed ? 1 : 0);
+process.exit(exitStatus());

@@ -7,7 +7,7 @@
 import { spawnSync } from "node:child_process";
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { connect, frameWaits } from "./devtools.mjs";
+import { connect, frameWaits, cases } from "./devtools.mjs";
 
 const [port, pageUrl, out, typedName, nameCp932Hex, sim, itemDir] = process.argv.slice(2);
 const Scene = { Title: 0, TrialMode: 10, Result: 20 };
@@ -31,16 +31,7 @@ const { pageFrame, waitFor, waitForFrame } = frameWaits(evaluate);
 const waitForScene = (id, frames, after = 0) =>
   waitFor(`scene ${id}`, () => trace.find((e) => e.event === "scene" && e.id === id && e.frame >= after), frames);
 
-let failed = false;
-async function run(name, body) {
-  try {
-    await body();
-    console.log(`PASS ${name}`);
-  } catch (error) {
-    failed = true;
-    console.log(`FAIL ${name}: ${error.message}`);
-  }
-}
+const { run, exitStatus } = cases();
 
 // The game's picture point (x, y) in the viewport's CSS pixels, wherever the page letterboxes it.
 const toViewport = (x, y) => evaluate(`(() => {
@@ -198,4 +189,4 @@ await run("touch-no-page-errors", async () => {
 });
 
 close();
-process.exit(failed ? 1 : 0);
+process.exit(exitStatus());

@@ -5,7 +5,7 @@
 // they show (figures.json) into OUT.
 //   node --experimental-websocket watch.mjs DEVTOOLS_PORT SERVER_URL RECORD WANT_TRACE.jsonl END OUT
 import { readFileSync, writeFileSync } from "node:fs";
-import { connect, frameWaits } from "./devtools.mjs";
+import { connect, frameWaits, cases } from "./devtools.mjs";
 
 const [port, serverUrl, record, wantTrace, endText, out] = process.argv.slice(2);
 const end = Number(endText);
@@ -25,16 +25,7 @@ listeners.push((method, params) => {
   }
 });
 
-let failed = false;
-async function run(name, body) {
-  try {
-    await body();
-    console.log(`PASS ${name}`);
-  } catch (error) {
-    failed = true;
-    console.log(`FAIL ${name}: ${error.message}`);
-  }
-}
+const { run, exitStatus } = cases();
 const figures = {};
 // The game's 640 x 480 picture cut out of the canvas's letterbox.
 async function screenshot(name, source = "Module.canvas") {
@@ -181,4 +172,4 @@ await run("no-page-errors", async () => {
 
 writeFileSync(`${out}/watch-figures.json`, JSON.stringify(figures, null, 2) + "\n");
 close();
-process.exit(failed ? 1 : 0);
+process.exit(exitStatus());
