@@ -1,3 +1,8 @@
+import { execFileSync } from "node:child_process";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
 // A connection to the first page of a running Chromium through the DevTools protocol:
 // send(method, params), evaluate(expression) in the page, and the page's events to listeners.
 export async function connect(port) {
@@ -78,4 +83,23 @@ export function cases() {
     }
   }
   return { run, exitStatus: () => (failed ? 1 : 0) };
+}
+
+// The desktop runner replays the page's journal (with the page's own Item/ and no ranking) and
+// must write `want`, the page's trace lines, line for line; throws where they part.
+export function expectRunnerReplays(sim, pageItems, journal, want) {
+  const work = mkdtempSync(join(tmpdir(), "torumerika-page-replay-"));
+  try {
+    mkdirSync(join(work, "game"));
+    cpSync(pageItems, join(work, "Item"), { recursive: true });
+    writeFileSync(join(work, "Item", "RankData.csv"), "");
+    execFileSync(sim, ["--workdir", join(work, "game"), "--input", journal,
+                       "--trace", join(work, "trace.jsonl")], { stdio: "ignore" });
+    const got = readFileSync(join(work, "trace.jsonl"), "utf8").split("\n").filter(Boolean);
+    const at = want.findIndex((line, i) => got[i] !== line);
+    if (at >= 0 || got.length !== want.length)
+      throw new Error(`the runner's trace differs at line ${at + 1}: page ${want[at]}, runner ${got[at]}`);
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
 }

@@ -6,12 +6,10 @@
 // the desktop's runner makes from the page's journal. One "PASS name" / "FAIL name: why" line per
 // case; the bar's screenshot is OUT/loading-bar.png.
 //   node --experimental-websocket page_loading.mjs DEVTOOLS_PORT BUILD_WEB_DIR OUT SIM PAGE_ITEM_DIR
-import { execFileSync } from "node:child_process";
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
-import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
-import { connect, frameWaits, cases } from "./devtools.mjs";
+import { connect, frameWaits, cases, expectRunnerReplays } from "./devtools.mjs";
 
 const [port, web, out, sim, pageItems] = process.argv.slice(2);
 const Scene = { Title: 0 };
@@ -125,20 +123,7 @@ try {
     writeFileSync(`${out}/loading.replay`, journal);
     const want = traceLines.filter((line) => JSON.parse(line).frame < end);
     want.push(`{"frame":${end},"event":"quit"}`);
-    const work = mkdtempSync(join(tmpdir(), "torumerika-page-loading-"));
-    try {
-      mkdirSync(join(work, "game"));
-      cpSync(pageItems, join(work, "Item"), { recursive: true });
-      writeFileSync(join(work, "Item", "RankData.csv"), "");
-      execFileSync(sim, ["--workdir", join(work, "game"), "--input", `${out}/loading.replay`,
-                         "--trace", join(work, "trace.jsonl")], { stdio: "ignore" });
-      const got = readFileSync(join(work, "trace.jsonl"), "utf8").split("\n").filter(Boolean);
-      const at = want.findIndex((line, i) => got[i] !== line);
-      if (at >= 0 || got.length !== want.length)
-        throw new Error(`the runner's trace differs at line ${at + 1}: page ${want[at]}, runner ${got[at]}`);
-    } finally {
-      rmSync(work, { recursive: true, force: true });
-    }
+    expectRunnerReplays(sim, pageItems, `${out}/loading.replay`, want);
   });
 
   await run("loading-no-page-errors", async () => {

@@ -3,11 +3,9 @@
 // panel changes it at once and the browser keeps it over a reload. Prints one "PASS name" or
 // "FAIL name: why" line per case.
 //   node --experimental-websocket page_settings.mjs DEVTOOLS_PORT PAGE_URL OUT SIM PAGE_ITEM_DIR
-import { execFileSync } from "node:child_process";
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { connect, frameWaits } from "./devtools.mjs";
+import { connect, frameWaits, expectRunnerReplays } from "./devtools.mjs";
 
 const [port, pageUrl, out, sim, pageItems] = process.argv.slice(2);
 const Scene = { Title: 0, TrialMode: 10 };
@@ -106,20 +104,7 @@ await run("stored-keys-remap-z-to-x", async () => {
   const want = traceLines.filter((line) => JSON.parse(line).frame < end);
   want.push(`{"frame":${end},"event":"quit"}`);
 
-  const work = mkdtempSync(join(tmpdir(), "torumerika-page-keys-"));
-  try {
-    mkdirSync(join(work, "game"));
-    cpSync(pageItems, join(work, "Item"), { recursive: true });
-    writeFileSync(join(work, "Item", "RankData.csv"), "");
-    execFileSync(sim, ["--workdir", join(work, "game"), "--input", `${out}/settings-keys.replay`,
-                       "--trace", join(work, "trace.jsonl")], { stdio: "ignore" });
-    const got = readFileSync(join(work, "trace.jsonl"), "utf8").split("\n").filter(Boolean);
-    const at = want.findIndex((line, i) => got[i] !== line);
-    if (at >= 0 || got.length !== want.length)
-      throw new Error(`the runner's trace differs at line ${at + 1}: page ${want[at]}, runner ${got[at]}`);
-  } finally {
-    rmSync(work, { recursive: true, force: true });
-  }
+  expectRunnerReplays(sim, pageItems, `${out}/settings-keys.replay`, want);
 });
 
 // Music at 0 is silent while the effects play; the panel's change reaches every music sound at
