@@ -26,4 +26,13 @@ std::shared_ptr<T> takeAheadAs(const std::string& key) {
     return std::static_pointer_cast<T>(takeAhead(key));
 }
 
+// The result made ahead from the file at `path` (T keeps the file's `stamp` from then), or null
+// when there is none or the file has changed since: then it is loaded again, as if never ahead.
+template <typename T>
+std::shared_ptr<T> takeAheadFrom(const std::string& key, const std::string& path) {
+    std::shared_ptr<T> ahead = takeAheadAs<T>(key);
+    if (!ahead || !ahead->stamp.exists || !(ahead->stamp == stampOf(path))) return nullptr;
+    return ahead;
+}
+
 }  // namespace platform::desktop

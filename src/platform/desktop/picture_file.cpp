@@ -46,9 +46,8 @@ bool decodeNow(const char* path, Picture& picture, std::string& why) {
 }  // namespace
 
 bool decodePicture(const char* path, Picture& picture, std::string& why) {
-    auto ahead = desktop::takeAheadAs<DecodedAhead>(aheadKey(path));
-    if (!ahead || !ahead->stamp.exists || !(ahead->stamp == desktop::stampOf(path)))
-        return decodeNow(path, picture, why);
+    auto ahead = desktop::takeAheadFrom<DecodedAhead>(aheadKey(path), path);
+    if (!ahead) return decodeNow(path, picture, why);
     picture = std::move(ahead->picture);
     why = ahead->why;
     return ahead->decoded;

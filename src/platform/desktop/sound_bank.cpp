@@ -132,13 +132,6 @@ std::shared_ptr<DecodedAhead> decodeAhead(const std::string& path) {
     return ahead;
 }
 
-// The sound decoded ahead for `path`, if the file is still the one that was decoded.
-std::shared_ptr<DecodedAhead> takeDecoded(const std::string& path) {
-    auto ahead = desktop::takeAheadAs<DecodedAhead>(aheadKey(path));
-    if (!ahead || !ahead->stamp.exists || !(ahead->stamp == desktop::stampOf(path))) return nullptr;
-    return ahead;
-}
-
 Voice& pickVoice(Sound& sound) {
     Voice* oldest = &sound.voices.front();
     for (Voice& voice : sound.voices) {
@@ -244,7 +237,7 @@ int loadSound(const char* gamePath, int buffers) {
     waitForDevice();
     const std::string mapped = hostPath(gamePath);
     const char* path = mapped.c_str();
-    if (auto ahead = takeDecoded(mapped)) {
+    if (auto ahead = desktop::takeAheadFrom<DecodedAhead>(aheadKey(mapped), mapped)) {
         if (ahead->cutShort) errorLine("sound %s is cut short; it plays only what is there", path);
         Sound sound;
         sound.data = std::move(ahead->data);
