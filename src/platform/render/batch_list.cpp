@@ -169,7 +169,8 @@ private:
     static bool sameKey(const Batch& a, const Batch& b) {
         return !a.clear && !b.clear && a.lines == b.lines && a.textured == b.textured &&
                a.picture == b.picture && a.text == b.text && a.textureAlpha == b.textureAlpha &&
-               a.blend == b.blend && a.depthTest == b.depthTest && a.depthWrite == b.depthWrite &&
+               a.wholeTexels == b.wholeTexels && a.blend == b.blend && a.depthTest == b.depthTest &&
+               a.depthWrite == b.depthWrite &&
                a.transform == b.transform;
     }
 
@@ -286,6 +287,8 @@ private:
         quad(b, v);
     }
 
+    static bool onWholePixel(float v) { return v == std::floor(v); }
+
     // Texture coordinates of a part's corners, clockwise from its top left.
     static void cornersOf(const TexelRect& part, const Picture& p, float uv[4][2]) {
         const float u0 = float(part.left) / p.width, u1 = float(part.right) / p.width;
@@ -307,6 +310,8 @@ private:
         k.picture = c.handle;
         k.textureAlpha = c.flag;
         k.blend = blendKind(c.flag);
+        k.wholeTexels = c.f[4] == 1 && c.f[5] == 0 && onWholePixel(c.f[0] - c.f[2]) &&
+                        onWholePixel(c.f[1] - c.f[3]);
         // Blended, a transparent texel leaves the pixel as it was: only the seen part is drawn.
         const TexelRect part = c.flag ? p->seen : TexelRect{0, 0, p->width, p->height};
         if (part.empty()) return;
@@ -338,6 +343,7 @@ private:
         k.text = image;
         k.textureAlpha = true;
         k.blend = blendKind(true);
+        k.wholeTexels = onWholePixel(c.f[0]) && onWholePixel(c.f[1]);
         Batch& b = batchFor(k);
         float x = c.f[0] + image->offsetX, y = c.f[1] + image->offsetY;
         float w = float(image->width), h = float(image->height);

@@ -191,6 +191,12 @@ void useTextured(const Mat4& transform, GLuint texture, bool textureAlpha) {
                           reinterpret_cast<void*>(offsetof(TexturedVertex, fog)));
 }
 
+void setSampling(bool nearest) {
+    const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 void setBlending(Batch::BlendKind blend) {
     if (blend == Batch::Opaque) {
         glDisable(GL_BLEND);
@@ -314,6 +320,7 @@ void paint(const BatchList& list) {
             GLuint texture = textureOf(b);
             if (!texture) continue;
             useTextured(transform, texture, b.textureAlpha);
+            setSampling(b.wholeTexels);
         } else {
             useFlat(transform);
         }
