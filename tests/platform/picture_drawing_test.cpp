@@ -179,7 +179,8 @@ TEST_F(RenderTest, BadHandlesAndTextsDrawNothing) {
 // turned, it is filtered: some pixels take a mix of neighbouring texels.
 TEST_F(RenderTest, PicturesAreFilteredUnlessTheirTexelsFallOnWholePixels) {
     const platform::Colour dark = colour(20, 40, 60), light = colour(220, 200, 180);
-    const int picture = makePicture(32, 32, [&](int x, int y) { return (x + y) % 2 ? light : dark; });
+    const int picture =
+        makePicture(32, 32, [&](int x, int y) { return (x + y) % 2 ? light : dark; });
     ASSERT_GT(picture, 0);
     struct Case {
         float cx;
@@ -188,12 +189,16 @@ TEST_F(RenderTest, PicturesAreFilteredUnlessTheirTexelsFallOnWholePixels) {
     };
     for (Case c : {Case{0, 1.0, 0.0, false}, Case{0.5f, 1.0, 0.0, true}, Case{0, 1.5, 0.0, true},
                    Case{0, 1.0, 0.3, true}}) {
-        frame([&] { platform::drawPictureRotated(300, 200, c.cx, 0, c.scale, c.angle, picture, false); });
+        frame([&] {
+            platform::drawPictureRotated(300, 200, c.cx, 0, c.scale, c.angle, picture, false);
+        });
         const int mixed = count(304, 204, 316, 216, [&](Rgb p) {
             return (p.r != dark.r || p.g != dark.g || p.b != dark.b) &&
                    (p.r != light.r || p.g != light.g || p.b != light.b);
         });
-        if (c.mixed) EXPECT_GT(mixed, 20) << "cx " << c.cx << " scale " << c.scale << " angle " << c.angle;
-        else EXPECT_EQ(mixed, 0);
+        const std::string where = "cx " + std::to_string(c.cx) + " scale " +
+                                  std::to_string(c.scale) + " angle " + std::to_string(c.angle);
+        if (c.mixed) EXPECT_GT(mixed, 20) << where;
+        else EXPECT_EQ(mixed, 0) << where;
     }
 }

@@ -169,8 +169,8 @@ private:
     static bool sameKey(const Batch& a, const Batch& b) {
         return !a.clear && !b.clear && a.lines == b.lines && a.textured == b.textured &&
                a.picture == b.picture && a.text == b.text && a.textureAlpha == b.textureAlpha &&
-               a.wholeTexels == b.wholeTexels && a.blend == b.blend && a.depthTest == b.depthTest &&
-               a.depthWrite == b.depthWrite &&
+               a.wholeTexels == b.wholeTexels && a.blend == b.blend &&
+               a.depthTest == b.depthTest && a.depthWrite == b.depthWrite &&
                a.transform == b.transform;
     }
 
@@ -286,8 +286,6 @@ private:
                                      {fog[0], fog[1], fog[2], fog[3]}});
         quad(b, v);
     }
-
-    static bool onWholePixel(float v) { return v == std::floor(v); }
 
     // Texture coordinates of a part's corners, clockwise from its top left.
     static void cornersOf(const TexelRect& part, const Picture& p, float uv[4][2]) {

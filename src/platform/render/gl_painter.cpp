@@ -191,6 +191,8 @@ void useTextured(const Mat4& transform, GLuint texture, bool textureAlpha) {
                           reinterpret_cast<void*>(offsetof(TexturedVertex, fog)));
 }
 
+// For the bound texture. At one to one on whole pixels every sample falls on a texel's centre,
+// where linear filtering gives the texel itself; nearest gives it too, for less work.
 void setSampling(bool nearest) {
     const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -341,14 +343,10 @@ void showFrame(int windowWidth, int windowHeight) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     const Letterbox box = letterbox(windowWidth, windowHeight);
-    // At one to one on whole pixels every sample falls on a texel's centre, where linear
-    // filtering gives the texel itself; nearest gives it too, on the rasteriser's fast path.
-    const bool oneToOne = box.scale == 1 && box.left == std::floor(box.left) &&
-                          box.top == std::floor(box.top);
-    const GLint filter = scaling() == Scaling::Integer || oneToOne ? GL_NEAREST : GL_LINEAR;
+    // One to one, nearest also takes the rasteriser's fast path for plain copies.
+    const bool oneToOne = box.scale == 1 && onWholePixel(box.left) && onWholePixel(box.top);
     glBindTexture(GL_TEXTURE_2D, gFrameTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    setSampling(scaling() == Scaling::Integer || oneToOne);
     const float x1 = float(box.left), y1 = float(box.top);
     const float x2 = float(box.left + kScreenWidth * box.scale);
     const float y2 = float(box.top + kScreenHeight * box.scale);
