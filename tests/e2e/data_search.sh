@@ -6,10 +6,9 @@ source "$(dirname "$0")/e2e_common.sh"
 
 # A build tree whose executable sits beside its Item/, as build/ does, started from the root.
 folder=$source_dir start_game --ranking "$work/rank.csv"
-sleep 5  # the splash fades in
-import -window "$window" "$work/splash.png" 2>/dev/null || fail "no screenshot of the splash"
-bright=$(convert "$work/splash.png" -colorspace Gray -format "%[fx:mean]" info:)
-awk -v b="$bright" 'BEGIN { exit !(b > 0.15) }' || fail "the splash is dark ($bright): no pictures found"
+# The splash fades in (more slowly on a busy machine).
+wait_for_brightness 0.15 60 ||
+  fail "the splash is dark ($(convert "$shot" -colorspace Gray -format "%[fx:mean]" info:)): no pictures found"
 "$close_window" "$window"
 wait_for_exit 3
 [ "$exit_status" = "0" ] || fail "the game ended with '$exit_status'"

@@ -10,8 +10,6 @@ build_dir=$(realpath "${4:-$(dirname "$game")}")
 source_dir=$(realpath "${5:-$build_dir/..}")
 sim=$(realpath "${6:-$build_dir/tools/sim/torumerika-sim}")
 pad_driver=$(realpath "${7:-$build_dir/tests/pad_driver}")
-: "${DISPLAY:?an X display (Xvfb) is needed}"
-
 work=$(mktemp -d /tmp/torumerika-e2e.XXXXXX)
 mkdir -p "$work/run" "$work/Item" "$work/state" "$work/config"
 # The last session's journal goes here, not into the home folder of whoever runs the tests, and
@@ -21,8 +19,10 @@ for f in "$item_dir"/*; do
   [ "$(basename "$f")" = RankData.csv ] || ln -s "$f" "$work/Item/"
 done
 pid=""
+xvfb_pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -31,6 +31,36 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+
+# start_display [WIDTHxHEIGHT]: an Xvfb of this script's own, so that scripts run side by side
+# never share a pointer or a focus. It takes the first free number of TORUMERIKA_DISPLAYS
+# (FIRST-LAST); Xvfb itself refuses a number another server holds, and writes the number to
+# -displayfd once it accepts clients.
+start_display() {
+  local range=${TORUMERIKA_DISPLAYS:-71-199} n
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+  for ((n = ${range%-*}; n <= ${range#*-}; n++)); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    : >"$work/display"
+    Xvfb ":$n" -screen 0 "${1:-1024x768}x24" -nolisten tcp -displayfd 3 3>"$work/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 200); do
+      [ -s "$work/display" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [ -s "$work/display" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+  done
+  fail "no free X display in $range"
+}
+start_display
 
 # Plays a journal in the runner, in a fresh folder of its own beside the game's data (no ranking
 # file yet, as in the window); the trace goes to $2.
@@ -43,9 +73,21 @@ replay_in_runner() {
 }
 
 # start_game [ARGUMENT...]: the game ($program when set) started with ARGUMENTS in $folder
-# (default $work/run).
+# (default $work/run). Its trace, $trace_file, is the one named by --trace, or one of its own:
+# the scripts follow the game by its events, never by the clock.
+games=0
 start_game() {
-  (cd "${folder:-$work/run}" && exec "${program:-$game}" "$@") &
+  local args=("$@") i
+  trace_file=""
+  for ((i = 0; i + 1 < ${#args[@]}; i++)); do
+    [ "${args[i]}" = --trace ] && trace_file=${args[i + 1]}
+  done
+  if [ -z "$trace_file" ]; then
+    games=$((games + 1))
+    trace_file="$work/game-$games.jsonl"
+    args+=(--trace "$trace_file")
+  fi
+  (cd "${folder:-$work/run}" && exec "${program:-$game}" "${args[@]}") &
   pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
   [ -n "$window" ] || fail "the game opened no window"
@@ -81,6 +123,19 @@ red_at() {
     split(m, c, " "); exit !(c[1] > 0.8 && c[2] < 0.2 && c[3] < 0.2 && a < 0.5) }'
 }
 
+# Waits up to $2 seconds for the window's mean brightness to pass $1; $shot then holds it.
+wait_for_brightness() {
+  local b
+  for _ in $(seq 1 $(($2 * 2))); do
+    if photograph; then
+      b=$(convert "$shot" -colorspace Gray -format "%[fx:mean]" info:)
+      awk -v b="$b" -v m="$1" 'BEGIN { exit !(b > m) }' && return 0
+    fi
+    sleep 0.5
+  done
+  return 1
+}
+
 # Waits up to $3 seconds for the selector of the menu whose square stands at ($1, $2).
 wait_for_menu() {
   for _ in $(seq 1 $(($3 * 2))); do
@@ -91,55 +146,97 @@ wait_for_menu() {
   return 1
 }
 
-# Holds keys for a few frames: the game reads key states once a frame, so a press and release
-# in one pass would go unseen; under ten frames, or the menus' auto-repeat moves twice.
-press() {
-  xdotool keydown "$@"
-  sleep 0.08
-  xdotool keyup "$@"
-  sleep 0.2
+# How many lines of the trace hold $1.
+events_so_far() {
+  local n
+  n=$(grep -c -- "$1" "$trace_file" 2>/dev/null)
+  echo "${n:-0}"
 }
 
-# The left button held while the mouse sweeps the field four times. Targets stand at world x
-# 350..600, y 50..170: the marker's goal is (mouse x + 200, 300 - mouse y).
-sweep_fire() {
-  xdotool mousedown 1
-  for _ in 1 2 3 4; do
-    for y in 140 180 220 250; do
-      for x in 150 200 250 300 350 400; do
-        xdotool mousemove --window "$window" "$x" "$y"
-        sleep 0.12
-      done
-    done
+# Waits up to $2 seconds for the game's trace to hold $1 (a fragment of an event's line) more
+# than $3 times (default 0).
+wait_for_event() {
+  local limit=$2 seen=${3:-0}
+  for _ in $(seq 1 $((limit * 20))); do
+    [ "$(events_so_far "$1")" -gt "$seen" ] && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
   done
-  xdotool mouseup 1
+  [ "$(events_so_far "$1")" -gt "$seen" ]
 }
 
-# A TrialMode game as a player plays it: Z on the title, the left button held while the mouse
-# sweeps the field where targets stand, hands off until five targets have escaped, then NAME typed
-# on the result screen and Shift + Ctrl to record it. Screens are waited for by their pictures: a
-# busy machine runs the splash slower than 60 frames a second.
-play_trial_game() {
-  local name=$1
+# Holds keys until the game has seen them: the game reads key states once a frame, so a press
+# and release in one pass would go unseen. A menu says so with a sound (an "se" event) in the
+# frame it takes the key, and the keys go up at once, long before the menus' auto-repeat (ten
+# frames). Keys no menu answers are held a quarter of a second.
+press() {
+  local before
+  before=$(events_so_far '"event":"se"')
+  xdotool keydown "$@"
+  wait_for_event '"event":"se"' 1 "$before" || sleep 0.25
+  xdotool keyup "$@"
+  sleep 0.1
+}
+
+# The left button held while the marker is aimed at each target as the trace tells its spawn,
+# until $1 shots have hit (or $2 seconds passed); then the mouse leaves the field. The marker's
+# goal is (mouse x + 200, 300 - mouse y) in the world, so a target at (x, y) is aimed at from
+# (x - 200, 300 - y).
+aim_at_targets() {
+  local want=$1 limit=$2 hits=0 line x y follower
+  mkfifo "$work/follow"
+  timeout "$limit" tail -n +1 -F --pid="$pid" "$trace_file" >"$work/follow" 2>/dev/null &
+  follower=$!
+  xdotool mousedown 1
+  while IFS= read -r line; do
+    case $line in
+      *'"event":"spawn"'*)
+        x=$(sed -n 's/.*"x":\([0-9-]*\).*/\1/p' <<<"$line")
+        y=$(sed -n 's/.*"y":\([0-9-]*\).*/\1/p' <<<"$line")
+        xdotool mousemove --window "$window" $((x - 200)) $((300 - y))
+        ;;
+      *'"event":"hit"'*)
+        hits=$((hits + 1))
+        [ "$hits" -ge "$want" ] && break
+        ;;
+    esac
+  done <"$work/follow"
+  kill "$follower" 2>/dev/null
+  wait "$follower" 2>/dev/null
+  rm -f "$work/follow"
+  xdotool mouseup 1
+  xdotool mousemove --window "$window" 0 0
+  [ "$hits" -ge "$want" ]
+}
+
+# From the title into TrialMode: Z, and the game's scene 10 in the trace.
+start_trial() {
+  wait_for_event '"event":"scene","id":0}' 120 || fail "the game never reached the title"
   wait_for_menu 50 260 60 || fail "the title menu did not come up"
   # Keys and buttons go through XTEST to the focused window, as a player's would.
   xdotool windowfocus --sync "$window"
-  # A key is held for a few frames: the game reads key states once a frame.
-  xdotool mousemove --window "$window" 300 200 keydown z
-  sleep 0.2
-  xdotool keyup z
-  sleep 2
-
-  sweep_fire
-  import -window "$window" "$work/play.png" 2>/dev/null || fail "no screenshot of play"
-
-  # Five escapes at level 1 or 2 take at most 5 x 200 frames; then the wipe and the result screen.
   xdotool mousemove --window "$window" 0 0
-  wait_for_menu 180 260 120 || fail "the result screen did not come up after the game"
-  xdotool type "$name"
+  press z
+  wait_for_event '"event":"scene","id":10}' 60 || fail "Z on the title did not start TrialMode"
+}
+
+# Hands off until five targets have escaped: the result screen (scene 20), and its selector.
+wait_for_result() {
+  wait_for_event '"event":"scene","id":20}' 300 || fail "the game did not end in the result screen"
+  wait_for_menu 180 260 60 || fail "the result screen's menu did not come up"
+}
+
+# A TrialMode game as a player plays it: Z on the title, aimed shots until two have hit, hands
+# off until five targets have escaped, then NAME typed on the result screen and Shift + Ctrl to
+# record it.
+play_trial_game() {
+  local name=$1
+  start_trial
+  aim_at_targets 2 240 || fail "two aimed shots did not hit in four minutes"
+  import -window "$window" "$work/play.png" 2>/dev/null || fail "no screenshot of play"
+  wait_for_result
+  xdotool type --delay 150 "$name"
   sleep 0.5
-  xdotool keydown shift keydown ctrl
-  sleep 0.3
-  xdotool keyup ctrl keyup shift
-  sleep 3
+  press shift ctrl
+  wait_for_event '"event":"ranking-write"' 60 || fail "Shift + Ctrl on the result screen recorded nothing"
 }

@@ -10,15 +10,13 @@ for case in TERM:title:143 INT:play:130; do
   IFS=: read -r signal state want <<<"$case"
   journal="$work/$signal.replay"
   start_game --record "$journal"
+  wait_for_event '"event":"scene","id":0}' 120 || fail "the game never reached the title"
   wait_for_menu 50 260 60 || fail "the title menu did not come up"
   if [ "$state" = play ]; then
-    xdotool windowfocus --sync "$window"
-    xdotool mousemove --window "$window" 300 200
-    press z
-    sleep 2
-    xdotool mousedown 1
+    start_trial
     xdotool mousemove --window "$window" 250 180
-    sleep 0.5
+    xdotool mousedown 1
+    wait_for_event '"event":"fire"' 60 || fail "the held button fired no shot"
   fi
   kill -s "$signal" "$pid"
   wait_for_exit 5

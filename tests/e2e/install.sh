@@ -20,7 +20,7 @@ mkdir -p "$elsewhere"
 folder=$elsewhere program=$prefix/bin/torumerika start_game
 ranking="$XDG_DATA_HOME/torumerika/RankData.csv"
 # The player's ranking exists from the first start: the ranking screen reads it, no "read error".
-sleep 1
+wait_for_event '"event":"scene","id":0}' 120 || fail "the game never reached the title"
 [ -f "$ranking" ] || fail "no player ranking made at the first start"
 play_trial_game installed
 

@@ -8,20 +8,20 @@ mkdir -p "$XDG_CONFIG_HOME/torumerika"
 printf '; mine\n[keys]\nZ = X\n' > "$XDG_CONFIG_HOME/torumerika/settings.ini"
 journal="$work/session.replay"
 start_game --record "$journal" --trace "$work/window.jsonl"
+wait_for_event '"event":"scene","id":0}' 120 || fail "the game never reached the title"
 wait_for_menu 50 260 60 || fail "the title menu did not come up"
 xdotool windowfocus --sync "$window"
-press z
-sleep 2
+# Z is held until the game has shown frames with it down: a sound would come in its first frame.
+before=$(events_so_far '"event":"se"')
+xdotool keydown z
+sleep 1
+xdotool keyup z
+sleep 0.5
+[ "$(events_so_far '"event":"se"')" = "$before" ] || fail "the menu answered Z with Z = X"
 wait_for_menu 50 260 5 || fail "Z left the title with Z = X"
 press x
 # The title's menu goes with the wipe into TrialMode.
-gone=0
-for _ in $(seq 1 40); do
-  red_at 50 260 || { gone=1; break; }
-  sleep 0.5
-done
-[ $gone = 1 ] || fail "X did not confirm with Z = X"
-sleep 1
+wait_for_event '"event":"scene","id":10}' 60 || fail "X did not confirm with Z = X"
 "$close_window" "$window"
 wait_for_exit 10
 [ "$exit_status" = "0" ] || fail "after the close button the game is '$exit_status'"
@@ -40,9 +40,13 @@ echo "ok: X confirmed in frame $(grep '"event":"scene","id":10' "$work/window.js
 # The largest size settings.ini takes opens a window no larger than the screen.
 printf 'window_width = 16384\nwindow_height = 16384\n' > "$XDG_CONFIG_HOME/torumerika/settings.ini"
 start_game
-sleep 2
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
-eval "$(xdotool getwindowgeometry --shell "$window")"
+# The window may be made to fit after it is shown.
+for _ in $(seq 100); do
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$WIDTH" -le "$screen_w" ] && [ "$HEIGHT" -le "$screen_h" ] && break
+  sleep 0.2
+done
 "$close_window" "$window"
 wait_for_exit 10
 [ "$WIDTH" -le "$screen_w" ] && [ "$HEIGHT" -le "$screen_h" ] ||

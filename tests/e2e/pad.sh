@@ -9,24 +9,23 @@ program=$pad_driver
 
 journal="$work/pad.replay"
 ranking="$work/Item/RankData.csv"
-export PAD_GO="$work/go"
+export PAD_GO="$work/go" PAD_TRACE="$work/window.jsonl"
 start_game --record "$journal" --trace "$work/window.jsonl" >"$work/driver.txt"
+wait_for_event '"event":"scene","id":0}' 120 || fail "the game never reached the title"
 wait_for_menu 50 260 60 || fail "the title menu did not come up"
 # The mouse rests in the middle of the targets' field; the stick takes the cursor from there.
 xdotool mousemove --window "$window" 150 140
 sleep 0.3
 touch "$PAD_GO"
-for _ in $(seq 1 600); do
+for _ in $(seq 1 2400); do
   grep -q "pulled out" "$work/driver.txt" && break
   sleep 0.1
 done
 grep -q "pulled out" "$work/driver.txt" || fail "the driver never pulled the pad out: $(cat "$work/driver.txt")"
-wait_for_menu 180 260 120 || fail "the result screen did not come up after the game"
+wait_for_result
 touch "$PAD_GO.2"
-for _ in $(seq 1 100); do
-  [ -f "$ranking" ] && break
-  sleep 0.2
-done
+wait_for_event '"event":"ranking-write"' 120
+
 [ -f "$ranking" ] || fail "both shoulder buttons did not confirm the result"
 "$close_window" "$window"
 wait_for_exit 5

@@ -1,9 +1,10 @@
 // The game in its window with a virtual gamepad plugged in by a second thread, as a player
 // would. When the file $PAD_GO appears (the test saw the title): plug a pad in, start a
 // TrialMode game with A, sweep the cursor over the targets' field with the stick while the right
-// trigger is held, then pull the pad out with the trigger still held. When $PAD_GO.2 appears
-// (the result screen): plug a pad in again and press both shoulder buttons. Each step is
-// announced on stdout with the game's frame.
+// trigger is held until the game's trace ($PAD_TRACE) tells of a hit, then pull the pad out with
+// the trigger still held. When $PAD_GO.2 appears (the result screen): plug a pad in again and
+// press both shoulder buttons. Each step is announced on stdout with the game's frame. Steps are
+// timed in the game's frames, not in seconds: a busy machine shows fewer frames a second.
 
 #include "app/main_loop.h"
 #include "launcher/command_line.h"
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -23,14 +26,28 @@ namespace {
 
 std::atomic<bool> gStop{false};
 
-// Sleeps `seconds`; false when the game ended meanwhile.
-bool pause(double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
+// Waits while the game shows `frames` frames; false when the game ended meanwhile.
+bool pause(long long frames) {
+    const long long until = platform::currentFrame() + frames;
+    while (platform::currentFrame() < until) {
         if (gStop) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+// Files appear on the test's time, not the game's.
+bool waitAWhile() {
+    if (gStop) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return true;
+}
+
+bool traceTellsOfAHit(const std::string& path) {
+    std::ifstream trace(path);
+    std::stringstream text;
+    text << trace.rdbuf();
+    return text.str().find("\"event\":\"hit\"") != std::string::npos;
 }
 
 void say(const char* what) {
@@ -40,7 +57,7 @@ void say(const char* what) {
 
 bool waitForFile(const std::string& path) {
     while (!std::filesystem::exists(path))
-        if (!pause(0.05)) return false;
+        if (!waitAWhile()) return false;
     return true;
 }
 
@@ -65,28 +82,30 @@ SDL_Joystick* plugIn(int& device) {
     return pad;
 }
 
-void drive(std::string go) {
+void drive(std::string go, std::string trace) {
     if (!waitForFile(go)) return;
     int device = -1;
     SDL_Joystick* pad = plugIn(device);
     if (!pad) return;
-    pause(1);
+    pause(60);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
-    pause(0.2);
+    pause(12);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
     say("A pressed");
-    pause(2.5);
+    pause(150);
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     say("trigger held");
-    // Sweeps left and right over the field, drifting down and back up.
-    for (int pass = 0; pass < 12 && !gStop; ++pass) {
+    // Sweeps left and right over the field, drifting down and back up, until a shot has hit
+    // (two sweeps at least, sixty at most).
+    for (int pass = 0; pass < 60 && !gStop; ++pass) {
+        if (pass >= 2 && traceTellsOfAHit(trace)) break;
         SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, pass % 2 ? -20000 : 20000);
-        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, pass < 6 ? 11000 : -11000);
-        pause(1.3);
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, pass % 12 < 6 ? 11000 : -11000);
+        pause(78);
     }
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
-    pause(0.5);
+    pause(30);
     say("pulled out");
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(device);
@@ -94,10 +113,10 @@ void drive(std::string go) {
     if (!waitForFile(go + ".2")) return;
     pad = plugIn(device);
     if (!pad) return;
-    pause(1);
+    pause(60);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
-    pause(0.3);
+    pause(18);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0);
     say("shoulders pressed");
@@ -111,7 +130,8 @@ int main(int argc, char** argv) {
     if (status >= 0) return status;
     platform::useWindow(options);
     const char* go = std::getenv("PAD_GO");
-    std::thread driver(drive, std::string(go ? go : "/nonexistent"));
+    const char* trace = std::getenv("PAD_TRACE");
+    std::thread driver(drive, std::string(go ? go : "/nonexistent"), std::string(trace ? trace : ""));
     const int result = runGame();
     gStop = true;
     driver.join();

@@ -10,17 +10,16 @@ printf 'Ann,5,3000,2\r\nBob,4,1500,1\r\nCid,2,900,0\r\nDan,1,-100,0\r\n' > "$ran
 expected=$(printf 'Ann,5,3000,2\r\nBob,4,1500,1\r\nCid,2,900,0\r\nEve,1,0,0\r\nDan,1,-100,0\r\n')
 
 start_game
-wait_for_menu 50 260 30 || fail "the title menu did not come up"
-press z
+start_trial
 # Result screen: its selector stands at (180, 260) like the pause menu's, and the title's at
-# (50, 260) is gone. Five escapes at level 1 take about 17 seconds.
-sleep 15
-wait_for_menu 180 260 40 || fail "the result screen did not come up after the game"
+# (50, 260) is gone. Five escapes at level 1 take 1000 frames.
+wait_for_result
 cp "$shot" "$work/result.png"
 xdotool type --delay 150 Eve
 press Down
 press Shift_L Control_R
 
+wait_for_event '"event":"ranking-write"' 60 || fail "Shift + Ctrl wrote no ranking"
 for _ in $(seq 1 50); do
   [ "$(cat "$ranking")" = "$expected" ] && break
   sleep 0.2

@@ -8,22 +8,15 @@ source "$(dirname "$0")/e2e_common.sh"
 journal="$work/session.replay"
 ranking="$work/Item/RankData.csv"
 start_game --record "$journal" --trace "$work/window.jsonl"
-# Pictures, not sleeps, tell where the game is: a busy machine runs it slower.
-wait_for_menu 50 260 60 || fail "the title menu did not come up"
-xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" 300 200
-press z
-sleep 3
-sweep_fire
-xdotool mousemove --window "$window" 0 0
+# The trace and the pictures, not sleeps, tell where the game is: a busy machine runs it slower.
+start_trial
+# The first hit at level 1 is a level-up.
+aim_at_targets 2 240 || fail "two aimed shots did not hit in four minutes"
 # Five targets escape; then the result screen, whose selector stands at (180, 260).
-wait_for_menu 180 260 120 || fail "the result screen did not come up after the game"
+wait_for_result
 xdotool type --delay 150 "rec"
 press Shift_L Control_R
-for _ in $(seq 1 50); do
-  [ -f "$ranking" ] && break
-  sleep 0.2
-done
+wait_for_event '"event":"ranking-write"' 60
 [ -f "$ranking" ] || fail "no ranking file after the game"
 cp "$ranking" "$work/recorded.csv"
 "$close_window" "$window"

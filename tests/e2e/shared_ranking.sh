@@ -132,6 +132,7 @@ wait_for_said "Shared ranking: .* of 2 this week" 60
 quit_game
 [ -z "$(ls "$work/state/torumerika/outbox")" ] || fail "the outbox still holds: $(ls "$work/state/torumerika/outbox")"
 start_game_logged
+wait_for_event '"event":"scene","id":0}' 120 || fail "the game never reached the title"
 sleep 5
 quit_game
 [ "$(board_total)" = "2" ] || fail "the board holds $(board_total) records, want 2"

@@ -7,13 +7,7 @@ source "$(dirname "$0")/e2e_common.sh"
 probe=$(dirname "$close_window")/window_probe
 
 # A screen of its own, of the size the player has.
-n=90
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'cleanup; kill "$xvfb" 2>/dev/null' EXIT
-export DISPLAY=":$n"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_display 1920x1080
 
 "$probe" || fail "the window probe found faults"
 
@@ -26,14 +20,22 @@ wait_for_size() {
 maxima() { convert "$1" -crop "$2" +repage -colorspace Gray -format "%[fx:maxima]" info:; }
 is_black() { awk -v m="$(maxima "$1" "$2")" 'BEGIN { exit !(m == 0) }'; }
 has_picture() { awk -v m="$(maxima "$1" "$2")" 'BEGIN { exit !(m > 0.3) }'; }
+# Screenshots of the whole screen into $1 until $2 holds a picture, for up to a minute: the
+# splash fades in more slowly on a busy machine.
+wait_for_root_picture() {
+  for _ in $(seq 120); do
+    import -window root "$1" 2>/dev/null && has_picture "$1" "$2" && return 0
+    sleep 0.5
+  done
+  return 1
+}
 
 start_game 2>"$work/stderr-1"
 wait_for_size 640x480 "a first start"
-sleep 3  # the splash has faded in
+wait_for_brightness 0.15 60 || fail "the splash did not fade in"
 xdotool key --window "$window" F11
 wait_for_size 1920x1080 "after F11"
-sleep 0.5
-import -window root "$work/fit.png"
+wait_for_root_picture "$work/fit.png" 1440x1080+240+0 || fail "no picture between the bars (fit.png)"
 # Fit: 1440 x 1080, centred, black bars left and right.
 is_black "$work/fit.png" 240x1080+0+0 || fail "the left bar is not black (fit.png)"
 is_black "$work/fit.png" 240x1080+1680+0 || fail "the right bar is not black (fit.png)"
@@ -43,9 +45,12 @@ has_picture "$work/fit.png" 100x1080+240+0 || has_picture "$work/fit.png" 100x10
   fail "the picture does not fill its width (fit.png)"
 xdotool key --window "$window" F11
 wait_for_size 640x480 "after the second F11"
-sleep 0.5
-import -window "$window" "$work/back.png"
-has_picture "$work/back.png" 640x480+0+0 || fail "no picture back in the window"
+back=0
+for _ in $(seq 120); do
+  import -window "$window" "$work/back.png" 2>/dev/null && has_picture "$work/back.png" 640x480+0+0 && { back=1; break; }
+  sleep 0.5
+done
+[ $back = 1 ] || fail "no picture back in the window"
 grep -q "fullscreen = false" "$work/config/torumerika/settings.ini" ||
   fail "the window mode was not remembered"
 xdotool key --window "$window" F11
@@ -57,7 +62,9 @@ wait_for_exit 5
 # The next run starts as the last one left, and integer scaling from the command line is crisp.
 start_game --scale integer 2>"$work/stderr-2"
 wait_for_size 1920x1080 "a second start, fullscreen remembered"
-sleep 3
+wait_for_root_picture "$work/integer.png" 1280x960+320+60 || fail "no 1280x960 picture (integer.png)"
+# The fade-in goes on: a last picture once it is bright.
+sleep 1
 import -window root "$work/integer.png"
 for bar in 320x1080+0+0 320x1080+1600+0 1920x60+0+0 1920x60+0+1020; do
   is_black "$work/integer.png" "$bar" || fail "the bar $bar is not black (integer.png)"
@@ -76,7 +83,7 @@ wait_for_exit 5
 printf 'fullscreen = maybe\nwindow_width = 640\nloudness = 11\n' >"$work/config/torumerika/settings.ini"
 start_game 2>"$work/stderr-3"
 wait_for_size 640x480 "a damaged settings file"
-sleep 3
+wait_for_brightness 0.15 60
 import -window "$window" "$work/damaged.png"
 has_picture "$work/damaged.png" 640x480+0+0 || fail "no picture with a damaged settings file"
 grep -q "line 1: 'fullscreen' cannot be 'maybe'" "$work/stderr-3" || fail "no warning for line 1"

@@ -28,7 +28,13 @@ void SessionInput::record(const std::string& path, std::size_t byteLimit) {
 
 bool SessionInput::traceInto(const std::string& path) {
     tracePath_ = path;
-    if (path.empty() || (traceFile_ = std::fopen(path.c_str(), "w"))) return true;
+    if (path.empty()) return true;
+    if ((traceFile_ = std::fopen(path.c_str(), "w"))) {
+        // Whole lines as they happen: a trace can be followed live while the game plays
+        // (events are few, a handful a second).
+        std::setvbuf(traceFile_, nullptr, _IOLBF, 0);
+        return true;
+    }
     const int error = errno ? errno : EIO;
     errorLine("cannot write the trace %s: %s", path.c_str(), std::strerror(error));
     traceError_ = error;
