@@ -11,12 +11,25 @@
 #include <atomic>
 #include <filesystem>
 #include <thread>
+#include <utility>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A submission as it arrives, with no game, key or reseeds named.
+server::NewSubmission pending(std::string id, std::string journal, server::GameResult claim,
+                              long long at) {
+    server::NewSubmission submission;
+    submission.id = std::move(id);
+    submission.journal = std::move(journal);
+    submission.claim = std::move(claim);
+    submission.status = "pending";
+    submission.at = at;
+    return submission;
+}
 
 class BoardStoreTest : public ::testing::Test {
 protected:
@@ -35,7 +48,7 @@ protected:
     // A submission that a worker takes and the replay proves with these points.
     std::string accept(const std::string& name, long long points, long long at) {
         const std::string id = nextId();
-        store_->addSubmission({id, "journal of " + name, {name, 1, points, 0}, "pending", "", at});
+        store_->addSubmission(pending(id, "journal of " + name, {name, 1, points, 0}, at));
         std::optional<server::Job> job = store_->claimJob("w", at, 60000);
         EXPECT_TRUE(job && job->id == id);
         server::Verdict verdict{true, "", {name, 1, points, 0}, "digest-" + id};
@@ -100,7 +113,7 @@ TEST_F(BoardStoreTest, TheWeekBoardHoldsThisWeeksRecordsWithTheirOwnTies) {
 }
 
 TEST_F(BoardStoreTest, ALeaseRunsOutAndTheOldHolderLosesItsVerdict) {
-    store_->addSubmission({nextId(), "j", {"A", 1, 10, 0}, "pending", "", 1000});
+    store_->addSubmission(pending(nextId(), "j", {"A", 1, 10, 0}, 1000));
     std::optional<server::Job> first = store_->claimJob("one", 5000, 1000);
     ASSERT_TRUE(first);
     EXPECT_FALSE(store_->claimJob("two", 5500, 1000));  // still held
@@ -119,8 +132,8 @@ TEST_F(BoardStoreTest, ALeaseRunsOutAndTheOldHolderLosesItsVerdict) {
 
 TEST_F(BoardStoreTest, AGameAcceptedTwiceIsACopyAndHeldJobsComeBackAfterARestart) {
     const long long now = server::nowMs();
-    store_->addSubmission({nextId(), "j", {"A", 1, 10, 0}, "pending", "", now});
-    store_->addSubmission({nextId(), "j", {"B", 1, 10, 0}, "pending", "", now});
+    store_->addSubmission(pending(nextId(), "j", {"A", 1, 10, 0}, now));
+    store_->addSubmission(pending(nextId(), "j", {"B", 1, 10, 0}, now));
     auto a = store_->claimJob("w", now, 60000);
     auto b = store_->claimJob("w", now, 60000);
     ASSERT_TRUE(a && b);
@@ -130,7 +143,7 @@ TEST_F(BoardStoreTest, AGameAcceptedTwiceIsACopyAndHeldJobsComeBackAfterARestart
     EXPECT_NE(store_->submission(b->id)->reason.find("copy"), std::string::npos);
     EXPECT_TRUE(store_->hasGame("same game"));
 
-    store_->addSubmission({nextId(), "j", {"C", 1, 10, 0}, "pending", "", now});
+    store_->addSubmission(pending(nextId(), "j", {"C", 1, 10, 0}, now));
     ASSERT_TRUE(store_->claimJob("gone", now, 60000));
     store_.reset();  // the process ends with the job held
     store_ = std::make_unique<server::BoardStore>((folder_ / "board.sqlite3").string(), "", 2);
@@ -150,7 +163,7 @@ TEST_F(BoardStoreTest, SubmissionsArrivingTogetherAreAllStored) {
             for (int k = 0; k < 10; ++k) {
                 char id[33];
                 std::snprintf(id, sizeof id, "%032x", 1000 + next++);
-                store_->addSubmission({id, "j", {"A", 1, 10, 0}, "pending", "", 1});
+                store_->addSubmission(pending(id, "j", {"A", 1, 10, 0}, 1));
                 std::optional<server::SubmissionState> state = store_->submission(id);
                 ASSERT_TRUE(state) << id;
                 EXPECT_EQ(state->status, "pending");
