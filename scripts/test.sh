@@ -1,64 +1,139 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, and runs every test: unit, scene and picture
-# tests, the end-to-end runs of the real window (under Xvfb when no display is there), then the
-# same tests again under AddressSanitizer + UBSan, a short fuzzing run of each file reader, and
-# the web page played in headless Chromium.
-set -euo pipefail
+# tests, the end-to-end runs of the real window (each under an Xvfb of its own), the packages,
+# then the same unit and scene tests under AddressSanitizer + UBSan, a short fuzzing run of each
+# file reader, and the web page played in headless Chromium.
+#
+# After the first build three lanes run side by side, as most of their time is spent waiting
+# (on a game's frames, a page, a timer) rather than computing:
+#   the tests of the build;
+#   the sanitizer build and its tests, the generator's bytes compared, then the fuzzers;
+#   the web page, built and played.
+# The building lanes run at a lower priority, so the games and pages under test keep their
+# frames. Each lane's output is shown whole once it has ended; the stages' times close the run.
+set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+run_start=$(date +%s)
 jobs=$(nproc)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" || exit 1
 # Picture tests skip themselves without offscreen GL; here that is a failure, so a broken Mesa or
 # EGL cannot pass for a green run. (TORUMERIKA_REQUIRE_GL=0 runs the rest on a machine without GL.)
 export TORUMERIKA_REQUIRE_GL="${TORUMERIKA_REQUIRE_GL:-1}"
+# Each end-to-end script starts an Xvfb of its own on the first free number of this range.
+export TORUMERIKA_DISPLAYS="${TORUMERIKA_DISPLAYS:-71-199}"
 
-xvfb_pid=""
-if [ -z "${DISPLAY:-}" ]; then
-  # The first display number nobody holds (a stale lock file would make Xvfb refuse).
-  n=71
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  export DISPLAY=:$n
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  sleep 1
+logs=$(mktemp -d /tmp/torumerika-test.XXXXXX)
+lanes=()
+stop_lanes() {
+  local lane
+  for lane in "${lanes[@]}"; do kill -- -"$lane" 2>/dev/null; done
+}
+trap 'stop_lanes; rm -rf "$logs"' EXIT
+trap 'exit 130' INT TERM
+
+# stage NAME COMMAND...: runs COMMAND, its output to the console and to NAME's log; its time
+# and outcome go to the table that closes the run.
+stage() {
+  local name=$1 start status
+  shift
+  start=$(date +%s)
+  echo "== $name"
+  "$@" 2>&1 | tee -a "$logs/$name.log"
+  status=${PIPESTATUS[0]}
+  printf '%s\t%s\t%s\n' "$name" "$(($(date +%s) - start))" "$status" >>"$logs/stages"
+  return "$status"
+}
+
+# A case that counts in the closing line: NAME passed or failed.
+check() { if "${@:2}"; then echo "check passed: $1"; else echo "check failed: $1"; return 1; fi; }
+
+stage build bash -c "cmake -S '$root' -B '$root/build' -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTORUMERIKA_WERROR=ON >/dev/null && cmake --build '$root/build' -j $jobs"
+built=$?
+
+# The window and page tests wait on frames more than they compute; more of them run at once
+# than there are cores.
+tests_lane() {
+  stage tests ctest --test-dir "$root/build" --output-on-failure -j $((jobs * 3))
+}
+
+same_data() {
+  diff -r --exclude='RankData.csv*' "$root/build/Item" "$root/build-sanitize/Item" &&
+    diff -r "$root/build/icons" "$root/build-sanitize/icons" && echo "identical"
+}
+
+sanitizer_lane() {
+  local status=0 target
+  stage "sanitizer build" nice -n 10 bash -c "cmake -S '$root' -B '$root/build-sanitize' \
+    -DCMAKE_BUILD_TYPE=Debug -DTORUMERIKA_SANITIZE=ON -DTORUMERIKA_WERROR=ON \
+    -DTORUMERIKA_BENCHMARKS=OFF -DTORUMERIKA_SYSTEM_TESTS=OFF >/dev/null &&
+    cmake --build '$root/build-sanitize' -j $jobs" || status=1
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    stage "tests under AddressSanitizer + UBSan" \
+    ctest --test-dir "$root/build-sanitize" --output-on-failure -j $((jobs * 2)) || status=1
+  stage "the generator wrote the same bytes in both builds" \
+    check "the same generated data in both builds" same_data || status=1
+  # Each reader's fuzzer for half a minute: the ranking, the journal and input scripts, settings.ini.
+  for target in ranking journal settings; do
+    stage "fuzzing the $target reader" \
+      check "fuzzing the $target reader" nice -n 10 "$root/scripts/fuzz.sh" "$target" 30 || status=1
+  done
+  return $status
+}
+
+web_lane() {
+  stage "web page" "$root/scripts/web.sh" --test
+}
+
+# lane NAME FUNCTION: FUNCTION in the background, its output kept for the end; with job control
+# on, each lane is a process group of its own, so that an interrupted run stops all it started.
+set -m
+lane() {
+  ("$2" >"$logs/$1.out" 2>&1) &
+  lanes+=($!)
+}
+
+if [ $built = 0 ]; then
+  lane tests tests_lane
+  lane sanitizer sanitizer_lane
+  lane web web_lane
+else
+  echo "the build failed: the tests of the build and the web page cannot run"
+  lane sanitizer sanitizer_lane
 fi
-summary=$(mktemp)
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -f "$summary"' EXIT
-
-echo "== build"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j "$jobs"
-echo "== tests"
-# A failing step does not end the run: the closing line counts every case, then the run fails.
-status=0
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs" | tee -a "$summary" || status=1
-
-echo "== sanitizer build"
-cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTORUMERIKA_SANITIZE=ON >/dev/null
-cmake --build "$root/build-sanitize" -j "$jobs"
-echo "== tests under AddressSanitizer + UBSan"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -E '^(e2e|dist)_' |
-  tee -a "$summary" || status=1
-
-echo "== the generator wrote the same bytes in both builds"
-same_data=0
-diff -r --exclude='RankData.csv*' "$root/build/Item" "$root/build-sanitize/Item" || same_data=1
-diff -r "$root/build/icons" "$root/build-sanitize/icons" || same_data=1
-[ $same_data = 0 ] && echo "identical"
-[ $same_data = 0 ] || status=1
-
-# Each reader's fuzzer for half a minute: the ranking, the journal and input scripts, settings.ini.
-for target in ranking journal settings; do
-  echo "== fuzzing the $target reader"
-  "$root/scripts/fuzz.sh" "$target" 30 || status=1
+echo "== running side by side: ${#lanes[@]} lanes (each one's output follows when all have ended)"
+side_start=$(date +%s)
+wait "${lanes[@]}"
+side_time=$(($(date +%s) - side_start))
+lanes=()
+set +m
+for name in tests sanitizer web; do
+  [ -f "$logs/$name.out" ] && cat "$logs/$name.out"
 done
-echo "== the web page in headless Chromium"
-"$root/scripts/web.sh" --test | tee -a "$summary" || status=1
+status=0
+awk -F'\t' '$3 != 0 { bad = 1 } END { exit bad }' "$logs/stages" || status=1
+[ $built = 0 ] || status=1
+
+# One closing line for every case that was to run: a suite that did not start or did not finish
+# counts as failed, with its planned count where it said one (web tests: N planned).
+summary="$logs/summary"
+cat "$logs"/*.log >"$summary" 2>/dev/null
+grep -q 'tests passed, .* tests failed out of' "$logs/tests.log" 2>/dev/null ||
+  echo "0% tests passed, 1 tests failed out of 1 (the build's tests did not run)" >>"$summary"
+grep -q 'tests passed, .* tests failed out of' "$logs/tests under AddressSanitizer + UBSan.log" 2>/dev/null ||
+  echo "0% tests passed, 1 tests failed out of 1 (the sanitizer tests did not run)" >>"$summary"
 grep -q '^web tests: ' "$summary" ||
   echo "web tests: 0 passed, 1 failed (the page was not built or its test did not start)" | tee -a "$summary"
 
-# One closing line for every test run, the web page's cases included.
+echo
+echo "== stage times"
+{
+  cat "$logs/stages"
+  printf '%s\t%s\t0\n' "all lanes side by side (after the build)" "$side_time" \
+    "the whole run" "$(($(date +%s) - run_start))"
+} | awk -F'\t' '{ printf "  %-52s %3d:%02d%s\n", $1, $2 / 60, $2 % 60, $3 == 0 ? "" : "  (failed)" }'
 awk '/tests passed, .* tests failed out of/ { failed += $4; total += $NF }
      /^web tests: / { failed += $5; total += $3 + $5 }
+     /^check (passed|failed): / { total += 1; failed += ($2 == "failed:") }
      END { printf "tests: %d passed, %d failed\n", total - failed, failed }' "$summary"
 exit "$status"
