@@ -179,11 +179,13 @@ press() {
 }
 
 # The left button held while the marker is aimed at each target as the trace tells its spawn,
-# until $1 shots have hit (or $2 seconds passed); then the mouse leaves the field. The marker's
+# until $1 shots have hit and, when $3 is given, an event holding $3 has come (or $2 seconds
+# passed); then the mouse leaves the field. The marker's
 # goal is (mouse x + 200, 300 - mouse y) in the world, so a target at (x, y) is aimed at from
 # (x - 200, 300 - y).
 aim_at_targets() {
-  local want=$1 limit=$2 hits=0 line x y follower
+  local want=$1 limit=$2 stop_at=${3:-} hits=0 seen=0 line x y follower
+  [ -z "$stop_at" ] && seen=1
   mkfifo "$work/follow"
   timeout "$limit" tail -n +1 -F --pid="$pid" "$trace_file" >"$work/follow" 2>/dev/null &
   follower=$!
@@ -195,18 +197,17 @@ aim_at_targets() {
         y=$(sed -n 's/.*"y":\([0-9-]*\).*/\1/p' <<<"$line")
         xdotool mousemove --window "$window" $((x - 200)) $((300 - y))
         ;;
-      *'"event":"hit"'*)
-        hits=$((hits + 1))
-        [ "$hits" -ge "$want" ] && break
-        ;;
+      *'"event":"hit"'*) hits=$((hits + 1)) ;;
     esac
+    [ -n "$stop_at" ] && [[ $line == *"$stop_at"* ]] && seen=1
+    [ "$hits" -ge "$want" ] && [ "$seen" = 1 ] && break
   done <"$work/follow"
   kill "$follower" 2>/dev/null
   wait "$follower" 2>/dev/null
   rm -f "$work/follow"
   xdotool mouseup 1
   xdotool mousemove --window "$window" 0 0
-  [ "$hits" -ge "$want" ]
+  [ "$hits" -ge "$want" ] && [ "$seen" = 1 ]
 }
 
 # From the title into TrialMode: Z, and the game's scene 10 in the trace.

@@ -10,8 +10,8 @@ ranking="$work/Item/RankData.csv"
 start_game --record "$journal" --trace "$work/window.jsonl"
 # The trace and the pictures, not sleeps, tell where the game is: a busy machine runs it slower.
 start_trial
-# The first hit at level 1 is a level-up.
-aim_at_targets 2 240 || fail "two aimed shots did not hit in four minutes"
+# Aimed shots until the level goes up (four points of progress at level 1).
+aim_at_targets 1 300 '"event":"levelup"' || fail "aimed shots did not reach a level-up in five minutes"
 # Five targets escape; then the result screen, whose selector stands at (180, 260).
 wait_for_result
 xdotool type --delay 150 "rec"
