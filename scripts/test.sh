@@ -93,14 +93,12 @@ lane() {
   lanes+=($!)
 }
 
-if [ $built = 0 ]; then
-  lane tests tests_lane
-  lane sanitizer sanitizer_lane
-  lane web web_lane
-else
-  echo "the build failed: the tests of the build and the web page cannot run"
-  lane sanitizer sanitizer_lane
-fi
+# After a failed build the lanes still run: ctest counts what it cannot start as failed (a
+# program that was not built, its cases unknown), and so does the closing line.
+[ $built = 0 ] || echo "the build failed: what it did not build counts as failed"
+lane tests tests_lane
+lane sanitizer sanitizer_lane
+lane web web_lane
 echo "== running side by side: ${#lanes[@]} lanes (each one's output follows when all have ended)"
 side_start=$(date +%s)
 wait "${lanes[@]}"
