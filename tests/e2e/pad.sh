@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A TrialMode game in the real window played with a (virtual) gamepad: A starts it, the stick
-# sweeps the marker over the targets while the right trigger fires, and the pad is pulled out
-# with the trigger held: the shooting stops and the game goes on to its end. A pad plugged in
+# steers the marker to the targets the trace tells of while the right trigger fires, and the pad
+# is pulled out with the trigger held: the shooting stops and the game goes on to its end. A pad plugged in
 # again on the result screen confirms it with both shoulder buttons: the record is written with
 # the empty name (NoName). What the pad did is read from the session's journal, replayed by the runner.
 source "$(dirname "$0")/e2e_common.sh"

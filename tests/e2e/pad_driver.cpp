@@ -1,19 +1,23 @@
 // The game in its window with a virtual gamepad plugged in by a second thread, as a player
 // would. When the file $PAD_GO appears (the test saw the title): plug a pad in, start a
-// TrialMode game with A, sweep the cursor over the targets' field with the stick while the right
-// trigger is held until the game's trace ($PAD_TRACE) tells of a hit, then pull the pad out with
-// the trigger still held. When $PAD_GO.2 appears (the result screen): plug a pad in again and
+// TrialMode game with A, steer the cursor with the stick to each target the game's trace
+// ($PAD_TRACE) tells of while the right trigger is held, until it tells of a hit, then pull the
+// pad out with the trigger still held. When $PAD_GO.2 appears (the result screen): plug a pad in again and
 // press both shoulder buttons. Each step is announced on stdout with the game's frame. Steps are
 // timed in the game's frames, not in seconds: a busy machine shows fewer frames a second.
 
 #include "app/main_loop.h"
 #include "launcher/command_line.h"
+#include "platform/input/pad_mapping.h"
+#include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,11 +47,39 @@ bool waitAWhile() {
     return true;
 }
 
-bool traceTellsOfAHit(const std::string& path) {
+std::string readTrace(const std::string& path) {
     std::ifstream trace(path);
     std::stringstream text;
     text << trace.rdbuf();
-    return text.str().find("\"event\":\"hit\"") != std::string::npos;
+    return text.str();
+}
+
+int field(const std::string& line, const char* name) {
+    const std::string key = std::string("\"") + name + "\":";
+    const std::size_t at = line.find(key);
+    return at == std::string::npos ? 0 : std::atoi(line.c_str() + at + key.size());
+}
+
+// Where the cursor must stand to aim at the last target the trace tells of: the marker's goal
+// is (cursor x + 200, 300 - cursor y) in the world.
+bool lastTarget(const std::string& trace, int& x, int& y) {
+    const std::size_t at = trace.rfind("\"event\":\"spawn\"");
+    if (at == std::string::npos) return false;
+    const std::size_t start = trace.rfind('\n', at);
+    const std::string line = trace.substr(start == std::string::npos ? 0 : start + 1,
+                                          trace.find('\n', at) - (start == std::string::npos ? 0 : start + 1));
+    x = field(line, "x") - 200;
+    y = 300 - field(line, "y");
+    return true;
+}
+
+// The tilt that moves the cursor about a quarter of `distance` in a frame.
+int tiltFor(int distance) {
+    if (std::abs(distance) < 2) return 0;
+    const double step = std::min(std::abs(distance) * 256.0 / 4, double(platform::kFullTiltSubpixels));
+    const double tilt = platform::kStickDeadZone +
+                        (32767 - platform::kStickDeadZone) * std::sqrt(step / platform::kFullTiltSubpixels);
+    return distance < 0 ? -static_cast<int>(tilt) : static_cast<int>(tilt);
 }
 
 void say(const char* what) {
@@ -95,13 +127,19 @@ void drive(std::string go, std::string trace) {
     pause(150);
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     say("trigger held");
-    // Sweeps left and right over the field, drifting down and back up, until a shot has hit
-    // (two sweeps at least, sixty at most).
-    for (int pass = 0; pass < 60 && !gStop; ++pass) {
-        if (pass >= 2 && traceTellsOfAHit(trace)) break;
-        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, pass % 2 ? -20000 : 20000);
-        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, pass % 12 < 6 ? 11000 : -11000);
-        pause(78);
+    // The stick steers the cursor to each target as it appears, until a shot has hit (or for
+    // 3000 frames, some fifteen targets).
+    const long long until = platform::currentFrame() + 3000;
+    while (!gStop && platform::currentFrame() < until) {
+        const std::string text = readTrace(trace);
+        if (text.find("\"event\":\"hit\"") != std::string::npos) break;
+        int goalX = 0, goalY = 0, cursorX = 0, cursorY = 0;
+        if (lastTarget(text, goalX, goalY)) {
+            platform::mousePosition(cursorX, cursorY);
+            SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, tiltFor(goalX - cursorX));
+            SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, tiltFor(goalY - cursorY));
+        }
+        pause(1);
     }
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
