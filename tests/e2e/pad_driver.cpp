@@ -2,9 +2,9 @@
 // would. When the file $PAD_GO appears (the test saw the title): plug a pad in, start a
 // TrialMode game with A, steer the cursor with the stick to each target the game's trace
 // ($PAD_TRACE) tells of while the right trigger is held, until it tells of a hit, then pull the
-// pad out with the trigger still held. When $PAD_GO.2 appears (the result screen): plug a pad in again and
-// press both shoulder buttons. Each step is announced on stdout with the game's frame. Steps are
-// timed in the game's frames, not in seconds: a busy machine shows fewer frames a second.
+// pad out with the trigger still held. When $PAD_GO.2 appears (the result screen): plug a pad in
+// again and press both shoulder buttons. Each step is announced on stdout with the game's frame.
+// Steps are timed in the game's frames, not in seconds: a busy machine shows fewer frames a second.
 
 #include "app/main_loop.h"
 #include "launcher/command_line.h"
@@ -65,9 +65,9 @@ int field(const std::string& line, const char* name) {
 bool lastTarget(const std::string& trace, int& x, int& y) {
     const std::size_t at = trace.rfind("\"event\":\"spawn\"");
     if (at == std::string::npos) return false;
-    const std::size_t start = trace.rfind('\n', at);
-    const std::string line = trace.substr(start == std::string::npos ? 0 : start + 1,
-                                          trace.find('\n', at) - (start == std::string::npos ? 0 : start + 1));
+    const std::size_t newline = trace.rfind('\n', at);
+    const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
+    const std::string line = trace.substr(start, trace.find('\n', at) - start);
     x = field(line, "x") - 200;
     y = 300 - field(line, "y");
     return true;
@@ -76,9 +76,10 @@ bool lastTarget(const std::string& trace, int& x, int& y) {
 // The tilt that moves the cursor about a quarter of `distance` in a frame.
 int tiltFor(int distance) {
     if (std::abs(distance) < 2) return 0;
-    const double step = std::min(std::abs(distance) * 256.0 / 4, double(platform::kFullTiltSubpixels));
-    const double tilt = platform::kStickDeadZone +
-                        (32767 - platform::kStickDeadZone) * std::sqrt(step / platform::kFullTiltSubpixels);
+    const double full = platform::kFullTiltSubpixels;
+    const double step = std::min(std::abs(distance) * 256.0 / 4, full);
+    const double tilt =
+        platform::kStickDeadZone + (32767 - platform::kStickDeadZone) * std::sqrt(step / full);
     return distance < 0 ? -static_cast<int>(tilt) : static_cast<int>(tilt);
 }
 
@@ -169,7 +170,8 @@ int main(int argc, char** argv) {
     platform::useWindow(options);
     const char* go = std::getenv("PAD_GO");
     const char* trace = std::getenv("PAD_TRACE");
-    std::thread driver(drive, std::string(go ? go : "/nonexistent"), std::string(trace ? trace : ""));
+    std::thread driver(drive, std::string(go ? go : "/nonexistent"),
+                       std::string(trace ? trace : ""));
     const int result = runGame();
     gStop = true;
     driver.join();

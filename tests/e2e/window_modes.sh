@@ -20,14 +20,27 @@ wait_for_size() {
 maxima() { convert "$1" -crop "$2" +repage -colorspace Gray -format "%[fx:maxima]" info:; }
 is_black() { awk -v m="$(maxima "$1" "$2")" 'BEGIN { exit !(m == 0) }'; }
 has_picture() { awk -v m="$(maxima "$1" "$2")" 'BEGIN { exit !(m > 0.3) }'; }
-# Screenshots of the whole screen into $1 until $2 holds a picture, for up to a minute: the
-# splash fades in more slowly on a busy machine.
-wait_for_root_picture() {
+# Screenshots of the whole screen into $1 until the command that follows passes, for up to a
+# minute: a busy machine shows the new mode's first frames later (the checks after it then say
+# what is wrong when it never does).
+settle_root() {
+  local file=$1
+  shift
   for _ in $(seq 120); do
-    import -window root "$1" 2>/dev/null && has_picture "$1" "$2" && return 0
+    import -window root "$file" 2>/dev/null && "$@" && return 0
     sleep 0.5
   done
   return 1
+}
+fit_shown() {
+  is_black "$1" 240x1080+0+0 && is_black "$1" 240x1080+1680+0 && has_picture "$1" 1440x1080+240+0
+}
+integer_shown() {
+  local bar
+  for bar in 320x1080+0+0 320x1080+1600+0 1920x60+0+0 1920x60+0+1020; do
+    is_black "$1" "$bar" || return 1
+  done
+  has_picture "$1" 1280x960+320+60
 }
 
 start_game 2>"$work/stderr-1"
@@ -35,7 +48,7 @@ wait_for_size 640x480 "a first start"
 wait_for_brightness 0.15 60 || fail "the splash did not fade in"
 xdotool key --window "$window" F11
 wait_for_size 1920x1080 "after F11"
-wait_for_root_picture "$work/fit.png" 1440x1080+240+0 || fail "no picture between the bars (fit.png)"
+settle_root "$work/fit.png" fit_shown "$work/fit.png"
 # Fit: 1440 x 1080, centred, black bars left and right.
 is_black "$work/fit.png" 240x1080+0+0 || fail "the left bar is not black (fit.png)"
 is_black "$work/fit.png" 240x1080+1680+0 || fail "the right bar is not black (fit.png)"
@@ -62,10 +75,7 @@ wait_for_exit 5
 # The next run starts as the last one left, and integer scaling from the command line is crisp.
 start_game --scale integer 2>"$work/stderr-2"
 wait_for_size 1920x1080 "a second start, fullscreen remembered"
-wait_for_root_picture "$work/integer.png" 1280x960+320+60 || fail "no 1280x960 picture (integer.png)"
-# The fade-in goes on: a last picture once it is bright.
-sleep 1
-import -window root "$work/integer.png"
+settle_root "$work/integer.png" integer_shown "$work/integer.png"
 for bar in 320x1080+0+0 320x1080+1600+0 1920x60+0+0 1920x60+0+1020; do
   is_black "$work/integer.png" "$bar" || fail "the bar $bar is not black (integer.png)"
 done
