@@ -69,12 +69,12 @@ done
 name="トルメ"
 name_hex=$(printf '%s' "$name" | iconv -f UTF-8 -t CP932 | od -An -tx1 | tr -d ' \n')
 set +e
-node --experimental-websocket "$root/tests/web/play_page.mjs" "$devtools" \
+node "$root/tests/web/play_page.mjs" "$devtools" \
   "http://127.0.0.1:$port/torumerika.html?seed=20061" "$out" "$name" "$name_hex" 2>&1 |
   grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee "$out/cases.txt"
 
 # The page's settings: what the browser keeps, the panel, [keys] and its journal in the runner.
-node --experimental-websocket "$root/tests/web/page_settings.mjs" "$devtools" \
+node "$root/tests/web/page_settings.mjs" "$devtools" \
   "http://127.0.0.1:$port/torumerika.html?seed=20061" "$out" "$sim" "$web/page-data/Item" 2>&1 |
   grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee -a "$out/cases.txt"
 set -e
@@ -164,7 +164,7 @@ for setup in "sound-waits --autoplay-policy=document-user-activation-required" \
   # shellcheck disable=SC2086 # the flags are words
   start_chromium "profile-$what" $flags
   set +e
-  node --experimental-websocket "$root/tests/web/page_frame.mjs" "$what" "$devtools" \
+  node "$root/tests/web/page_frame.mjs" "$what" "$devtools" \
     "http://127.0.0.1:$port/torumerika.html" "$out" 2>&1 |
     grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee -a "$out/cases.txt"
   set -e
@@ -175,7 +175,7 @@ done
 # empty ranking, as the runner's replay of its journal begins).
 start_chromium profile-touch --autoplay-policy=no-user-gesture-required
 set +e
-node --experimental-websocket "$root/tests/web/page_touch.mjs" "$devtools" \
+node "$root/tests/web/page_touch.mjs" "$devtools" \
   "http://127.0.0.1:$port/torumerika.html?seed=20062" "$out" "$name" "$name_hex" "$sim" "$web/page-data/Item" 2>&1 |
   grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee -a "$out/cases.txt"
 set -e
@@ -184,7 +184,7 @@ stop_chromium
 # Installed and offline: the page from a server of the test's own, which it stops and restarts.
 start_chromium profile-offline --autoplay-policy=no-user-gesture-required
 set +e
-node --experimental-websocket "$root/tests/web/page_offline.mjs" "$devtools" "$web" "$out" "$root" 2>&1 |
+node "$root/tests/web/page_offline.mjs" "$devtools" "$web" "$out" "$root" 2>&1 |
   grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee -a "$out/cases.txt"
 set -e
 stop_chromium
@@ -192,7 +192,7 @@ stop_chromium
 # The page's loading on a slow line: a server of the test's own holds the music back.
 start_chromium profile-loading --autoplay-policy=no-user-gesture-required
 set +e
-node --experimental-websocket "$root/tests/web/page_loading.mjs" "$devtools" "$web" "$out" "$sim" "$web/page-data/Item" 2>&1 |
+node "$root/tests/web/page_loading.mjs" "$devtools" "$web" "$out" "$sim" "$web/page-data/Item" 2>&1 |
   grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee -a "$out/cases.txt"
 set -e
 stop_chromium

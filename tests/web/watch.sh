@@ -68,7 +68,7 @@ echo "PASS watch-record-accepted (the page's journal of $end frames verified by 
 
 start_headless_chromium
 set +e
-node --experimental-websocket "$root/tests/web/watch.mjs" "$devtools" \
+node "$root/tests/web/watch.mjs" "$devtools" \
   "$base" "$record" "${journal%.replay}.jsonl" "$end" "$out" 2>&1 |
   grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings'
 set -e
