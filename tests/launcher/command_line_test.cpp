@@ -33,6 +33,7 @@ TEST(CommandLine, UsageErrorsEndWithStatusTwoAndTheUsageOnStderr) {
     const std::vector<std::vector<std::string>> cases{
         {"--no-such-flag"}, {"-x"},           {"--data"},        {"--ranking"},
         {"stray"},          {"--scale", "big"}, {"--help=yes"}, {"--data", "d", "extra"},
+        {"--dat", "/x"},    {"--scale=big"},  {"--fullscreen=1"}, {"--ranking=x", "--", "y"},
     };
     for (const auto& words : cases) {
         const Outcome outcome = parse(words);
@@ -60,11 +61,14 @@ TEST(CommandLine, HelpAndVersionEndWithStatusZeroOnStdout) {
 }
 
 TEST(CommandLine, FoldersAreTakenAsGiven) {
-    const Outcome outcome = parse({"--data", "/opt/data", "--ranking=my rank.csv"});
-    EXPECT_EQ(outcome.status, -1);
-    EXPECT_EQ(outcome.options.dataFolder, "/opt/data");
-    EXPECT_EQ(outcome.options.rankingFile, "my rank.csv");
-    EXPECT_EQ(outcome.err, "");
+    for (const auto& words : {std::vector<std::string>{"--data", "/opt/data", "--ranking=my rank.csv"},
+                              std::vector<std::string>{"--data=/opt/data", "--ranking", "my rank.csv"}}) {
+        const Outcome outcome = parse(words);
+        EXPECT_EQ(outcome.status, -1);
+        EXPECT_EQ(outcome.options.dataFolder, "/opt/data");
+        EXPECT_EQ(outcome.options.rankingFile, "my rank.csv");
+        EXPECT_EQ(outcome.err, "");
+    }
 }
 
 }  // namespace
