@@ -1,7 +1,6 @@
 #include "records/ranking_screen.h"
 
 #include "app/program.h"
-#include "platform/text/cp932.h"
 #include "platform/platform.h"
 #include "records/ranking_file.h"
 
