@@ -38,7 +38,9 @@ TEST(Utf8, OnlyTheShortestFormOfARealCodePointIsRead) {
     for (const auto& c : cases) {
         char32_t codePoint = 0;
         EXPECT_EQ(platform::decodeUtf8(c.bytes, 0, codePoint), c.length) << testing::PrintToString(c.bytes);
-        if (c.length > 0) EXPECT_EQ(codePoint, c.codePoint) << testing::PrintToString(c.bytes);
+        if (c.length > 0) {
+            EXPECT_EQ(codePoint, c.codePoint) << testing::PrintToString(c.bytes);
+        }
     }
 }
 

@@ -288,7 +288,7 @@ const std::string kOlder = "00000000000000000000000000000002", kNewer = "0000000
 TEST(SharedRankingClient, TooManyRequestsIsAWaitNotARefusal) {
     BadServer busy(BadServer::Way::Fixed, BadServer::answer(429, R"({"error":"too many requests"})"));
     const std::string outbox = tempFolder("outbox");
-    const std::string file = putLetter(outbox, kNewer, 0);
+    putLetter(outbox, kNewer, 0);
     {
         SharedRanking ranking(address(busy.port()), outbox, HttpLimits{1, 2});
         linesUntil(ranking, "(too many requests); it waits in the outbox", 20);
