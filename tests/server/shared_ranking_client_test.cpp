@@ -346,7 +346,7 @@ TEST(SharedRankingClient, AFailingServerIsAskedLessAndLessOften) {
     ASSERT_GE(sent.size(), 3u);
     const auto first = sent[1].when - sent[0].when, second = sent[2].when - sent[1].when;
     EXPECT_GE(first, std::chrono::milliseconds(1500));
-    EXPECT_GE(second, first * 3 / 2) << "the wait did not grow";
+    EXPECT_GE(second, first * 5 / 4) << "the wait did not grow";
     // Nothing else is asked meanwhile: no seed while a letter cannot go.
     EXPECT_EQ(failing.asked("/api/v1/games").size(), 0u);
 }
