@@ -4,6 +4,7 @@
 #include "server/iso_week.h"
 #include "server/journal_check.h"
 #include "server/player_name.h"
+#include "server/server_log.h"
 #include "server/sha256_hex.h"
 
 #include <nlohmann/json.hpp>
@@ -112,6 +113,7 @@ void BoardApi::mount(httplib::Server& http) {
     // Checked on the headers alone, before any of a body is read.
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         using R = httplib::Server::HandlerResponse;
+        if (settings_.stopping && *settings_.stopping) res.set_header("Connection", "close");
         if (!limiter_.allow(req.remote_addr, nowMs())) {
             res.set_header("Retry-After", "1");
             sendError(res, 429, "too many requests from this address; wait a moment");
@@ -156,8 +158,12 @@ void BoardApi::mount(httplib::Server& http) {
         } catch (const SqlBusy& busy) {
             res.set_header("Retry-After", "1");
             sendError(res, 503, "the board's database is busy; try again");
+        } catch (const SqlUnavailable& disk) {
+            logThrottled("disk", std::string(disk.what()) + (disk.detail.empty() ? "" : ": " + disk.detail));
+            res.set_header("Retry-After", "5");
+            sendError(res, 503, disk.what());
         } catch (const std::exception& other) {
-            std::fprintf(stderr, "torumerika-server: %s\n", other.what());
+            logThrottled("failed", other.what());
             sendError(res, 500, "the server failed; the request was not carried out");
         }
     });

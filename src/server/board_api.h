@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <string>
 
 namespace server {
@@ -17,6 +18,8 @@ struct ApiSettings {
     std::string release;
     long long frameLimit = 0;
     double rate = 5, burst = 20;
+    // Set once the server stops: every answer then closes its connection.
+    const std::atomic<bool>* stopping = nullptr;
 };
 
 class BoardApi {

@@ -3,6 +3,8 @@
 #include "server/iso_week.h"
 
 #include <chrono>
+#include <cstdio>
+#include <random>
 #include <cstdlib>
 #include <type_traits>
 
@@ -87,6 +89,7 @@ BoardStore::BoardStore(const std::string& sqlitePath, const std::string& postgre
     else
         open_ = [postgresUrl] { return openPostgres(postgresUrl); };
     migrate();
+    if (dialect_ == Dialect::Sqlite) open_ = [sqlitePath] { return openSqlite(sqlitePath, false); };
     if (dialect_ == Dialect::Sqlite) checkpointer_ = std::thread([this] { checkpoints(); });
 }
 
@@ -117,7 +120,9 @@ void BoardStore::checkpoints() {
 
 BoardStore::Lease BoardStore::acquire() {
     std::unique_lock lock(mutex_);
-    returned_.wait(lock, [&] { return !idle_.empty() || open_count_ < most_; });
+    // A board whose file was lost is read through the connections open already: a new one
+    // would find no file.
+    returned_.wait(lock, [&] { return !idle_.empty() || (open_count_ < most_ && !writesStopped_); });
     if (!idle_.empty()) {
         auto c = std::move(idle_.back());
         idle_.pop_back();
@@ -144,8 +149,25 @@ void BoardStore::give(std::unique_ptr<SqlConnection> connection) {
     returned_.notify_one();
 }
 
+void BoardStore::stopWrites(const std::string& why) {
+    std::lock_guard lock(mutex_);
+    stoppedWhy_ = why;
+    writesStopped_ = true;
+}
+
+void BoardStore::saveCopy(const std::string& path) {
+    std::string quoted;
+    for (char c : path) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    Lease lease = acquire();
+    (*lease).script("VACUUM INTO '" + quoted + "'");
+}
+
 template <class F>
 auto BoardStore::transact(F f) {
+    if (writesStopped_) {
+        std::lock_guard lock(mutex_);
+        throw SqlUnavailable("the board's database was lost; writes have stopped", stoppedWhy_);
+    }
     std::unique_lock<std::mutex> writer;
     if (dialect_ == Dialect::Sqlite) writer = std::unique_lock(writing_);
     Lease lease = acquire();
@@ -187,10 +209,15 @@ int BoardStore::schemaVersion() {
     return rows.empty() ? 0 : static_cast<int>(number(rows[0][0]));
 }
 
+long long BoardStore::databaseNow(SqlConnection& c) {
+    return number(c.run("SELECT (extract(epoch FROM clock_timestamp()) * 1000)::bigint")[0][0]);
+}
+
 void BoardStore::issueGame(const IssuedGame& game) {
     transact([&](SqlConnection& c) {
+        const long long at = dialect_ == Dialect::Postgres ? databaseNow(c) : game.at;
         c.run("INSERT INTO games (id, seed, issued_at) VALUES ($1, $2, $3)",
-              {game.id, static_cast<long long>(game.seed), game.at});
+              {game.id, static_cast<long long>(game.seed), at});
     });
 }
 
@@ -263,6 +290,16 @@ Stored BoardStore::addSubmission(const NewSubmission& s) {
         std::exception_ptr error;
         try {
             transact([&](SqlConnection& c) {
+                if (dialect_ == Dialect::Postgres) {
+                    // Measured against the games' issue times, which the database's clock gave.
+                    const long long now = databaseNow(c);
+                    for (Arrival* a : batch) {
+                        NewSubmission at = *a->submission;
+                        at.at = now;
+                        a->stored = storeOne(c, at);
+                    }
+                    return;
+                }
                 for (Arrival* a : batch) a->stored = storeOne(c, *a->submission);
             });
         } catch (...) {
@@ -308,6 +345,8 @@ std::optional<Job> BoardStore::claimJob(const std::string& worker, long long now
     // without waiting on one another. SQLite has one writer at a time anyway.
     const std::string lock = dialect_ == Dialect::Postgres ? " FOR UPDATE SKIP LOCKED" : "";
     return transact([&](SqlConnection& c) -> std::optional<Job> {
+        // On PostgreSQL every process's lease is measured by the database's one clock.
+        if (dialect_ == Dialect::Postgres) now = databaseNow(c);
         auto rows = c.run(
             "UPDATE submissions SET status = 'verifying', lease_owner = $1, lease_until = $2,"
             " attempts = attempts + 1 WHERE seq = (SELECT seq FROM submissions"
@@ -328,6 +367,15 @@ std::optional<Job> BoardStore::claimJob(const std::string& worker, long long now
             if (job.seeded) job.issuedSeed = static_cast<std::uint32_t>(number(issued[0][0]));
         }
         return job;
+    });
+}
+
+bool BoardStore::giveBack(const std::string& id, const std::string& worker) {
+    return transact([&](SqlConnection& c) {
+        return !c.run("UPDATE submissions SET status = 'pending', lease_until = 0"
+                      " WHERE id = $1 AND lease_owner = $2 AND status = 'verifying' RETURNING id",
+                      {id, worker})
+                    .empty();
     });
 }
 
@@ -456,6 +504,21 @@ std::optional<std::string> BoardStore::journal(const std::string& record) {
                              {record});
     if (rows.empty()) return std::nullopt;
     return rows[0][0].value_or("");
+}
+
+std::string BoardStore::identity(bool make) {
+    return transact([&](SqlConnection& c) -> std::string {
+        c.script("CREATE TABLE IF NOT EXISTS board_identity (id TEXT NOT NULL)");
+        auto rows = c.run("SELECT id FROM board_identity");
+        if (!rows.empty()) return rows[0][0].value_or("");
+        if (!make) return "";
+        char id[40];
+        std::snprintf(id, sizeof id, "%016llx%016llx", static_cast<unsigned long long>(std::random_device{}()) << 32 ^
+                                                           std::random_device{}(),
+                      static_cast<unsigned long long>(nowMs()));
+        c.run("INSERT INTO board_identity (id) VALUES ($1)", {std::string(id)});
+        return std::string(id);
+    });
 }
 
 std::string BoardStore::integrityCheck() {

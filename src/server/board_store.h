@@ -5,6 +5,7 @@
 #include "server/board_types.h"
 #include "server/sql_connection.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -42,6 +43,13 @@ public:
     // Gives submissions held by workers of a process that ended back to the queue (SQLite only:
     // there one process owns the board).
     void releaseHeldJobs();
+    // Gives a job `worker` holds back to the queue at once (the server stops, or its verdict
+    // could not be written); false when it was not held by `worker` any more.
+    bool giveBack(const std::string& id, const std::string& worker);
+    // Writes the whole board as this store sees it into a new SQLite file at `path`.
+    void saveCopy(const std::string& path);
+    // From now on every write fails with SqlUnavailable(`why`): the board's file was lost.
+    void stopWrites(const std::string& why);
     // Whether a game with this digest is on the board already.
     bool hasGame(const std::string& gameDigest);
     // Records the verdict when `worker` still holds the job; false when it lost its lease (the
@@ -58,6 +66,9 @@ public:
 
     // "ok", or what the database's own check found.
     std::string integrityCheck();
+    // The board's own id, made with it: a file put in its place is told by another (or none).
+    // Empty when it has none and `make` is false.
+    std::string identity(bool make);
 
 private:
     class Lease;
@@ -73,7 +84,12 @@ private:
     std::vector<BoardEntry> entries(SqlConnection& c, const std::string& sql, const std::vector<SqlParam>& params,
                                     long long firstRank);
 
+    // PostgreSQL: the database's clock in ms, the one clock of every process sharing the board.
+    long long databaseNow(SqlConnection& c);
+
     Dialect dialect_;
+    std::atomic<bool> writesStopped_{false};
+    std::string stoppedWhy_;  // under mutex_
     std::function<std::unique_ptr<SqlConnection>()> open_;
     std::mutex mutex_;
     std::mutex writing_;  // SQLite: one writer at a time waits here, not in SQLite's busy sleeps

@@ -27,6 +27,9 @@ const char* const kServerUsage =
     "  --read-timeout S          how long a request may take to arrive\n"
     "  --http-threads N          threads that answer requests\n"
     "  --play DIR                serve the built web page in DIR under /play/\n"
+    "  --new-board               start even though the board made in --data is missing or another\n"
+    "                            file has its place (that file, or a new empty board, is kept)\n"
+    "  --stop-seconds S          how long a stop may take to answer the requests sent before it\n"
     "  --check                   check the database's integrity and exit\n"
     "  -h, --help                show this help and exit\n"
     "  -V, --version             show the version and exit\n";
@@ -54,6 +57,8 @@ enum OptionId {
     ReadTimeout,
     HttpThreads,
     Check,
+    NewBoard,
+    StopSeconds,
 };
 
 const option kOptions[] = {
@@ -77,6 +82,8 @@ const option kOptions[] = {
     {"read-timeout", required_argument, nullptr, ReadTimeout},
     {"http-threads", required_argument, nullptr, HttpThreads},
     {"check", no_argument, nullptr, Check},
+    {"new-board", no_argument, nullptr, NewBoard},
+    {"stop-seconds", required_argument, nullptr, StopSeconds},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -134,6 +141,10 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
                 if (number(1, 1024, n)) o.httpThreads = static_cast<int>(n);
                 break;
             case Check: o.check = true; break;
+            case NewBoard: o.newBoard = true; break;
+            case StopSeconds:
+                if (number(0, 3600, n)) o.stopSeconds = static_cast<int>(n);
+                break;
         }
     }
     if (!reader.error().empty()) return error = reader.error(), false;

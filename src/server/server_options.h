@@ -23,6 +23,8 @@ struct ServerOptions {
     long long leaseSeconds = 0;  // 0: twice the replay's CPU time, plus a minute
     int readTimeoutSeconds = 10;
     int httpThreads = 64;
+    bool newBoard = false;    // --new-board: go on where the board kept in --data is missing or another
+    int stopSeconds = 10;     // --stop-seconds: how long a stop may take to answer what was sent
     bool check = false;       // --check: the database's integrity check, then exit
     bool help = false, version = false;
 };
