@@ -82,14 +82,15 @@ private:
     std::unique_ptr<SqlConnection> c_;
 };
 
-BoardStore::BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections)
+BoardStore::BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections,
+                       bool sharedFile)
     : dialect_(postgresUrl.empty() ? Dialect::Sqlite : Dialect::Postgres), most_(std::max(1, connections)) {
     if (dialect_ == Dialect::Sqlite)
-        open_ = [sqlitePath] { return openSqlite(sqlitePath); };
+        open_ = [sqlitePath, sharedFile] { return openSqlite(sqlitePath, true, !sharedFile); };
     else
         open_ = [postgresUrl] { return openPostgres(postgresUrl); };
     migrate();
-    if (dialect_ == Dialect::Sqlite) open_ = [sqlitePath] { return openSqlite(sqlitePath, false); };
+    if (dialect_ == Dialect::Sqlite) open_ = [sqlitePath, sharedFile] { return openSqlite(sqlitePath, false, !sharedFile); };
     if (dialect_ == Dialect::Sqlite) checkpointer_ = std::thread([this] { checkpoints(); });
 }
 

@@ -20,8 +20,9 @@ namespace server {
 
 class BoardStore {
 public:
-    // `postgresUrl` empty: SQLite in `sqlitePath`. Runs the schema's migrations.
-    BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections);
+    // `postgresUrl` empty: SQLite in `sqlitePath`, owned by this process alone unless
+    // `sharedFile`. Runs the schema's migrations.
+    BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections, bool sharedFile = false);
     ~BoardStore();
 
     Dialect dialect() const { return dialect_; }

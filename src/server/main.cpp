@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     const int workers = options.workers > 0 ? options.workers : cores;
     std::unique_ptr<server::BoardStore> store;
     try {
-        store = std::make_unique<server::BoardStore>(sqlitePath, options.database, options.httpThreads + workers + 2);
+        store = std::make_unique<server::BoardStore>(sqlitePath, options.database, options.httpThreads + workers + 2,
+                                                     options.sharedBoardFile);
     } catch (const std::exception& e) {
         return fail(std::string("cannot open the board's database: ") + e.what());
     }

@@ -29,6 +29,8 @@ const char* const kServerUsage =
     "  --play DIR                serve the built web page in DIR under /play/\n"
     "  --new-board               start even though the board made in --data is missing or another\n"
     "                            file has its place (that file, or a new empty board, is kept)\n"
+    "  --shared-board-file       let other processes (sqlite3, a backup) open the SQLite board while\n"
+    "                            the server runs; its log's index is then a shared -shm file\n"
     "  --stop-seconds S          how long a stop may take to answer the requests sent before it\n"
     "  --check                   check the database's integrity and exit\n"
     "  -h, --help                show this help and exit\n"
@@ -59,6 +61,7 @@ enum OptionId {
     Check,
     NewBoard,
     StopSeconds,
+    SharedBoardFile,
 };
 
 const option kOptions[] = {
@@ -84,6 +87,7 @@ const option kOptions[] = {
     {"check", no_argument, nullptr, Check},
     {"new-board", no_argument, nullptr, NewBoard},
     {"stop-seconds", required_argument, nullptr, StopSeconds},
+    {"shared-board-file", no_argument, nullptr, SharedBoardFile},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -142,6 +146,7 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
                 break;
             case Check: o.check = true; break;
             case NewBoard: o.newBoard = true; break;
+            case SharedBoardFile: o.sharedBoardFile = true; break;
             case StopSeconds:
                 if (number(0, 3600, n)) o.stopSeconds = static_cast<int>(n);
                 break;

@@ -24,6 +24,7 @@ struct ServerOptions {
     int readTimeoutSeconds = 10;
     int httpThreads = 64;
     bool newBoard = false;    // --new-board: go on where the board kept in --data is missing or another
+    bool sharedBoardFile = false;  // --shared-board-file: other processes may open the SQLite board
     int stopSeconds = 10;     // --stop-seconds: how long a stop may take to answer what was sent
     bool check = false;       // --check: the database's integrity check, then exit
     bool help = false, version = false;

@@ -56,8 +56,10 @@ public:
 };
 
 // `create`: makes the file when there is none (the board's first connection only: later ones
-// must not make an empty board where the file was deleted).
-std::unique_ptr<SqlConnection> openSqlite(const std::string& path, bool create = true);
+// must not make an empty board where the file was deleted). `exclusive`: this process owns the
+// file and keeps the write-ahead log's index in its own memory (no -shm file); no other process
+// can open it meanwhile.
+std::unique_ptr<SqlConnection> openSqlite(const std::string& path, bool create = true, bool exclusive = false);
 std::unique_ptr<SqlConnection> openPostgres(const std::string& url);
 
 }  // namespace server

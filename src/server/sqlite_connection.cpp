@@ -9,12 +9,13 @@ namespace {
 
 class SqliteConnection : public SqlConnection {
 public:
-    SqliteConnection(const std::string& path, bool create) {
+    SqliteConnection(const std::string& path, bool create, bool exclusive) {
         // One process owns the board (its lock file says so): "unix-excl" keeps the write-ahead
         // log's index in this process's memory, not in a mapped -shm file that a full or
         // read-only disk turns into SIGBUS; the connections of this process still share it.
+        // Shared, other processes (sqlite3, a backup) may open the board meanwhile.
         if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX,
-                            "unix-excl") != SQLITE_OK) {
+                            exclusive ? "unix-excl" : nullptr) != SQLITE_OK) {
             std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
             throw std::runtime_error("cannot open " + path + ": " + why);
@@ -112,8 +113,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SqlConnection> openSqlite(const std::string& path, bool create) {
-    return std::make_unique<SqliteConnection>(path, create);
+std::unique_ptr<SqlConnection> openSqlite(const std::string& path, bool create, bool exclusive) {
+    return std::make_unique<SqliteConnection>(path, create, exclusive);
 }
 
 }  // namespace server

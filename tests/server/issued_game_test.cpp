@@ -79,7 +79,9 @@ TEST_P(IssuedGames, APlayedGameIsAcceptedOnceWithItsWeekRank) {
 }
 
 TEST_P(IssuedGames, GamesTheServerCannotVouchForAreRefused) {
-    const std::vector<std::string> args = serverArgs(GetParam());
+    std::vector<std::string> args = serverArgs(GetParam());
+    // The test ages a game in the database behind the server's back.
+    if (args[0] == "--data") args.push_back("--shared-board-file");
     ServerProcess server(args);
     ApiClient client(server.port());
     const auto [first, seed] = issue(client);
