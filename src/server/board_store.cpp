@@ -50,9 +50,22 @@ struct Migration {
     "CREATE TABLE idempotency (idem_key TEXT PRIMARY KEY, body_digest TEXT NOT NULL,"              \
     " submission TEXT NOT NULL, at BIGINT NOT NULL);"
 
+// Who sent each submission and its turn among that client's waiting ones (the queue serves
+// clients in turn); a journal refused on arrival kept as its digest alone.
+#define TM_SHARES                                                                                  \
+    "ALTER TABLE submissions ADD COLUMN client TEXT NOT NULL DEFAULT '';"                          \
+    "ALTER TABLE submissions ADD COLUMN turn BIGINT NOT NULL DEFAULT 0;"                           \
+    "ALTER TABLE submissions ADD COLUMN journal_digest TEXT NOT NULL DEFAULT '';"                  \
+    "CREATE INDEX submissions_turn ON submissions (turn, seq) WHERE status IN ('pending', 'verifying');" \
+    "CREATE INDEX submissions_client ON submissions (client) WHERE status IN ('pending', 'verifying');" \
+    "CREATE INDEX submissions_decided ON submissions (decided_at) WHERE status = 'rejected';"     \
+    "CREATE INDEX games_issued ON games (issued_at);"                                              \
+    "CREATE INDEX idempotency_at ON idempotency (at);"
+
 const Migration kMigrations[] = {
     {1, TM_SUBMISSIONS("INTEGER"), TM_SUBMISSIONS("BIGSERIAL")},
     {2, TM_GAMES, TM_GAMES},
+    {4, TM_SHARES, TM_SHARES},
 };
 
 long long number(const std::optional<std::string>& field) {
@@ -265,11 +278,13 @@ Stored BoardStore::storeOne(SqlConnection& c, const NewSubmission& n) {
             out.reason = problem;
         }
     }
+    // Its turn: how many of this client's submissions wait before it.
+    const long long turn = out.status == "pending" ? pendingOf(c, n.client) : 0;
     c.run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points,"
-          " claim_progress, status, reason, submitted_at, decided_at, game)"
-          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
+          " claim_progress, status, reason, submitted_at, decided_at, game, client, turn, journal_digest)"
+          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
           {n.id, n.journal, n.claim.name, n.claim.level, n.claim.points, n.claim.levelProgress, out.status,
-           out.reason, n.at, out.status == "pending" ? 0LL : n.at, n.game});
+           out.reason, n.at, out.status == "pending" ? 0LL : n.at, n.game, n.client, turn, n.journalDigest});
     return out;
 }
 
@@ -335,6 +350,49 @@ std::optional<SubmissionState> BoardStore::submission(const std::string& id, con
     return state;
 }
 
+long long BoardStore::pendingOf(SqlConnection& c, const std::string& client) {
+    return number(c.run("SELECT count(*) FROM submissions WHERE status IN ('pending', 'verifying') AND client = $1",
+                        {client})[0][0]);
+}
+
+long long BoardStore::pendingOf(const std::string& client) {
+    Lease lease = acquire();
+    return pendingOf(*lease, client);
+}
+
+long long BoardStore::prune(long long now) {
+    // In small batches: a writer never waits long behind the pruning.
+    const std::string batch = " LIMIT 500)";
+    struct Rule {
+        const char* table;
+        const char* key;
+        const char* where;
+        long long age;
+    };
+    const Rule rules[] = {
+        // A game's seed is good for a day; a day more covers a submission on its way.
+        {"games", "id",
+         "issued_at < $1 AND NOT EXISTS (SELECT 1 FROM submissions s WHERE s.game = games.id AND s.status IN"
+         " ('pending', 'verifying'))",
+         kGamePruneMs},
+        {"idempotency", "idem_key", "at < $1", kIdempotencyPruneMs},
+        {"submissions", "id", "status = 'rejected' AND decided_at < $1", kRejectedPruneMs},
+    };
+    long long removed = 0;
+    for (const Rule& rule : rules) {
+        const std::string sql = std::string("DELETE FROM ") + rule.table + " WHERE " + rule.key + " IN (SELECT " +
+                                rule.key + " FROM " + rule.table + " WHERE " + rule.where + batch + " RETURNING 1";
+        for (;;) {
+            const long long gone = transact([&](SqlConnection& c) {
+                return static_cast<long long>(c.run(sql, {now - rule.age}).size());
+            });
+            removed += gone;
+            if (gone < 500) break;
+        }
+    }
+    return removed;
+}
+
 long long BoardStore::unverifiedCount() {
     Lease lease = acquire();
     auto rows = (*lease).run("SELECT count(*) FROM submissions WHERE status IN ('pending', 'verifying')");
@@ -354,7 +412,8 @@ std::optional<Job> BoardStore::claimJob(const std::string& worker, long long now
             // The IN term is the open-submissions index's own condition: without it the
             // query planners scan every submission ever made.
             " WHERE status IN ('pending', 'verifying') AND (status = 'pending' OR lease_until < $3)"
-            " ORDER BY seq LIMIT 1" + lock + ")"
+            // Clients in turn: each one's first waiting submission before anyone's second.
+            " ORDER BY turn, seq LIMIT 1" + lock + ")"
             " RETURNING id, journal, claim_name, claim_level, claim_points, claim_progress, submitted_at, game",
             {worker, now + leaseMs, now});
         if (rows.empty()) return std::nullopt;

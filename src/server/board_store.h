@@ -38,6 +38,12 @@ public:
     void issueGame(const IssuedGame& game);
     // Submissions not yet judged.
     long long unverifiedCount();
+    // Those of them that came from `client`.
+    long long pendingOf(const std::string& client);
+    // Removes what the board keeps no longer (as the README says): games issued over two days
+    // ago, idempotency keys over 30 days old, submissions rejected over 30 days ago. Returns
+    // how many rows went.
+    long long prune(long long now);
 
     // Takes the oldest pending submission, or one whose holder's lease ran out, for `worker`.
     std::optional<Job> claimJob(const std::string& worker, long long now, long long leaseMs);
@@ -85,6 +91,7 @@ private:
     std::vector<BoardEntry> entries(SqlConnection& c, const std::string& sql, const std::vector<SqlParam>& params,
                                     long long firstRank);
 
+    long long pendingOf(SqlConnection& c, const std::string& client);
     // PostgreSQL: the database's clock in ms, the one clock of every process sharing the board.
     long long databaseNow(SqlConnection& c);
 

@@ -2,6 +2,7 @@
 #include "server/answer_pool.h"
 #include "server/board_api.h"
 #include "server/board_file.h"
+#include "server/board_pruner.h"
 #include "server/board_store.h"
 #include "server/play_folder.h"
 #include "server/server_options.h"
@@ -168,9 +169,12 @@ int main(int argc, char** argv) {
         api.frameLimit = options.frameLimit;
         api.rate = options.rate;
         api.burst = options.burst;
+        api.pendingLimit = options.pendingLimit;
+        for (const std::string& cidr : options.trustedProxies) api.proxies.add(cidr);
         std::atomic<bool> stopping{false};
         api.stopping = &stopping;
         server::BoardApi board(*store, &pool, api);
+        server::BoardPruner pruner(*store);
         std::unique_ptr<server::BoardFileWatch> watch;
         if (!sqlitePath.empty()) watch = std::make_unique<server::BoardFileWatch>(*store, options.dataFolder);
         httplib::Server http;

@@ -1,6 +1,7 @@
 #include "server/server_options.h"
 
 #include "launcher/long_options.h"
+#include "server/client_address.h"
 
 #include <cstdlib>
 
@@ -27,6 +28,9 @@ const char* const kServerUsage =
     "  --read-timeout S          how long a request may take to arrive\n"
     "  --http-threads N          threads that answer requests\n"
     "  --play DIR                serve the built web page in DIR under /play/\n"
+    "  --pending-limit N         refuse a client's submissions while N of its own wait (default 20)\n"
+    "  --trust-proxy CIDR        take the client's address from Forwarded or X-Forwarded-For when the\n"
+    "                            request comes from CIDR (a proxy in front; repeatable)\n"
     "  --new-board               start even though the board made in --data is missing or another\n"
     "                            file has its place (that file, or a new empty board, is kept)\n"
     "  --shared-board-file       let other processes (sqlite3, a backup) open the SQLite board while\n"
@@ -62,6 +66,8 @@ enum OptionId {
     NewBoard,
     StopSeconds,
     SharedBoardFile,
+    PendingLimit,
+    TrustProxy,
 };
 
 const option kOptions[] = {
@@ -88,6 +94,8 @@ const option kOptions[] = {
     {"new-board", no_argument, nullptr, NewBoard},
     {"stop-seconds", required_argument, nullptr, StopSeconds},
     {"shared-board-file", no_argument, nullptr, SharedBoardFile},
+    {"pending-limit", required_argument, nullptr, PendingLimit},
+    {"trust-proxy", required_argument, nullptr, TrustProxy},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -147,6 +155,13 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             case Check: o.check = true; break;
             case NewBoard: o.newBoard = true; break;
             case SharedBoardFile: o.sharedBoardFile = true; break;
+            case PendingLimit: number(1, 100000000, o.pendingLimit); break;
+            case TrustProxy:
+                if (!TrustedProxies().add(reader.value()))
+                    reader.fail("--trust-proxy takes an address or a range such as 10.0.0.0/8 or fd00::/8");
+                else
+                    o.trustedProxies.push_back(reader.value());
+                break;
             case StopSeconds:
                 if (number(0, 3600, n)) o.stopSeconds = static_cast<int>(n);
                 break;
