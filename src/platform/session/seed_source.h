@@ -15,6 +15,9 @@ public:
     virtual ~SeedSource() = default;
     // A seed for the game built during `frame`, handed over once; false when none is at hand.
     virtual bool take(long long frame, std::uint32_t& seed) = 0;
+    // Whether the game built on the seed last taken draws its scenery from a source of its own
+    // (journals before format 3 recorded games that did not).
+    virtual bool ownScenery() const { return true; }
 };
 
 // One seed, for the first game that asks (the runner's --issued-seed).
@@ -35,14 +38,17 @@ public:
     explicit JournalSeeds(const std::vector<ScriptEvent>& journal);
     bool any() const { return !seeds_.empty(); }
     bool take(long long frame, std::uint32_t& seed) override;
+    bool ownScenery() const override { return ownScenery_; }
 
 private:
     struct Reseed {
         long long frame;
         std::uint32_t seed;
         bool taken;
+        bool ownScenery;
     };
     std::vector<Reseed> seeds_;
+    bool ownScenery_ = true;
 };
 
 }  // namespace platform
