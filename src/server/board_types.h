@@ -70,11 +70,11 @@ struct Job {
 
 struct Verdict {
     bool accepted = false;
-    bool held = false;        // beyond what people do: waits for review, `reason` says why
     std::string reason;       // when rejected or held
+    GameResult record;        // when accepted or held
+    std::string gameDigest;   // when accepted or held
+    bool held = false;        // beyond what people do: waits for review, `reason` says why
     std::string figures;      // JSON of the figures it was judged by (server/play_figures.h)
-    GameResult record;        // when accepted
-    std::string gameDigest;   // when accepted
 };
 
 // A game held for review: what it claims (the replay's record, checked), why it was held and
