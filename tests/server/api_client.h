@@ -70,7 +70,8 @@ public:
         for (int k = 0; k < seconds * 20; ++k) {
             Answer a = get("/api/v1/submissions/" + id);
             last = a.body;
-            if (a.status == 200 && (last["status"] == "accepted" || last["status"] == "rejected")) return last;
+            if (a.status == 200 && (last["status"] == "accepted" || last["status"] == "rejected" || last["status"] == "held"))
+                return last;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ADD_FAILURE() << "no verdict on " << id << " in " << seconds << " s: " << last.dump();
