@@ -61,8 +61,10 @@ public:
         if (!res) return {};
         return {res->status, json::parse(res->body, nullptr, false)};
     }
-    Answer submit(const std::string& journal, const json& claim) {
-        return post("/api/v1/submissions", json{{"journal", journal}, {"claim", claim}}.dump());
+    Answer submit(const std::string& journal, const json& claim, const std::string& game = "") {
+        json body{{"journal", journal}, {"claim", claim}};
+        if (!game.empty()) body["game"] = game;
+        return post("/api/v1/submissions", body.dump());
     }
     // Polls the submission until it is judged (at most `seconds`); its last state.
     json verdict(const std::string& id, int seconds = 120) {

@@ -3,6 +3,7 @@
 
 #include "server/api_client.h"
 #include "server/game_journals.h"
+#include "server/issued_games.h"
 #include "server/server_process.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST(Crash, EverySubmissionAnswered202SurvivesKillsAndIsJudged) {
         for (int k = 0; k < 20; ++k) {
             ++seed;
             const std::string name = "K" + std::to_string(seed);
-            Answer a = client.submit(idleTrialJournal(seed, name), claimOf({name, 1, 0, 0}));
+            Answer a = client.submit(idleTrialJournal(5, name, seed), claimOf({name, 1, 0, 0}), pinnedGame(client, args, seed));
             if (a.status == 0) break;
             ASSERT_EQ(a.status, 202) << a.body.dump();
             answered.push_back(a.body["id"]);

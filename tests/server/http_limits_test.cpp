@@ -3,6 +3,7 @@
 
 #include "server/api_client.h"
 #include "server/game_journals.h"
+#include "server/issued_games.h"
 #include "server/server_process.h"
 
 #include <gtest/gtest.h>
@@ -167,9 +168,9 @@ TEST(HttpLimits, TheQueueOfUnverifiedSubmissionsIsBounded) {
     ServerProcess server(args);
     ApiClient client(server.port());
     const json claim = claimOf({"Ann", 1, 0, 0});
-    EXPECT_EQ(client.submit(idleTrialJournal(1, "Ann"), claim).status, 202);
-    EXPECT_EQ(client.submit(idleTrialJournal(2, "Ann"), claim).status, 202);
-    Answer full = client.submit(idleTrialJournal(3, "Ann"), claim);
+    EXPECT_EQ(client.submit(idleTrialJournal(5, "Ann", 1), claim, pinnedGame(client, args, 1)).status, 202);
+    EXPECT_EQ(client.submit(idleTrialJournal(5, "Ann", 2), claim, pinnedGame(client, args, 2)).status, 202);
+    Answer full = client.submit(idleTrialJournal(5, "Ann", 3), claim, pinnedGame(client, args, 3));
     EXPECT_EQ(full.status, 503);
     EXPECT_TRUE(full.body["error"].is_string());
     // A stop does not wait for the replay in hand.
