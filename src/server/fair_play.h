@@ -3,6 +3,7 @@
 // journal's frames and clock against the server's clock since the game was issued.
 
 #include "platform/session/input_script.h"
+#include "platform/session/seed_source.h"
 
 #include <string>
 #include <vector>
@@ -13,10 +14,9 @@ namespace server {
 // the least time its play took. Slack: the server's clocks (processes sharing a board may run on
 // hosts a little apart) and the request's way.
 constexpr long long kLiveSlackMs = 3000;
-// How long a seed is good for before its game must have begun. The window and the desktop hold
-// one seed ahead (fetched at start and as each game takes one), so a player who sits on the
-// title keeps it meanwhile: 15 minutes, not the day it was.
-constexpr long long kSeedWindowMs = 15LL * 60 * 1000;
+// How long a seed is good for before its game must have begun: what the clients keep one at hand
+// (platform/session/seed_source.h), and a minute for a refresh that failed once.
+constexpr long long kSeedWindowMs = platform::kSeedUsableMs + 60 * 1000;
 // The clock may lag the frames by no more than one pacing window of 20 frames (the loop makes up
 // a late frame within its window) and rounding.
 constexpr long long kClockLagMs = 400;

@@ -35,7 +35,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 class IssuedGames : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override { args_ = serverArgs(GetParam()); }
-    // A game issued by the server: its id and seed. The database is told it was issued five
+    // A game issued by the server: its id and seed. The database is told it was issued two
     // minutes ago, as long before as a game played live takes, within its seed's window.
     std::pair<std::string, std::uint32_t> issue(ApiClient& client) {
         Answer a = client.post("/api/v1/games", "");
@@ -44,7 +44,7 @@ protected:
         std::unique_ptr<server::SqlConnection> db = args_[0] == "--data"
                                                         ? server::openSqlite(args_[1] + "/board.sqlite3")
                                                         : server::openPostgres(args_[1]);
-        db->run("UPDATE games SET issued_at = issued_at - 300000 WHERE id = $1", {a.body.value("game", "")});
+        db->run("UPDATE games SET issued_at = issued_at - 120000 WHERE id = $1", {a.body.value("game", "")});
         return {a.body.value("game", ""), a.body.value("seed", 0u)};
     }
     std::vector<std::string> args_;

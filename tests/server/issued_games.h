@@ -1,7 +1,7 @@
 #pragma once
 // Games the server issues, pinned behind its back: the database is told the game's seed (so that
-// a journal played once serves every server of a test) and that it was issued five minutes ago
-// (as long before as live play needs, well within the seed's window).
+// a journal played once serves every server of a test) and that it was issued two minutes ago
+// (as long before as live play needs, within the seed's window).
 
 #include "server/api_client.h"
 #include "server/sql_connection.h"
@@ -16,7 +16,7 @@ namespace servertest {
 
 // `args` are the server's (`--data DIR` or `--database URL` first).
 inline std::string pinnedGame(ApiClient& client, const std::vector<std::string>& args, std::uint32_t seed,
-                              long long issuedAgoMs = 300000) {
+                              long long issuedAgoMs = 120000) {
     Answer a = client.post("/api/v1/games", "");
     EXPECT_EQ(a.status, 201) << a.body.dump();
     const std::string game = a.body.value("game", "");
@@ -33,7 +33,7 @@ namespace servertest {
 
 // Every game issued so far is told it was issued `ms` earlier: a client's game, whose id the
 // test never sees, then reads as played live.
-inline void issuedEarlier(const std::vector<std::string>& args, long long ms = 300000) {
+inline void issuedEarlier(const std::vector<std::string>& args, long long ms = 60000) {
     std::unique_ptr<server::SqlConnection> db =
         args.at(0) == "--data" ? server::openSqlite(args.at(1) + "/board.sqlite3") : server::openPostgres(args.at(1));
     db->run("UPDATE games SET issued_at = issued_at - $1", {ms});

@@ -10,6 +10,13 @@
 
 namespace platform {
 
+// A client keeps a seed the server issued at hand for the next game this long, then asks for a
+// fresh one; a seed older than kSeedUsableMs goes to no game. The server ranks a game only when
+// it began soon enough after its seed was issued for that (server/fair_play.h), so a seed is
+// known minutes, not hours, before its game.
+constexpr long long kSeedRefreshMs = 2LL * 60 * 1000;
+constexpr long long kSeedUsableMs = 4LL * 60 * 1000;
+
 class SeedSource {
 public:
     virtual ~SeedSource() = default;
