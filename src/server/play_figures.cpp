@@ -67,11 +67,12 @@ PlayFigures figuresOf(const std::vector<TraceEvent>& play, const std::vector<pla
 }
 
 std::string heldBecause(const PlayFigures& f) {
-    if (f.hits >= kHitsToJudgeTimes && f.medianShotMs >= 0 && f.medianShotMs < kFastestMedianMs)
+    const bool aimed = f.shots <= kAimedShotsPerHit * f.hits || double(f.centreHits) >= kAimedCentreShare * double(f.hits);
+    if (aimed && f.hits >= kHitsToJudgeTimes && f.medianShotMs >= 0 && f.medianShotMs < kFastestMedianMs)
         return "the middle of its times from a target's appearance to the shot that hit it is " +
                std::to_string(f.medianShotMs) + " ms; a person's reaction and aim take " +
                std::to_string(kFastestMedianMs) + " ms or more";
-    if (f.hits >= 4 && double(f.anticipated) >= kMostAnticipatedShare * double(f.hits))
+    if (aimed && f.hits >= 4 && double(f.anticipated) >= kMostAnticipatedShare * double(f.hits))
         return std::to_string(f.anticipated) + " of its " + std::to_string(f.hits) + " hits came sooner than " +
                std::to_string(kAnticipationMs) + " ms after the target appeared, faster than a person reacts";
     if (f.hits >= kCentreHitsToJudge && double(f.centreHits) >= kMostCentreShare * double(f.hits))

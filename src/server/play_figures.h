@@ -33,6 +33,11 @@ constexpr long long kAnticipationMs = 150;
 constexpr long long kFastestMedianMs = 300;
 // Held when this share of hits or more came faster than kAnticipationMs (at 4 hits or more).
 constexpr double kMostAnticipatedShare = 0.25;
+// The times judge aimed play only: a player who holds the button while sweeping the field (a
+// shot every 5 frames) hits some targets the moment they appear by luck, with most shots wasted
+// and few dead centres. Aimed: at most this many shots a hit, or this share of dead centres.
+constexpr long long kAimedShotsPerHit = 2;
+constexpr double kAimedCentreShare = 0.5;
 // Held when this share of hits or more hit the dead centre (grade 3), at 20 hits or more.
 constexpr double kMostCentreShare = 0.95;
 constexpr long long kCentreHitsToJudge = 20;
