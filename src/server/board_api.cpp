@@ -6,6 +6,7 @@
 #include "server/player_name.h"
 #include "server/server_log.h"
 #include "server/sha256_hex.h"
+#include "server/verifier.h"
 
 #include <nlohmann/json.hpp>
 
@@ -76,9 +77,14 @@ bool queryNumber(const httplib::Request& req, const char* key, long long low, lo
     return true;
 }
 
+json figuresOrNull(const std::string& figures) {
+    return figures.empty() ? json(nullptr) : json::parse(figures, nullptr, false);
+}
+
 json entryJson(const BoardEntry& e) {
     return json{{"rank", e.rank},     {"name", e.name},     {"level", e.level}, {"points", e.points},
-                {"levelProgress", e.levelProgress}, {"record", e.record}, {"at", isoTime(e.at)}};
+                {"levelProgress", e.levelProgress}, {"record", e.record}, {"at", isoTime(e.at)},
+                {"issued", e.issued}, {"figures", figuresOrNull(e.figures)}};
 }
 
 json pageJson(const BoardPage& page) {
@@ -129,6 +135,19 @@ bool readInteger(const json& claim, const char* key, long long& value, std::stri
         return false;
     }
     return true;
+}
+
+// What the journal alone shows against fair play: a game the server did not issue, a journal
+// older than the scenery's own source, a clock the loop could not have read. Fills in the
+// game's play for the check against the server's clock when the game is taken.
+std::string fairPlayProblem(NewSubmission& s, const JournalCheck& check) {
+    if (s.game.empty()) return kUnissued;
+    if (check.format < platform::kJournalFormatOwnScenery)
+        return "game: a journal of format " + std::to_string(check.format) +
+               " lets the clock steer the targets; a game the server issued is sent in format " +
+               std::to_string(platform::kJournalFormatOwnScenery) + " by this release of the game";
+    if (check.reseedFrames.empty()) return "game: the journal's seed line does not carry the seed issued for the game";
+    return clockProblem(check.events, check.reseedFrames.back(), check.endFrame, s.play);
 }
 
 }  // namespace
@@ -284,11 +303,13 @@ void BoardApi::submit(const httplib::Request& req, httplib::Response& res) {
     s.at = nowMs();
     s.status = "pending";
     // What needs no replay is judged at once: a 10^9-frame journal costs nothing.
-    JournalCheck check = checkJournal(s.journal, settings_.release, settings_.frameLimit);
-    std::string nameIssue = nameProblem(s.claim.name);
-    if (!check.problem.empty() || !nameIssue.empty()) {
+    JournalCheck check = checkJournal(s.journal, settings_.frameLimit);
+    std::string problem = !check.problem.empty() ? check.problem : fairPlayProblem(s, check);
+    const std::string nameIssue = nameProblem(s.claim.name);
+    if (problem.empty() && !nameIssue.empty()) problem = "name: " + nameIssue;
+    if (!problem.empty()) {
         s.status = "rejected";
-        s.reason = !check.problem.empty() ? check.problem : "name: " + nameIssue;
+        s.reason = problem;
     }
     s.journalReseeds = check.reseeds;
     // A body refused on arrival is not kept: a flood of them must not fill the disk.
@@ -311,7 +332,8 @@ void BoardApi::showSubmission(const httplib::Request& req, httplib::Response& re
     std::optional<SubmissionState> state = isId(id) ? store_.submission(id, isoWeek(nowMs())) : std::nullopt;
     if (!state) return sendError(res, 404, "no submission " + id.substr(0, 40));
     json answer{{"status", state->status}};
-    if (state->status == "rejected") answer["reason"] = publicReason(state->reason);
+    if (state->status == "rejected" || state->status == "held") answer["reason"] = publicReason(state->reason);
+    if (!state->figures.empty()) answer["figures"] = figuresOrNull(state->figures);
     if (state->status == "accepted") {
         answer["record"] = state->record;
         answer["rank"] = state->rank;

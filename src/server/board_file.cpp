@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,7 @@ BoardFileWatch::BoardFileWatch(BoardStore& store, const std::string& folder)
         device_ = file.st_dev;
         inode_ = file.st_ino;
     }
+    if (stat((path_ + "-wal").c_str(), &file) == 0) logInode_ = file.st_ino;
     thread_ = std::thread([this] { watch(); });
 }
 
@@ -121,7 +123,12 @@ void BoardFileWatch::lose(const std::string& what) {
     store_.stopWrites(path_ + " " + what);
     logLine("the board's file " + path_ + " " + what + " while the server ran: writes stop (503) from now on; " +
             "restart once the board is back in place");
-    const std::string saved = path_ + ".saved-" + std::to_string(nowMs());
+    const std::string stamp = std::to_string(nowMs());
+    struct stat log {};
+    const std::string logPath = path_ + "-wal";
+    if (logInode_ != 0 && stat(logPath.c_str(), &log) == 0 && log.st_ino == logInode_)
+        std::rename(logPath.c_str(), (logPath + ".lost-" + stamp).c_str());
+    const std::string saved = path_ + ".saved-" + stamp;
     try {
         store_.saveCopy(saved);
         logLine("the board as this server held it is saved in " + saved);

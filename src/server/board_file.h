@@ -31,6 +31,8 @@ std::string keepBoardId(BoardStore& store, const std::string& folder, bool anyBo
 
 // Looks at the board's file twice a second; the first time it is gone or another file has its
 // name, stops the store's writes, saves what the store holds beside it and says so in the log.
+// Its write-ahead log is put aside then: left by the name, it would be replayed into whatever
+// board is put back.
 class BoardFileWatch {
 public:
     BoardFileWatch(BoardStore& store, const std::string& folder);
@@ -44,7 +46,7 @@ private:
     BoardStore& store_;
     std::string folder_, path_;
     dev_t device_ = 0;
-    ino_t inode_ = 0;
+    ino_t inode_ = 0, logInode_ = 0;
     std::mutex mutex_;
     std::condition_variable stop_;
     bool stopping_ = false;

@@ -64,6 +64,13 @@ public:
     // rejected as a copy here.
     bool finishJob(const Job& job, const std::string& worker, const Verdict& verdict, long long now);
 
+    // Games held for review, oldest first; one of them.
+    std::vector<HeldGame> heldGames();
+    std::optional<HeldGame> heldGame(const std::string& id);
+    // Decides a held game: accepted, it is ranked (unless a copy is on the board by then);
+    // refused, it stays off. Returns why it could not, or empty.
+    std::string review(const std::string& id, bool accept, long long now);
+
     BoardPage board(Board board, const std::string& week, long long offset, long long limit);
     // The entries from n places before `record` to n after it; nothing when it is not on the board.
     std::optional<BoardPage> around(Board board, const std::string& week, const std::string& record, long long n);
@@ -87,6 +94,8 @@ private:
     Stored storeOne(SqlConnection& c, const NewSubmission& submission);
     std::string takeGame(SqlConnection& c, const NewSubmission& submission);
     void checkpoints();
+    bool insertRecord(SqlConnection& c, const std::string& id, const GameResult& r, long long submittedAt,
+                      const std::string& digest);
     std::optional<long long> rankOf(SqlConnection& c, Board board, const std::string& week, const std::string& record);
     std::vector<BoardEntry> entries(SqlConnection& c, const std::string& sql, const std::vector<SqlParam>& params,
                                     long long firstRank);

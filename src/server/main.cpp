@@ -5,6 +5,7 @@
 #include "server/board_pruner.h"
 #include "server/board_store.h"
 #include "server/play_folder.h"
+#include "server/review_command.h"
 #include "server/server_options.h"
 #include "server/verifier.h"
 
@@ -62,6 +63,8 @@ int fail(const std::string& message, int status = 1) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "review")
+        return server::runReview(std::vector<std::string>(argv + 2, argv + argc));
     server::ServerOptions options;
     std::string error;
     if (!server::parseServerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {

@@ -2,6 +2,7 @@
 
 #include "server/iso_week.h"
 #include "server/journal_check.h"
+#include "server/play_figures.h"
 #include "server/player_name.h"
 #include "server/server_log.h"
 
@@ -26,14 +27,15 @@ Verdict judge(const Job& job, const VerifierSettings& settings, BoardStore& stor
         verdict.reason = std::move(reason);
         return verdict;
     };
-    JournalCheck check = checkJournal(job.journal, settings.release, settings.frameLimit);
+    JournalCheck check = checkJournal(job.journal, settings.frameLimit);
     if (!check.problem.empty()) return reject(check.problem);
+    if (!job.seeded) return reject(kUnissued);
     std::string problem = nameProblem(job.claim.name);
     if (!problem.empty()) return reject("name: " + problem);
     ReplayOutcome replay =
         replayJournal(settings.runner, settings.gameData, scratch, job.journal, check.endFrame, settings.limits);
     if (!replay.problem.empty()) return reject(replay.problem);
-    long long resultFrame = replay.resultFrame;
+    long long resultFrame = replay.resultFrame, gameFrom = 0;
     if (job.seeded) {
         // The game that counts was built on the issued seed; games the session played before it
         // (each sent with a seed of its own) are not this submission's.
@@ -41,6 +43,7 @@ Verdict judge(const Job& job, const VerifierSettings& settings, BoardStore& stor
         for (const ReplayOutcome::Reseed& r : replay.reseeds)
             if (r.seed == job.issuedSeed) issued = &r;
         if (!issued) return reject("game: the replayed game was not played on the seed issued for it");
+        gameFrom = issued->frame;
         resultFrame = -1;
         for (long long frame : replay.resultFrames)
             if (frame > issued->frame) {
@@ -81,10 +84,15 @@ Verdict judge(const Job& job, const VerifierSettings& settings, BoardStore& stor
     if (record.points != job.claim.points) return reject(differs("points", job.claim.points, record.points));
     if (record.levelProgress != job.claim.levelProgress)
         return reject(differs("levelProgress", job.claim.levelProgress, record.levelProgress));
-    verdict.gameDigest = gameDigest(job.journal, resultFrame >= 0 ? resultFrame : check.endFrame + 1);
+    const long long gameTo = resultFrame >= 0 ? resultFrame : check.endFrame + 1;
+    verdict.gameDigest = playDigest(replay.play, gameFrom, gameTo);
     if (store.hasGame(verdict.gameDigest)) return reject("a copy: this game is on the board already");
-    verdict.accepted = true;
+    const PlayFigures figures = figuresOf(replay.play, check.events, gameFrom, gameTo);
+    verdict.figures = figuresJson(figures).dump();
     verdict.record = GameResult{name, record.level, record.points, record.levelProgress};
+    verdict.reason = heldBecause(figures);
+    verdict.held = !verdict.reason.empty();
+    verdict.accepted = !verdict.held;
     return verdict;
 }
 

@@ -4,6 +4,7 @@
 
 #include "server/api_client.h"
 #include "server/game_journals.h"
+#include "server/issued_games.h"
 #include "server/server_process.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,22 @@ json waitForStatus(ApiClient& client, const std::string& id, const std::string& 
     return last;
 }
 
+// A game issued by a server on `data` and pinned to `seed` while no server holds the board (a
+// running one owns it alone).
+std::string pinnedBetweenRuns(const std::string& data, std::uint32_t seed) {
+    std::string game;
+    {
+        ServerProcess server(diskArgs(data));
+        ApiClient client(server.port());
+        game = client.post("/api/v1/games", "").body.value("game", "");
+        EXPECT_EQ(server.stop(), 0);
+    }
+    auto db = server::openSqlite(data + "/board.sqlite3", false);
+    db->run("UPDATE games SET seed = $1, issued_at = issued_at - 300000 WHERE id = $2",
+            {static_cast<long long>(seed), game});
+    return game;
+}
+
 int linesWith(const std::string& text, const std::string& needle) {
     int n = 0;
     for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
@@ -100,10 +117,11 @@ TEST(BoardDisk, ADeletedBoardStopsWritesIsSavedAndIsNotBegunAgainEmpty) {
     const std::string data = tempFolder("deleted");
     const std::string board = data + "/board.sqlite3";
     std::string record;
+    const std::string game = pinnedBetweenRuns(data, 7);
     {
         ServerProcess server(diskArgs(data));
         ApiClient client(server.port());
-        Answer a = client.submit(idleTrialJournal(7, "Kept"), claimOf({"Kept", 1, 0, 0}));
+        Answer a = client.submit(idleTrialJournal(5, "Kept", 7), claimOf({"Kept", 1, 0, 0}), game);
         ASSERT_EQ(a.status, 202);
         ASSERT_EQ(client.verdict(a.body["id"])["status"], "accepted");
         record = a.body["id"];
@@ -214,34 +232,47 @@ TEST(BoardDisk, AReadOnlyFolderIsNamedAsSuch) {
 TEST(BoardDisk, AFullDiskAnswers503WithRetryAfterLogsLittleAndGivesTheJobBack) {
     SmallDisk disk("3m");
     if (!disk.mounted()) GTEST_SKIP() << "this user cannot mount a file system";
-    ServerProcess server(diskArgs(disk.dir() + "/board", {"--runner", slowRunner(3)}));
+    const std::string game = pinnedBetweenRuns(disk.dir() + "/board", 11);
+    // The replay waits for the word go: the disk is full by then.
+    const std::string folder = tempFolder("gated-runner"), go = folder + "/go", runner = folder + "/runner";
+    std::ofstream(runner) << "#!/bin/sh\nwhile [ ! -e " << go << " ]; do sleep 0.1; done\nexec " << TORUMERIKA_RUNNER_BIN
+                          << " \"$@\"\n";
+    fs::permissions(runner, fs::perms::owner_all);
+    ServerProcess server(diskArgs(disk.dir() + "/board", {"--runner", runner}));
     ApiClient client(server.port());
-    Answer a = client.submit(idleTrialJournal(11, "Full"), claimOf({"Full", 1, 0, 0}));
+    Answer a = client.submit(idleTrialJournal(5, "Full", 11), claimOf({"Full", 1, 0, 0}), game);
     ASSERT_EQ(a.status, 202);
     const std::string id = a.body["id"];
     ASSERT_EQ(waitForStatus(client, id, "verifying", 10)["status"], "verifying");
-    // The disk fills while the replay runs: its verdict cannot be written.
     disk.fill();
     httplib::Client http("127.0.0.1", server.port());
     const auto start = std::chrono::steady_clock::now();
     int refused = 0, failed = 0;
-    for (int k = 0; k < 3000 && refused < 100; ++k) {
-        httplib::Result r = newGame(http);
-        ASSERT_TRUE(r) << "the server is gone:\n" << server.log();
-        if (r->status == 503) {
-            ++refused;
-            EXPECT_TRUE(r->has_header("Retry-After"));
-            EXPECT_NE(r->body.find("disk is full"), std::string::npos) << r->body;
-        } else if (r->status != 201) {
-            ++failed;
+    auto hammer = [&](int most) {
+        for (int k = 0; k < most; ++k) {
+            httplib::Result r = newGame(http);
+            ASSERT_TRUE(r) << "the server is gone:\n" << server.log();
+            if (r->status == 503) {
+                ++refused;
+                EXPECT_TRUE(r->has_header("Retry-After"));
+                EXPECT_NE(r->body.find("disk is full"), std::string::npos) << r->body;
+            } else if (r->status != 201) {
+                ++failed;
+            }
         }
+    };
+    for (int k = 0; k < 300 && refused < 100; ++k) hammer(10);
+    ASSERT_GT(refused, 0);
+    // Its verdict cannot be written: the job goes back to the queue.
+    std::ofstream(go) << "go\n";
+    for (int k = 0; k < 300 && server.log().find("cannot record a verdict") == std::string::npos; ++k) {
+        hammer(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_GT(refused, 0);
     EXPECT_EQ(failed, 0);
-    // Past the replay's end: the verdict was not written, and the job waits for a worker again.
-    std::this_thread::sleep_for(std::chrono::seconds(4));
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     const std::string log = server.log();
+    ASSERT_NE(log.find("cannot record a verdict"), std::string::npos) << log;
     EXPECT_LE(linesWith(log, "disk is full"), 3 * (seconds.count() + 2)) << log;
     EXPECT_NE(client.get("/api/v1/submissions/" + id).body["status"], "accepted");
     disk.empty();
@@ -292,7 +323,7 @@ TEST(BoardDisk, APostgresServerStoppedGivesItsJobsBack) {
     if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
     ServerProcess server(args);
     ApiClient client(server.port());
-    Answer a = client.submit(idleTrialJournal(21, "Lease"), claimOf({"Lease", 1, 0, 0}));
+    Answer a = client.submit(idleTrialJournal(5, "Lease", 21), claimOf({"Lease", 1, 0, 0}), pinnedGame(client, args, 21));
     ASSERT_EQ(a.status, 202);
     ASSERT_EQ(waitForStatus(client, a.body["id"], "verifying", 10)["status"], "verifying");
     // The lease runs out five minutes from the database's now.

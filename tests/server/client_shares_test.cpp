@@ -5,6 +5,7 @@
 
 #include "server/api_client.h"
 #include "server/game_journals.h"
+#include "server/issued_games.h"
 #include "server/raw_connection.h"
 #include "server/server_process.h"
 #include "server/sql_connection.h"
@@ -103,12 +104,16 @@ TEST(ClientShares, OneClientsWaitingSubmissionsAreCappedAndClientsAreServedInTur
     const std::string runner = tempFolder("turn-runner") + "/runner";
     std::ofstream(runner) << "#!/bin/sh\nsleep 1\nexec " << TORUMERIKA_RUNNER_BIN << " \"$@\"\n";
     fs::permissions(runner, fs::perms::owner_all);
-    ServerProcess server(sharesArgs(tempFolder("turns"), {"--rate", "0", "--pending-limit", "3", "--trust-proxy",
-                                                          "127.0.0.1", "--runner", runner}));
+    // Games are pinned in the database behind the server's back.
+    const std::vector<std::string> args = sharesArgs(tempFolder("turns"), {"--rate", "0", "--pending-limit", "3",
+                                                     "--trust-proxy", "127.0.0.1", "--runner", runner,
+                                                     "--shared-board-file"});
+    ServerProcess server(args);
     ApiClient client(server.port());
     auto submitAs = [&](const std::string& address, std::uint32_t seed) {
         const std::string name = "T" + std::to_string(seed);
-        json body{{"journal", idleTrialJournal(seed, name)}, {"claim", claimOf({name, 1, 0, 0})}};
+        json body{{"journal", idleTrialJournal(5, name, seed)}, {"claim", claimOf({name, 1, 0, 0})},
+                  {"game", pinnedGame(client, args, seed)}};
         return client.post("/api/v1/submissions", body.dump(), {{"X-Forwarded-For", address}});
     };
     std::vector<std::string> flood;
@@ -135,9 +140,11 @@ TEST(ClientShares, AReasonShowsNoServerPath) {
     std::ofstream(runner) << "#!/bin/sh\necho \"torumerika-sim: cannot read /tmp/torumerika-server-Ab12/replay-4242-0/"
                              "in.journal: gone\" >&2\nexit 1\n";
     fs::permissions(runner, fs::perms::owner_all);
-    ServerProcess server(sharesArgs(tempFolder("reason"), {"--rate", "0", "--runner", runner}));
+    const std::vector<std::string> args =
+        sharesArgs(tempFolder("reason"), {"--rate", "0", "--runner", runner, "--shared-board-file"});
+    ServerProcess server(args);
     ApiClient client(server.port());
-    Answer a = client.submit(idleTrialJournal(9, "Path"), claimOf({"Path", 1, 0, 0}));
+    Answer a = client.submit(idleTrialJournal(5, "Path", 9), claimOf({"Path", 1, 0, 0}), pinnedGame(client, args, 9));
     ASSERT_EQ(a.status, 202);
     const json verdict = client.verdict(a.body["id"], 30);
     ASSERT_EQ(verdict["status"], "rejected");

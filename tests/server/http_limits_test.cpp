@@ -3,6 +3,7 @@
 
 #include "server/api_client.h"
 #include "server/game_journals.h"
+#include "server/issued_games.h"
 #include "server/raw_connection.h"
 #include "server/server_process.h"
 
@@ -15,7 +16,8 @@ namespace {
 using namespace servertest;
 
 std::vector<std::string> baseArgs() {
-    std::vector<std::string> args = {"--data", tempFolder("limits"), "--workers", "1"};
+    // Games are pinned in the database behind the server's back.
+    std::vector<std::string> args = {"--data", tempFolder("limits"), "--workers", "1", "--shared-board-file"};
     if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
     return args;
 }
@@ -128,9 +130,9 @@ TEST(HttpLimits, TheQueueOfUnverifiedSubmissionsIsBounded) {
     ServerProcess server(args);
     ApiClient client(server.port());
     const json claim = claimOf({"Ann", 1, 0, 0});
-    EXPECT_EQ(client.submit(idleTrialJournal(1, "Ann"), claim).status, 202);
-    EXPECT_EQ(client.submit(idleTrialJournal(2, "Ann"), claim).status, 202);
-    Answer full = client.submit(idleTrialJournal(3, "Ann"), claim);
+    EXPECT_EQ(client.submit(idleTrialJournal(5, "Ann", 1), claim, pinnedGame(client, args, 1)).status, 202);
+    EXPECT_EQ(client.submit(idleTrialJournal(5, "Ann", 2), claim, pinnedGame(client, args, 2)).status, 202);
+    Answer full = client.submit(idleTrialJournal(5, "Ann", 3), claim, pinnedGame(client, args, 3));
     EXPECT_EQ(full.status, 503);
     EXPECT_TRUE(full.body["error"].is_string());
     // A stop does not wait for the replay in hand.

@@ -6,6 +6,7 @@
 #include "platform/network/shared_ranking.h"
 #include "server/api_client.h"
 #include "server/game_journals.h"
+#include "server/issued_games.h"
 #include "server/server_process.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,8 @@ std::vector<std::string> outboxFiles(const std::string& folder) {
 platform::SharedResult idleResult(const std::string& name) { return {name, 1, 0, 0}; }
 
 TEST(SharedRankingClient, AGameOnTheServersSeedIsAcceptedAndItsPlaceIsSaid) {
-    ServerProcess server(serverArgs("sqlite"));
+    const std::vector<std::string> args = serverArgs("sqlite");
+    ServerProcess server(args);
     const std::string outbox = tempFolder("outbox") + "/outbox";
     SharedRanking ranking(address(server.port()), outbox);
     std::uint32_t seed = 0;
@@ -77,6 +79,7 @@ TEST(SharedRankingClient, AGameOnTheServersSeedIsAcceptedAndItsPlaceIsSaid) {
     // result goes out; the result still names the game it was played in.
     std::uint32_t next = 0;
     ASSERT_TRUE(seedWithin(ranking, next));
+    issuedEarlier(args);
     ranking.sendResult(journal);
     linesUntil(ranking, "Shared ranking: 1st of 1 this week");
     EXPECT_TRUE(outboxFiles(outbox).empty());
@@ -86,6 +89,7 @@ TEST(SharedRankingClient, AGameOnTheServersSeedIsAcceptedAndItsPlaceIsSaid) {
 
     // A claim the replay does not bear out comes back with the server's reason.
     ranking.resultWritten({"Linked", 1, 500, 0});
+    issuedEarlier(args);
     ranking.sendResult(playedOnIssuedSeed(next, "Linked"));
     linesUntil(ranking, "Shared ranking: refused: the claimed points (500)");
 }
@@ -128,6 +132,7 @@ TEST(SharedRankingClient, AGameFinishedWhileTheServerIsDownGoesOutOnceWhenItIsBa
         EXPECT_NE(letter.find("\"game\""), std::string::npos);
     }  // the game quits with the letter unsent
 
+    issuedEarlier(args);
     ServerProcess back(args);
     {
         SharedRanking ranking(address(back.port()), outbox);
