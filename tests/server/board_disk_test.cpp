@@ -107,6 +107,16 @@ std::string pinnedBetweenRuns(const std::string& data, std::uint32_t seed) {
     return game;
 }
 
+// A fresh PostgreSQL database (its name in `database`) and the arguments of a server on it whose
+// replays take half a minute: its jobs stay held while a test looks.
+std::vector<std::string> slowPostgresBoard(std::string& database) {
+    const std::string url = postgres().newDatabase();
+    database = url.substr(url.rfind('/') + 1);
+    std::vector<std::string> args = {"--database", url, "--workers", "1", "--rate", "0", "--runner", slowRunner(30)};
+    if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
+    return args;
+}
+
 int linesWith(const std::string& text, const std::string& needle) {
     int n = 0;
     for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
@@ -317,10 +327,8 @@ TEST(BoardDisk, AStopAnswersTheRequestsSentBeforeIt) {
 
 TEST(BoardDisk, APostgresServerStoppedGivesItsJobsBack) {
     ASSERT_TRUE(postgres().running());
-    const std::string url = postgres().newDatabase();
-    const std::string database = url.substr(url.rfind('/') + 1);
-    std::vector<std::string> args = {"--database", url, "--workers", "1", "--rate", "0", "--runner", slowRunner(30)};
-    if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
+    std::string database;
+    const std::vector<std::string> args = slowPostgresBoard(database);
     ServerProcess server(args);
     ApiClient client(server.port());
     Answer a = client.submit(idleTrialJournal(5, "Lease", 21), claimOf({"Lease", 1, 0, 0}), pinnedGame(client, args, 21));
@@ -359,10 +367,8 @@ std::unique_ptr<ServerProcess> aheadTwoDays(const std::vector<std::string>& args
 
 TEST(BoardDisk, OnPostgresGamesAndLeasesGoByTheDatabaseClockNotTheProcesses) {
     ASSERT_TRUE(postgres().running());
-    const std::string url = postgres().newDatabase();
-    const std::string database = url.substr(url.rfind('/') + 1);
-    std::vector<std::string> args = {"--database", url, "--workers", "1", "--rate", "0", "--runner", slowRunner(30)};
-    if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
+    std::string database;
+    const std::vector<std::string> args = slowPostgresBoard(database);
     ServerProcess onTime(args);
     std::unique_ptr<ServerProcess> ahead = aheadTwoDays(args);
     ASSERT_TRUE(ahead && ahead->port() > 0);
