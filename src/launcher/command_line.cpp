@@ -5,6 +5,7 @@
 #include "game_version.h"
 #include "launcher/long_options.h"
 #include "platform/platform.h"
+#include "platform/text/quoted_text.h"
 
 #include <cstdio>
 
@@ -74,7 +75,7 @@ int parseCommandLine(int argc, char** argv, GameOptions& options) {
             case Window: options.display = GameOptions::Display::Window; break;
             case Scale:
                 if (reader.value() != "fit" && reader.value() != "integer")
-                    reader.fail("--scale takes fit or integer, not '" + reader.value() + "'");
+                    reader.fail("--scale takes fit or integer, not " + platform::quotedText(reader.value()));
                 options.scale = reader.value();
                 break;
             case Record: options.recordFile = reader.value(); break;

@@ -2,8 +2,11 @@
 // One way to read a command line, shared by the game, the runner and the ranking server:
 // getopt_long over a table, `--name=value` and `--name value` alike, every name written whole
 // (an abbreviation that works today would change its meaning the day an option is added), and
-// a mistake told in a line of our own. Header only, so the server needs none of the game's
-// libraries for it.
+// a mistake told in a line of our own, the words it quotes shown as every message shows
+// untrusted text. Header only: the server needs none of the game's libraries for it (it compiles
+// platform/text/ itself).
+
+#include "platform/text/quoted_text.h"
 
 #include <getopt.h>
 
@@ -33,7 +36,7 @@ public:
         int row = -1;
         const int id = getopt_long(static_cast<int>(argv_.size()) - 1, argv_.data(), shortNames_.c_str(), table_, &row);
         if (id == -1) {
-            if (optind < static_cast<int>(argv_.size()) - 1) return fail("unexpected argument '" + std::string(argv_[optind]) + "'");
+            if (optind < static_cast<int>(argv_.size()) - 1) return fail("unexpected argument " + platform::quotedText(argv_[optind]));
             return 0;
         }
         // Where the option was written: the word before optind, or the one before its value.
@@ -41,12 +44,12 @@ public:
         const std::string word = at >= 1 ? argv_[at] : "";
         if (id == '?') {
             if (optopt != 0 && word.rfind("--", 0) == 0) return fail(spelled(word) + " takes no value");
-            if (optopt != 0) return fail("unknown option -" + std::string(1, static_cast<char>(optopt)));
+            if (optopt != 0) return fail("unknown option -" + platform::printableText(std::string(1, static_cast<char>(optopt))));
             return fail("unknown option " + spelled(word));
         }
         if (id == ':') {
             if (word.rfind("--", 0) == 0) return fail(spelled(word) + " needs a value");
-            return fail("-" + std::string(1, static_cast<char>(optopt)) + " needs a value");
+            return fail("-" + platform::printableText(std::string(1, static_cast<char>(optopt))) + " needs a value");
         }
         if (row >= 0 && word.rfind("--", 0) == 0) {
             name_ = "--" + std::string(table_[row].name);
@@ -71,7 +74,7 @@ public:
     }
 
 private:
-    static std::string spelled(const std::string& word) { return word.substr(0, word.find('=')); }
+    static std::string spelled(const std::string& word) { return platform::printableText(word.substr(0, word.find('=')), 80); }
 
     std::vector<std::string> words_;
     std::vector<char*> argv_;

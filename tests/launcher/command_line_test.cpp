@@ -43,6 +43,12 @@ TEST(CommandLine, UsageErrorsEndWithStatusTwoAndTheUsageOnStderr) {
     }
 }
 
+TEST(CommandLine, WordsFromTheCommandLineAreShownAsEveryMessageShowsThem) {
+    EXPECT_NE(parse({"--\x1b[2Jx"}).err.find("unknown option --\\x1B[2Jx"), std::string::npos);
+    EXPECT_NE(parse({"--scale=\x07"}).err.find("--scale takes fit or integer, not '\\x07'"), std::string::npos);
+    EXPECT_NE(parse({"a\x9b"}).err.find("unexpected argument 'a\\x9B'"), std::string::npos);
+}
+
 TEST(CommandLine, HelpAndVersionEndWithStatusZeroOnStdout) {
     for (const char* flag : {"--help", "-h"}) {
         const Outcome outcome = parse({flag});

@@ -31,14 +31,16 @@ TEST(Utf8, OnlyTheShortestFormOfARealCodePointIsRead) {
         {"\xF4\x90\x80\x80", 0, 0},  // U+110000
         {"\xF5\x80\x80\x80", 0, 0},
         {"\xFF", 0, 0},
-        {"\x80", 0, 0},              // a continuation alone
-        {"\xE3\x81", 0, 0},          // cut short
-        {"\xE3\x41\x82", 0, 0},      // a bad continuation
+        {"\x80", 0, 0},          // a continuation alone
+        {"\xE3\x81", 0, 0},      // cut short
+        {"\xE3\x41\x82", 0, 0},  // a bad continuation
     };
     for (const auto& c : cases) {
         char32_t codePoint = 0;
         EXPECT_EQ(platform::decodeUtf8(c.bytes, 0, codePoint), c.length) << testing::PrintToString(c.bytes);
-        if (c.length > 0) EXPECT_EQ(codePoint, c.codePoint) << testing::PrintToString(c.bytes);
+        if (c.length > 0) {
+            EXPECT_EQ(codePoint, c.codePoint) << testing::PrintToString(c.bytes);
+        }
     }
 }
 
@@ -50,7 +52,10 @@ TEST(QuotedText, ControlsAndMalformedBytesAreShownAsHexAndTheRestAsItIs) {
     // Cut between characters, never inside one.
     EXPECT_EQ(platform::quotedText("abあい", 4), "'ab'...");
     EXPECT_EQ(platform::quotedText("abあい", 5), "'abあ'...");
-    EXPECT_EQ(platform::printableText("a\x01" "b", 2), "a\\x01...");
+    EXPECT_EQ(platform::printableText("a\x01"
+                                      "b",
+                                      2),
+              "a\\x01...");
 }
 
 }  // namespace

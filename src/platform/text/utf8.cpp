@@ -6,7 +6,7 @@ std::size_t decodeUtf8(const std::string& text, std::size_t i, char32_t& codePoi
     if (i >= text.size()) return 0;
     const unsigned char lead = static_cast<unsigned char>(text[i]);
     // C0 and C1 would only spell overlong forms; F5 to FF would start values past U+10FFFF.
-    const std::size_t length = lead < 0x80                   ? 1
+    const std::size_t length = lead < 0x80                    ? 1
                                : lead >= 0xC2 && lead <= 0xDF ? 2
                                : lead >= 0xE0 && lead <= 0xEF ? 3
                                : lead >= 0xF0 && lead <= 0xF4 ? 4
