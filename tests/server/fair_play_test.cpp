@@ -123,6 +123,22 @@ protected:
         return a.body;
     }
     json judged(const json& sent) { return client_->verdict(sent.value("id", "")); }
+    // The board page as a browser shows it once its script ran (headless Chromium).
+    std::string renderedBoard() {
+        const std::string profile = tempFolder("board-browser");
+        const std::string command = "chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + profile +
+                                    " --virtual-time-budget=5000 --dump-dom http://127.0.0.1:" +
+                                    std::to_string(server_->port()) + "/ 2>/dev/null";
+        std::string out;
+        if (FILE* p = popen(command.c_str(), "r")) {
+            char block[4096];
+            for (std::size_t n; (n = fread(block, 1, sizeof block, p)) > 0;) out.append(block, n);
+            pclose(p);
+        }
+        std::error_code ignored;
+        fs::remove_all(profile, ignored);
+        return out;
+    }
     std::string review(const std::string& words) {
         const std::string command = std::string(TORUMERIKA_SERVER_BIN) + " review " + words + " --data " + data_ + " 2>&1";
         std::string out;
@@ -252,6 +268,11 @@ TEST_F(FairPlay, ABotIsHeldForReviewAndAHumanlyTimedGameIsRanked) {
     ASSERT_EQ(board["total"], 1);
     EXPECT_EQ(board["entries"][0]["issued"], true);
     EXPECT_GT(board["entries"][0]["figures"]["hits"].get<long long>(), 0);
+    // The board page shows the figures each record was judged by.
+    const std::string page = renderedBoard();
+    EXPECT_NE(page.find("Human"), std::string::npos) << page.substr(0, 2000);
+    EXPECT_NE(page.find("s to hit · "), std::string::npos) << page.substr(0, 2000);
+    EXPECT_NE(page.find("% centre"), std::string::npos);
 
     // Accepted on review, the bot's game is ranked; a decided game is no longer held.
     EXPECT_NE(review("accept " + botId).find("accepted"), std::string::npos);
