@@ -1,4 +1,5 @@
-// Fair play, tried as a cheater would against a real server: a game with no issued seed, a seed
+// Fair play, tried as a cheater would against a real server (what the accepted clock edits would
+// have done to the targets is told by the scene tests: nothing): a game with no issued seed, a seed
 // of one's own, a copied journal with an inert line, edited clocks, a game sent sooner than it
 // could have been played or long after its seed, and a perfect-aim bot driven by the runner's
 // trace; and a humanly timed game that is ranked with the figures it was judged by.
@@ -123,6 +124,22 @@ protected:
         return a.body;
     }
     json judged(const json& sent) { return client_->verdict(sent.value("id", "")); }
+    // The board page as a browser shows it once its script ran (headless Chromium).
+    std::string renderedBoard() {
+        const std::string profile = tempFolder("board-browser");
+        const std::string command = "chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + profile +
+                                    " --virtual-time-budget=5000 --dump-dom http://127.0.0.1:" +
+                                    std::to_string(server_->port()) + "/ 2>/dev/null";
+        std::string out;
+        if (FILE* p = popen(command.c_str(), "r")) {
+            char block[4096];
+            for (std::size_t n; (n = fread(block, 1, sizeof block, p)) > 0;) out.append(block, n);
+            pclose(p);
+        }
+        std::error_code ignored;
+        fs::remove_all(profile, ignored);
+        return out;
+    }
     std::string review(const std::string& words) {
         const std::string command = std::string(TORUMERIKA_SERVER_BIN) + " review " + words + " --data " + data_ + " 2>&1";
         std::string out;
@@ -177,6 +194,9 @@ TEST_F(FairPlay, EveryClockEditIsRefusedOrMovesNothing) {
         {"half speed", [](long long f) { return f * 500 / 60; }, "slower than the 60 a second"},
         {"frozen", [](long long f) { return std::min(f, 700LL) * 1000 / 60; }, "slower than the 60 a second"},
         {"five times as fast", [](long long f) { return f * 5000 / 60; }, "more than 24 frames a second"},
+        {"a stall of 30 s", [](long long f) { return f * 1000 / 60 + (f >= 700 ? 30000 : 0); }, "a stall budget"},
+        {"twice as fast", [](long long f) { return f * 2000 / 60; }, nullptr},
+        {"a stall of 333 ms", [](long long f) { return f * 1000 / 60 + (f >= 700 ? 333 : 0); }, nullptr},
         {"a stall of 2997 ms", [](long long f) { return f * 1000 / 60 + (f >= 700 ? 2997 : 0); }, nullptr},
         {"jitter of 8 ms", [](long long f) { return f * 1000 / 60 + (f % 2 ? 8 : -8); }, nullptr},
     };
@@ -252,12 +272,41 @@ TEST_F(FairPlay, ABotIsHeldForReviewAndAHumanlyTimedGameIsRanked) {
     ASSERT_EQ(board["total"], 1);
     EXPECT_EQ(board["entries"][0]["issued"], true);
     EXPECT_GT(board["entries"][0]["figures"]["hits"].get<long long>(), 0);
+    // The board page shows the figures each record was judged by.
+    const std::string page = renderedBoard();
+    EXPECT_NE(page.find("Human"), std::string::npos) << page.substr(0, 2000);
+    EXPECT_NE(page.find("s to hit · "), std::string::npos) << page.substr(0, 2000);
+    EXPECT_NE(page.find("% centre"), std::string::npos);
 
     // Accepted on review, the bot's game is ranked; a decided game is no longer held.
     EXPECT_NE(review("accept " + botId).find("accepted"), std::string::npos);
     EXPECT_EQ(client_->verdict(botId)["status"], "accepted");
     EXPECT_EQ(client_->get("/api/v1/boards/alltime").body["total"], 2);
     EXPECT_NE(review("list").find("no game is held"), std::string::npos);
+}
+
+TEST_F(FairPlay, AHeldGameRefusedOnReviewStaysOffTheBoards) {
+    const auto [game, seed] = issue();
+    const Game bot = aimedGame(seed, "Bot", 6, 4, 0, 0);
+    playedLive(game, bot.journal);
+    json body{{"journal", bot.journal}, {"claim", claimOf(bot.record)}, {"game", game}};
+    const std::string id = client_->post("/api/v1/submissions", body.dump()).body.value("id", "");
+    ASSERT_EQ(client_->verdict(id)["status"], "held");
+    EXPECT_NE(review("reject " + id).find("rejected"), std::string::npos);
+    const json verdict = client_->verdict(id);
+    EXPECT_EQ(verdict["status"], "rejected");
+    EXPECT_NE(verdict.value("reason", "").find("refused on review"), std::string::npos) << verdict.dump();
+    EXPECT_EQ(client_->get("/api/v1/boards/alltime").body["total"], 0);
+    // A decided game is decided: neither word moves it again, and mistakes are said.
+    const auto status = [&](const std::string& words) {
+        return WEXITSTATUS(std::system((std::string(TORUMERIKA_SERVER_BIN) + " review " + words + " >/dev/null 2>&1").c_str()));
+    };
+    EXPECT_EQ(status("accept " + id + " --data " + data_), 1);
+    EXPECT_EQ(status("show " + std::string(32, 'a') + " --data " + data_), 1);
+    EXPECT_EQ(status("approve " + id + " --data " + data_), 2);
+    EXPECT_EQ(status("accept --data " + data_), 2);
+    EXPECT_EQ(status("list"), 2);
+    EXPECT_EQ(client_->get("/api/v1/boards/alltime").body["total"], 0);
 }
 
 }  // namespace
