@@ -282,7 +282,8 @@ TEST(BoardDisk, AFullDiskAnswers503WithRetryAfterLogsLittleAndGivesTheJobBack) {
     EXPECT_EQ(failed, 0);
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     const std::string log = server.log();
-    ASSERT_NE(log.find("cannot record a verdict"), std::string::npos) << log;
+    ASSERT_NE(log.find("cannot record a verdict"), std::string::npos)
+        << client.get("/api/v1/submissions/" + id).body.dump() << "\n" << log;
     EXPECT_LE(linesWith(log, "disk is full"), 3 * (seconds.count() + 2)) << log;
     EXPECT_NE(client.get("/api/v1/submissions/" + id).body["status"], "accepted");
     disk.empty();
