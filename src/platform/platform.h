@@ -53,6 +53,9 @@ void setBackgroundColour(int r, int g, int b);
 int millis();                 // millisecond counter
 void sleepMillis(int ms);     // gives the processor away; never busy-waits
 int random(int n);            // 0..n inclusive; n < 0 gives 0
+// The same for what only colours the scenery: after reseedRandom() it draws from a source of its
+// own, so the clock's ticks that recolour the corridor move no target.
+int sceneryRandom(int n);
 // A seed the ranking server issued for the game being built, handed over once; false when none
 // is at hand (the shared ranking off, the server unreachable): the game then keeps its own.
 bool takeIssuedSeed(std::uint32_t& seed);
@@ -111,6 +114,9 @@ void drawText(int x, int y, const std::string& text, Colour c, int font, Colour 
 void drawFormat(int x, int y, Colour c, int font, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 int textWidth(const std::string& text, int font);
+// A name kept as CP932 bytes (text/), as UTF-8 to draw. Bytes that are not valid CP932 become
+// U+FFFD, so a damaged name still shows, one mark per bad byte.
+std::string utf8FromCp932(const std::string& cp932);
 
 // On-screen log: printf-style lines drawn over every frame, newest at the bottom.
 void logf(const char* format, ...) __attribute__((format(printf, 1, 2)));

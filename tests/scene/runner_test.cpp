@@ -152,10 +152,11 @@ TEST(InputScript, AJournalIsCheckedWhole) {
         {header + "0 seed 7\n5 key Z down\n", "line 3: the journal is cut short"},
         {header + "0 seed 7\n5 key Z do", "line 3: 'key' needs down or up"},
         {header + "9 end\n10 key Z down\n", "line 3: the journal goes on after its 'end'"},
-        {"torumerika-journal 3 " + platform::gameRelease() + "\n9 end\n",
-         "line 1: journal format '3' is not one"},
+        {"torumerika-journal 4 " + platform::gameRelease() + "\n9 end\n",
+         "line 1: journal format '4' is not one"},
         // Past frame 0 a seed is the reseed of a format-2 journal, and only of one.
         {"torumerika-journal 2 " + platform::gameRelease() + "\n0 seed 7\n400 seed 9\n900 end\n", nullptr},
+        {"torumerika-journal 3 " + platform::gameRelease() + "\n0 seed 7\n400 seed 9\n900 end\n", nullptr},
         {header + "0 seed 7\n400 seed 9\n900 end\n", "line 3: 'seed' belongs to frame 0"},
         {"torumerika-journal 1 0.0.1\n9 end\n", "line 1: the journal was recorded by torumerika 0.0.1"},
         {"0 key Z down\ntorumerika-journal 1\n", "line 2: a frame number"},
@@ -242,6 +243,7 @@ TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
         {"--frames"}, {"--frames", "-1"}, {"--seed", "x"}, {"--screenshot", "5"},
         {"--screenshot", "a=b.png"}, {"--input", "/no/such/script"}, {"--fly"},
         {"--input", "/dev/zero"}, {"--input", "/tmp"}, {"--settings"},
+        {"--frame", "7"}, {"--realtime=yes"}, {"stray"}, {"--frames", "7", "8"}, {"-x"},
     };
     for (const auto& args : bad) {
         sim::SimOptions options;
@@ -262,6 +264,17 @@ TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
     EXPECT_TRUE(options.headless.realtime);
     EXPECT_TRUE(options.headless.refuseWrites);
     EXPECT_EQ(options.headless.settingsFile, "s.ini");
+
+    sim::SimOptions joined;
+    ASSERT_TRUE(sim::parseArguments({"--frames=7", "--seed=9", "--screenshot=3=a.png", "--trace=-",
+                                     "--settings=s.ini", "--data=", "--trace", "--data"},
+                                    joined, error))
+        << error;
+    EXPECT_EQ(joined.headless.frames, 7);
+    EXPECT_EQ(joined.headless.seed, 9u);
+    EXPECT_EQ(joined.headless.screenshots.at(3), "a.png");
+    EXPECT_EQ(joined.headless.settingsFile, "s.ini");
+    EXPECT_EQ(joined.tracePath, "--data") << "a value is the next word, whatever it looks like";
 }
 
 TEST(Splash, HandsOverToTheTitleInFrame446WhateverThePlayerDoes) {
