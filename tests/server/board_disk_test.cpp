@@ -385,8 +385,9 @@ TEST(BoardDisk, OnPostgresGamesAndLeasesGoByTheDatabaseClockNotTheProcesses) {
     ASSERT_EQ(sent.status, 202);
     EXPECT_EQ(sent.body.value("reason", "").find("24 hours"), std::string::npos) << sent.body.dump();
     // The lease the process ahead takes runs out five minutes from the database's now.
-    if (sent.body["status"] == "pending")
+    if (sent.body["status"] == "pending") {
         ASSERT_EQ(waitForStatus(second, sent.body["id"], "verifying", 10)["status"], "verifying");
+    }
     const std::string times = postgres().psql(
         database, "SELECT bool_and(abs(submitted_at - (extract(epoch FROM now()) * 1000)::bigint) < 60000) AND"
                   " bool_and(status <> 'verifying' OR abs(lease_until - (extract(epoch FROM now()) * 1000)::bigint"

@@ -31,6 +31,15 @@ server::NewSubmission pending(std::string id, std::string journal, server::GameR
     return submission;
 }
 
+// A verdict that accepts the game as `record`, with no figures of its play.
+server::Verdict acceptedAs(server::GameResult record, std::string gameDigest) {
+    server::Verdict verdict;
+    verdict.accepted = true;
+    verdict.record = std::move(record);
+    verdict.gameDigest = std::move(gameDigest);
+    return verdict;
+}
+
 class BoardStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,7 +60,7 @@ protected:
         store_->addSubmission(pending(id, "journal of " + name, {name, 1, points, 0}, at));
         std::optional<server::Job> job = store_->claimJob("w", at, 60000);
         EXPECT_TRUE(job && job->id == id);
-        server::Verdict verdict{true, "", {name, 1, points, 0}, "digest-" + id};
+        server::Verdict verdict = acceptedAs({name, 1, points, 0}, "digest-" + id);
         EXPECT_TRUE(store_->finishJob(*job, "w", verdict, at));
         return id;
     }
@@ -121,7 +130,7 @@ TEST_F(BoardStoreTest, ALeaseRunsOutAndTheOldHolderLosesItsVerdict) {
     std::optional<server::Job> second = store_->claimJob("two", 6001, 1000);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->id, first->id);
-    server::Verdict verdict{true, "", {"A", 1, 10, 0}, "d"};
+    server::Verdict verdict = acceptedAs({"A", 1, 10, 0}, "d");
     EXPECT_FALSE(store_->finishJob(*first, "one", verdict, 6100));
     EXPECT_TRUE(store_->finishJob(*second, "two", verdict, 6100));
     EXPECT_FALSE(store_->finishJob(*second, "two", verdict, 6200));  // once only
@@ -137,8 +146,8 @@ TEST_F(BoardStoreTest, AGameAcceptedTwiceIsACopyAndHeldJobsComeBackAfterARestart
     auto a = store_->claimJob("w", now, 60000);
     auto b = store_->claimJob("w", now, 60000);
     ASSERT_TRUE(a && b);
-    EXPECT_TRUE(store_->finishJob(*a, "w", {true, "", {"A", 1, 10, 0}, "same game"}, now));
-    EXPECT_TRUE(store_->finishJob(*b, "w", {true, "", {"B", 1, 10, 0}, "same game"}, now));
+    EXPECT_TRUE(store_->finishJob(*a, "w", acceptedAs({"A", 1, 10, 0}, "same game"), now));
+    EXPECT_TRUE(store_->finishJob(*b, "w", acceptedAs({"B", 1, 10, 0}, "same game"), now));
     EXPECT_EQ(store_->submission(b->id)->status, "rejected");
     EXPECT_NE(store_->submission(b->id)->reason.find("copy"), std::string::npos);
     EXPECT_TRUE(store_->hasGame("same game"));
@@ -184,7 +193,8 @@ TEST_F(BoardStoreTest, RecordsFromBeforeFairPlayStayAndAreToldApart) {
     const std::string before = accept("Old", 50, now);
     const std::string id = nextId();
     store_->issueGame({std::string(32, 'b'), 77, now});
-    server::NewSubmission issued{id, "j", {"New", 1, 40, 0}, "pending", "", now, std::string(32, 'b')};
+    server::NewSubmission issued = pending(id, "j", {"New", 1, 40, 0}, now);
+    issued.game = std::string(32, 'b');
     issued.journalReseeds = {77};
     store_->addSubmission(issued);
     std::optional<server::Job> job = store_->claimJob("w", now, 60000);
