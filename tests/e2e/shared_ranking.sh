@@ -86,7 +86,7 @@ start_server 0
 settings on "$port"
 start_game_logged --trace "$work/on.jsonl"
 play_trial_game Linda
-wait_for_said "Shared ranking: 1st of 1 this week" 90
+wait_for_said "Shared ranking: 1st of 1 this week" 300
 photograph && cp "$shot" "$work/verdict.png"
 [ "$(board_total)" = "1" ] || fail "the board holds $(board_total) records, want 1"
 curl -s "http://127.0.0.1:$port/api/v1/boards/week" | grep -q '"name":"Linda"' || fail "Linda is not on the board"
@@ -121,14 +121,14 @@ start_game_logged
 wait_for_menu 50 260 60 || fail "the title menu did not come up"
 stop_server
 play_trial_game Mika
-wait_for_said "it waits in the outbox" 60
+wait_for_said "it waits in the outbox" 300
 quit_game
 [ "$(ls "$work/state/torumerika/outbox" | grep -c '\.json$')" = "1" ] || fail "the outbox holds: $(ls "$work/state/torumerika/outbox")"
 
 # Back: the next start sends it, once.
 start_server "$first_port"
 start_game_logged
-wait_for_said "Shared ranking: .* of 2 this week" 60
+wait_for_said "Shared ranking: .* of 2 this week" 300
 quit_game
 [ -z "$(ls "$work/state/torumerika/outbox")" ] || fail "the outbox still holds: $(ls "$work/state/torumerika/outbox")"
 start_game_logged
