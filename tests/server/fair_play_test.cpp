@@ -197,7 +197,8 @@ TEST_F(FairPlay, EveryClockEditIsRefusedOrMovesNothing) {
         {"a stall of 30 s", [](long long f) { return f * 1000 / 60 + (f >= 700 ? 30000 : 0); }, "a stall budget"},
         // A window's clock counts from before the game (the splash, the menus): only its pace counts.
         {"a real clock begun 5 s earlier", [](long long f) { return f * 1000 / 60 + 5000; }, nullptr},
-        {"twice as fast", [](long long f) { return f * 2000 / 60; }, nullptr},
+        // An honest machine at 30 frames a second: its clock runs at twice the frames' time.
+        {"a machine at 30 frames a second", [](long long f) { return f * 2000 / 60; }, nullptr},
         {"a stall of 333 ms", [](long long f) { return f * 1000 / 60 + (f >= 700 ? 333 : 0); }, nullptr},
         {"a stall of 2997 ms", [](long long f) { return f * 1000 / 60 + (f >= 700 ? 2997 : 0); }, nullptr},
         {"jitter of 8 ms", [](long long f) { return f * 1000 / 60 + (f % 2 ? 8 : -8); }, nullptr},
