@@ -3,6 +3,8 @@
 #include "server/iso_week.h"
 
 #include <chrono>
+#include <cstdio>
+#include <random>
 #include <cstdlib>
 #include <type_traits>
 
@@ -55,10 +57,23 @@ struct Migration {
     "ALTER TABLE submissions ADD COLUMN game_digest TEXT NOT NULL DEFAULT '';"                     \
     "CREATE INDEX submissions_held ON submissions (seq) WHERE status = 'held';"
 
+// Who sent each submission and its turn among that client's waiting ones (the queue serves
+// clients in turn); a journal refused on arrival kept as its digest alone.
+#define TM_SHARES                                                                                  \
+    "ALTER TABLE submissions ADD COLUMN client TEXT NOT NULL DEFAULT '';"                          \
+    "ALTER TABLE submissions ADD COLUMN turn BIGINT NOT NULL DEFAULT 0;"                           \
+    "ALTER TABLE submissions ADD COLUMN journal_digest TEXT NOT NULL DEFAULT '';"                  \
+    "CREATE INDEX submissions_turn ON submissions (turn, seq) WHERE status IN ('pending', 'verifying');" \
+    "CREATE INDEX submissions_client ON submissions (client) WHERE status IN ('pending', 'verifying');" \
+    "CREATE INDEX submissions_decided ON submissions (decided_at) WHERE status = 'rejected';"     \
+    "CREATE INDEX games_issued ON games (issued_at);"                                              \
+    "CREATE INDEX idempotency_at ON idempotency (at);"
+
 const Migration kMigrations[] = {
     {1, TM_SUBMISSIONS("INTEGER"), TM_SUBMISSIONS("BIGSERIAL")},
     {2, TM_GAMES, TM_GAMES},
     {3, TM_FIGURES, TM_FIGURES},
+    {4, TM_SHARES, TM_SHARES},
 };
 
 // A board entry's columns: the record's, whether its submission named an issued game, and the
@@ -94,13 +109,15 @@ private:
     std::unique_ptr<SqlConnection> c_;
 };
 
-BoardStore::BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections)
+BoardStore::BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections,
+                       bool sharedFile)
     : dialect_(postgresUrl.empty() ? Dialect::Sqlite : Dialect::Postgres), most_(std::max(1, connections)) {
     if (dialect_ == Dialect::Sqlite)
-        open_ = [sqlitePath] { return openSqlite(sqlitePath); };
+        open_ = [sqlitePath, sharedFile] { return openSqlite(sqlitePath, true, !sharedFile); };
     else
         open_ = [postgresUrl] { return openPostgres(postgresUrl); };
     migrate();
+    if (dialect_ == Dialect::Sqlite) open_ = [sqlitePath, sharedFile] { return openSqlite(sqlitePath, false, !sharedFile); };
     if (dialect_ == Dialect::Sqlite) checkpointer_ = std::thread([this] { checkpoints(); });
 }
 
@@ -131,7 +148,9 @@ void BoardStore::checkpoints() {
 
 BoardStore::Lease BoardStore::acquire() {
     std::unique_lock lock(mutex_);
-    returned_.wait(lock, [&] { return !idle_.empty() || open_count_ < most_; });
+    // A board whose file was lost is read through the connections open already: a new one
+    // would find no file.
+    returned_.wait(lock, [&] { return !idle_.empty() || (open_count_ < most_ && !writesStopped_); });
     if (!idle_.empty()) {
         auto c = std::move(idle_.back());
         idle_.pop_back();
@@ -158,8 +177,25 @@ void BoardStore::give(std::unique_ptr<SqlConnection> connection) {
     returned_.notify_one();
 }
 
+void BoardStore::stopWrites(const std::string& why) {
+    std::lock_guard lock(mutex_);
+    stoppedWhy_ = why;
+    writesStopped_ = true;
+}
+
+void BoardStore::saveCopy(const std::string& path) {
+    std::string quoted;
+    for (char c : path) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    Lease lease = acquire();
+    (*lease).script("VACUUM INTO '" + quoted + "'");
+}
+
 template <class F>
 auto BoardStore::transact(F f) {
+    if (writesStopped_) {
+        std::lock_guard lock(mutex_);
+        throw SqlUnavailable("the board's database was lost; writes have stopped", stoppedWhy_);
+    }
     std::unique_lock<std::mutex> writer;
     if (dialect_ == Dialect::Sqlite) writer = std::unique_lock(writing_);
     Lease lease = acquire();
@@ -201,10 +237,15 @@ int BoardStore::schemaVersion() {
     return rows.empty() ? 0 : static_cast<int>(number(rows[0][0]));
 }
 
+long long BoardStore::databaseNow(SqlConnection& c) {
+    return number(c.run("SELECT (extract(epoch FROM clock_timestamp()) * 1000)::bigint")[0][0]);
+}
+
 void BoardStore::issueGame(const IssuedGame& game) {
     transact([&](SqlConnection& c) {
+        const long long at = dialect_ == Dialect::Postgres ? databaseNow(c) : game.at;
         c.run("INSERT INTO games (id, seed, issued_at) VALUES ($1, $2, $3)",
-              {game.id, static_cast<long long>(game.seed), game.at});
+              {game.id, static_cast<long long>(game.seed), at});
     });
 }
 
@@ -251,11 +292,13 @@ Stored BoardStore::storeOne(SqlConnection& c, const NewSubmission& n) {
             out.reason = problem;
         }
     }
+    // Its turn: how many of this client's submissions wait before it.
+    const long long turn = out.status == "pending" ? pendingOf(c, n.client) : 0;
     c.run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points,"
-          " claim_progress, status, reason, submitted_at, decided_at, game)"
-          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
+          " claim_progress, status, reason, submitted_at, decided_at, game, client, turn, journal_digest)"
+          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
           {n.id, n.journal, n.claim.name, n.claim.level, n.claim.points, n.claim.levelProgress, out.status,
-           out.reason, n.at, out.status == "pending" ? 0LL : n.at, n.game});
+           out.reason, n.at, out.status == "pending" ? 0LL : n.at, n.game, n.client, turn, n.journalDigest});
     return out;
 }
 
@@ -277,6 +320,16 @@ Stored BoardStore::addSubmission(const NewSubmission& s) {
         std::exception_ptr error;
         try {
             transact([&](SqlConnection& c) {
+                if (dialect_ == Dialect::Postgres) {
+                    // Measured against the games' issue times, which the database's clock gave.
+                    const long long now = databaseNow(c);
+                    for (Arrival* a : batch) {
+                        NewSubmission at = *a->submission;
+                        at.at = now;
+                        a->stored = storeOne(c, at);
+                    }
+                    return;
+                }
                 for (Arrival* a : batch) a->stored = storeOne(c, *a->submission);
             });
         } catch (...) {
@@ -311,6 +364,49 @@ std::optional<SubmissionState> BoardStore::submission(const std::string& id, con
     return state;
 }
 
+long long BoardStore::pendingOf(SqlConnection& c, const std::string& client) {
+    return number(c.run("SELECT count(*) FROM submissions WHERE status IN ('pending', 'verifying') AND client = $1",
+                        {client})[0][0]);
+}
+
+long long BoardStore::pendingOf(const std::string& client) {
+    Lease lease = acquire();
+    return pendingOf(*lease, client);
+}
+
+long long BoardStore::prune(long long now) {
+    // In small batches: a writer never waits long behind the pruning.
+    const std::string batch = " LIMIT 500)";
+    struct Rule {
+        const char* table;
+        const char* key;
+        const char* where;
+        long long age;
+    };
+    const Rule rules[] = {
+        // A game's seed is good for a day; a day more covers a submission on its way.
+        {"games", "id",
+         "issued_at < $1 AND NOT EXISTS (SELECT 1 FROM submissions s WHERE s.game = games.id AND s.status IN"
+         " ('pending', 'verifying'))",
+         kGamePruneMs},
+        {"idempotency", "idem_key", "at < $1", kIdempotencyPruneMs},
+        {"submissions", "id", "status = 'rejected' AND decided_at < $1", kRejectedPruneMs},
+    };
+    long long removed = 0;
+    for (const Rule& rule : rules) {
+        const std::string sql = std::string("DELETE FROM ") + rule.table + " WHERE " + rule.key + " IN (SELECT " +
+                                rule.key + " FROM " + rule.table + " WHERE " + rule.where + batch + " RETURNING 1";
+        for (;;) {
+            const long long gone = transact([&](SqlConnection& c) {
+                return static_cast<long long>(c.run(sql, {now - rule.age}).size());
+            });
+            removed += gone;
+            if (gone < 500) break;
+        }
+    }
+    return removed;
+}
+
 long long BoardStore::unverifiedCount() {
     Lease lease = acquire();
     auto rows = (*lease).run("SELECT count(*) FROM submissions WHERE status IN ('pending', 'verifying')");
@@ -322,13 +418,16 @@ std::optional<Job> BoardStore::claimJob(const std::string& worker, long long now
     // without waiting on one another. SQLite has one writer at a time anyway.
     const std::string lock = dialect_ == Dialect::Postgres ? " FOR UPDATE SKIP LOCKED" : "";
     return transact([&](SqlConnection& c) -> std::optional<Job> {
+        // On PostgreSQL every process's lease is measured by the database's one clock.
+        if (dialect_ == Dialect::Postgres) now = databaseNow(c);
         auto rows = c.run(
             "UPDATE submissions SET status = 'verifying', lease_owner = $1, lease_until = $2,"
             " attempts = attempts + 1 WHERE seq = (SELECT seq FROM submissions"
             // The IN term is the open-submissions index's own condition: without it the
             // query planners scan every submission ever made.
             " WHERE status IN ('pending', 'verifying') AND (status = 'pending' OR lease_until < $3)"
-            " ORDER BY seq LIMIT 1" + lock + ")"
+            // Clients in turn: each one's first waiting submission before anyone's second.
+            " ORDER BY turn, seq LIMIT 1" + lock + ")"
             " RETURNING id, journal, claim_name, claim_level, claim_points, claim_progress, submitted_at, game",
             {worker, now + leaseMs, now});
         if (rows.empty()) return std::nullopt;
@@ -342,6 +441,15 @@ std::optional<Job> BoardStore::claimJob(const std::string& worker, long long now
             if (job.seeded) job.issuedSeed = static_cast<std::uint32_t>(number(issued[0][0]));
         }
         return job;
+    });
+}
+
+bool BoardStore::giveBack(const std::string& id, const std::string& worker) {
+    return transact([&](SqlConnection& c) {
+        return !c.run("UPDATE submissions SET status = 'pending', lease_until = 0"
+                      " WHERE id = $1 AND lease_owner = $2 AND status = 'verifying' RETURNING id",
+                      {id, worker})
+                    .empty();
     });
 }
 
@@ -516,6 +624,21 @@ std::optional<std::string> BoardStore::journal(const std::string& record) {
                              {record});
     if (rows.empty()) return std::nullopt;
     return rows[0][0].value_or("");
+}
+
+std::string BoardStore::identity(bool make) {
+    return transact([&](SqlConnection& c) -> std::string {
+        c.script("CREATE TABLE IF NOT EXISTS board_identity (id TEXT NOT NULL)");
+        auto rows = c.run("SELECT id FROM board_identity");
+        if (!rows.empty()) return rows[0][0].value_or("");
+        if (!make) return "";
+        char id[40];
+        std::snprintf(id, sizeof id, "%016llx%016llx", static_cast<unsigned long long>(std::random_device{}()) << 32 ^
+                                                           std::random_device{}(),
+                      static_cast<unsigned long long>(nowMs()));
+        c.run("INSERT INTO board_identity (id) VALUES ($1)", {std::string(id)});
+        return std::string(id);
+    });
 }
 
 std::string BoardStore::integrityCheck() {

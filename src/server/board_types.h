@@ -29,6 +29,9 @@ struct NewSubmission {
     std::string idempotencyKey, bodyDigest;
     std::vector<std::uint32_t> journalReseeds;  // the seeds of its `F seed S` lines past frame 0
     GamePlay play;  // the named game's frames and clock, by its journal
+    std::string client;         // the address it came from: its share of the queue
+    // A journal refused on arrival is not kept: its digest (hex SHA-256) stands for it.
+    std::string journalDigest;
 };
 
 // What storing a submission came to.
@@ -48,6 +51,10 @@ struct IssuedGame {
 // A game's seed was good for a day after it was issued (its game must now begin within
 // kSeedWindowMs, server/fair_play.h).
 constexpr long long kGameLifetimeMs = 24LL * 60 * 60 * 1000;
+// How long the board keeps what it no longer needs: games, retry keys, refused submissions.
+constexpr long long kGamePruneMs = 2 * kGameLifetimeMs;
+constexpr long long kIdempotencyPruneMs = 30 * kGameLifetimeMs;
+constexpr long long kRejectedPruneMs = 30 * kGameLifetimeMs;
 
 struct SubmissionState {
     std::string status;

@@ -51,7 +51,7 @@ int runReview(const std::vector<std::string>& args) {
     std::unique_ptr<BoardStore> store;
     try {
         store = std::make_unique<BoardStore>(options.dataFolder.empty() ? "" : options.dataFolder + "/board.sqlite3",
-                                             options.database, 1);
+                                             options.database, 1, /*sharedFile=*/true);
         if (what == "list") {
             const std::vector<HeldGame> held = store->heldGames();
             for (const HeldGame& h : held) printHeld(h, false);

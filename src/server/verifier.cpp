@@ -4,6 +4,7 @@
 #include "server/journal_check.h"
 #include "server/play_figures.h"
 #include "server/player_name.h"
+#include "server/server_log.h"
 
 #include <unistd.h>
 
@@ -122,12 +123,33 @@ void VerifierPool::work(int index) {
     const std::string worker = std::string(host) + ":" + std::to_string(getpid()) + ":" + std::to_string(index);
     const std::string scratch = settings_.scratch + "/replay-" + std::to_string(getpid()) + "-" + std::to_string(index);
     long long seen = 0;
+    // Jobs this worker holds but could not judge: given back as soon as the board takes a write.
+    std::vector<std::string> owed;
+    // What failed is the server's own: a second, so as not to spin on it.
+    auto pause = [&] {
+        std::unique_lock lock(mutex_);
+        wakeUp_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_.load(); });
+    };
+    auto giveBackOwed = [&] {
+        std::erase_if(owed, [&](const std::string& id) {
+            try {
+                store_.giveBack(id, worker);
+                return true;
+            } catch (const std::exception& e) {
+                logThrottled("give back", "cannot give a submission back: " + std::string(e.what()));
+                return false;
+            }
+        });
+    };
     while (!stopping_) {
+        giveBackOwed();
         std::optional<Job> job;
-        try {
-            job = store_.claimJob(worker, nowMs(), settings_.leaseMs);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "torumerika-server: cannot take a submission: %s\n", e.what());
+        if (owed.empty()) {
+            try {
+                job = store_.claimJob(worker, nowMs(), settings_.leaseMs);
+            } catch (const std::exception& e) {
+                logThrottled("take", "cannot take a submission: " + std::string(e.what()));
+            }
         }
         if (!job) {
             std::unique_lock lock(mutex_);
@@ -136,21 +158,31 @@ void VerifierPool::work(int index) {
             continue;
         }
         Verdict verdict = judge(*job, settings_, store_, scratch);
-        // A replay cut short by the server stopping is no verdict: the job goes back by its lease.
-        if (stopping_) break;
-        for (int attempt = 0; attempt < 5 && !stopping_; ++attempt) {
+        // A replay cut short by the server stopping is no verdict, nor one the server could not
+        // run (its disk full): the job goes back to the queue now, not when its lease runs out.
+        if (stopping_ || verdict.reason.rfind("the server cannot", 0) == 0) {
+            if (!stopping_) logThrottled("replay", "a replay could not run: " + verdict.reason);
+            owed.push_back(job->id);
+            pause();
+            continue;
+        }
+        bool recorded = false;
+        for (int attempt = 0; attempt < 5 && !stopping_ && !recorded; ++attempt) {
             try {
                 if (!store_.finishJob(*job, worker, verdict, nowMs()))
-                    std::fprintf(stderr, "torumerika-server: submission %s was taken over before its verdict\n",
-                                 job->id.c_str());
-                break;
+                    logLine("submission " + job->id + " was taken over before its verdict");
+                recorded = true;
             } catch (const std::exception& e) {
-                // The lease lets another worker judge it again if this one never gets through.
-                std::fprintf(stderr, "torumerika-server: cannot record a verdict: %s\n", e.what());
+                logThrottled("verdict", "cannot record a verdict: " + std::string(e.what()));
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
         }
+        if (!recorded) {
+            owed.push_back(job->id);
+            pause();
+        }
     }
+    giveBackOwed();
 }
 
 }  // namespace server

@@ -134,7 +134,8 @@ TEST_F(BoardStoreTest, AGameAcceptedTwiceIsACopyAndHeldJobsComeBackAfterARestart
     ASSERT_TRUE(store_->claimJob("gone", now, 60000));
     store_.reset();  // the process ends with the job held
     store_ = std::make_unique<server::BoardStore>((folder_ / "board.sqlite3").string(), "", 2);
-    EXPECT_EQ(store_->schemaVersion(), 3);  // the issued games came with the second, figures the third
+    // The issued games came with the second, figures the third, clients' shares the fourth.
+    EXPECT_EQ(store_->schemaVersion(), 4);
     EXPECT_FALSE(store_->claimJob("w", now, 60000));
     store_->releaseHeldJobs();
     EXPECT_TRUE(store_->claimJob("w", now, 60000));

@@ -16,7 +16,10 @@ using namespace servertest;
 
 TEST(Crash, EverySubmissionAnswered202SurvivesKillsAndIsJudged) {
     const std::string data = tempFolder("crash");
-    std::vector<std::string> args = {"--data", data, "--workers", "2", "--rate", "0"};
+    // One client sends them all, more than a client may have waiting by default.
+    std::vector<std::string> args = {"--data", data, "--workers", "2", "--rate", "0", "--pending-limit", "1000",
+                                     // its games are pinned in the database behind the server's back
+                                     "--shared-board-file"};
     if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
     std::mt19937 chance(std::random_device{}());
     std::vector<std::string> answered;

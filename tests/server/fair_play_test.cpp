@@ -96,7 +96,7 @@ class FairPlay : public ::testing::Test {
 protected:
     void SetUp() override {
         data_ = tempFolder("fair-play");
-        server_ = std::make_unique<ServerProcess>(std::vector<std::string>{"--data", data_, "--workers", "2", "--rate", "0"});
+        server_ = std::make_unique<ServerProcess>(std::vector<std::string>{"--data", data_, "--workers", "2", "--rate", "0", "--shared-board-file"});
         client_ = std::make_unique<ApiClient>(server_->port());
     }
     void TearDown() override { EXPECT_EQ(server_->stop(), 0); }

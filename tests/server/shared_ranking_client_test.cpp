@@ -327,7 +327,8 @@ TEST(SharedRankingClient, TheOutboxGoesOutOldestFirst) {
     putLetter(outbox, kOlder, 100);  // its key sorts after the newer one's
     {
         SharedRanking ranking(address(taking.port()), outbox, HttpLimits{1, 2});
-        for (int k = 0; k < 200 && taking.asked("/api/v1/submissions").size() < 2; ++k)
+        // Each letter leaves the outbox once its answer is in.
+        for (int k = 0; k < 200 && !outboxFiles(outbox).empty(); ++k)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     const auto sent = taking.asked("/api/v1/submissions");

@@ -19,7 +19,8 @@ TEST(TwoServers, OnePostgresBoardVerifiesEverySubmissionExactlyOnce) {
     ASSERT_TRUE(postgres().running());
     const std::string url = postgres().newDatabase();
     const std::string database = url.substr(url.rfind('/') + 1);
-    std::vector<std::string> args = {"--database", url, "--workers", "2", "--rate", "0"};
+    // One client sends them all, more than a client may have waiting by default.
+    std::vector<std::string> args = {"--database", url, "--workers", "2", "--rate", "0", "--pending-limit", "1000"};
     if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
     ServerProcess first(args);
     ServerProcess second(args);

@@ -29,7 +29,8 @@ std::vector<std::string> serverArgs(const std::string& backend) {
         EXPECT_TRUE(postgres().running());
         args = {"--database", postgres().newDatabase()};
     } else {
-        args = {"--data", tempFolder("data")};
+        // Games are pinned in the database behind the server's back.
+        args = {"--data", tempFolder("data"), "--shared-board-file"};
     }
     args.insert(args.end(), {"--workers", "2", "--rate", "0"});
     // AddressSanitizer reserves far more address space than any limit a replay would get.
