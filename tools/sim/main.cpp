@@ -1,10 +1,13 @@
 // torumerika-sim: runs the game without a display, with scripted input, a trace and screenshots.
+#include "sim/replay_service.h"
 #include "sim/sim_run.h"
 
 #include <cstdio>
 #include <utility>
 
 int main(int argc, char** argv) {
+    // --serve: one child per journal asked for on standard input (sim/replay_service.h).
+    if (argc == 2 && std::string(argv[1]) == "--serve") return sim::serveReplays();
     sim::SimOptions options;
     std::string error;
     if (!sim::parseArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -14,7 +17,8 @@ int main(int argc, char** argv) {
                      "                      [--record FILE] [--trace FILE|-]\n"
                      "                      [--screenshot F=FILE.png]... [--workdir DIR] [--data DIR]\n"
                      "                      [--realtime] [--render] [--audio] [--fail-writes]\n"
-                     "                      [--settings FILE]\n");
+                     "                      [--settings FILE]\n"
+                     "       torumerika-sim --serve\n");
         return 2;
     }
     return sim::runSim(std::move(options));
