@@ -106,11 +106,14 @@ int serveReplays() {
     auto reap = [&] {
         for (;;) {
             int status = 0;
-            const pid_t done = waitpid(-1, &status, WNOHANG);
+            struct rusage used {};
+            const pid_t done = wait4(-1, &status, WNOHANG, &used);
             if (done <= 0) break;
             auto it = running.find(done);
             if (it == running.end()) continue;
-            say("ended " + it->second + " " + std::to_string(status));
+            auto micros = [](const timeval& t) { return std::to_string(t.tv_sec * 1000000LL + t.tv_usec); };
+            say("ended " + it->second + " " + std::to_string(status) + " " + micros(used.ru_utime) + " " +
+                micros(used.ru_stime));
             running.erase(it);
         }
     };

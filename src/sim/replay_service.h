@@ -9,7 +9,9 @@
 //        the child is limited to CPU_SECONDS of processor time and MEMORY_BYTES of address space
 //        (0: no limit), at a low priority, with no core file
 //   <- started ID PID
-//   <- ended ID STATUS      STATUS: the child's wait status (waitpid)
+//   <- ended ID STATUS USER SYSTEM
+//                           STATUS: the child's wait status (waitpid); USER, SYSTEM: the
+//                           processor time it took, in microseconds
 //   -> kill ID              stops that replay (it then ends killed)
 //   <- refused ID REASON    the request could not be read or the child not made
 //
