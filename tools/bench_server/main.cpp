@@ -1,6 +1,6 @@
 // bench_server: figures for torumerika-server. The runner's cost a replay (bench_server runner),
-// replay throughput on 5-minute sessions (one worker, then two, in the same run), latencies with 100,000 records stored and 64 clients, the
-// time from submit to verdict, and the others' latency while one address floods the server.
+// replay throughput on 5-minute sessions (one worker, then two, in the same run), latencies with
+// 100,000 records stored and 64 clients, the time from submit to verdict, and the others' latency while one address floods the server.
 // Everything runs on 127.0.0.0/8 and stops by itself; every process started is stopped by pid.
 
 #include "http_probe.h"
