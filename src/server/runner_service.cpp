@@ -29,9 +29,10 @@ public:
 
     ServedReplay play(const std::string& folder, long long frames, const ReplayLimits& limits) {
         std::unique_lock lock(mutex_);
-        if (!alive_ && !start()) {
+        if (!alive_ && (unserved_ || !start())) {
             ServedReplay failed;
-            failed.problem = "the server cannot start its runner " + runner_;
+            failed.problem = unserved_ ? "the runner " + runner_ + " serves no replays"
+                                       : "the server cannot start its runner " + runner_;
             return failed;
         }
         const std::string id = std::to_string(++lastId_);
@@ -116,10 +117,12 @@ private:
         return true;
     }
 
-    // With the lock held: every replay still waiting ends without an answer.
+    // With the lock held: every replay still waiting ends without an answer. A service that ends
+    // before it ever answered (a runner without --serve) is not started again.
     void stopped() {
         if (!alive_) return;
         alive_ = false;
+        if (!answered_) unserved_ = true;
         close(toService_);
         toService_ = -1;
         for (auto& [id, slot] : slots_) {
@@ -154,6 +157,7 @@ private:
         std::istringstream in(line);
         std::string word, id;
         in >> word >> id;
+        answered_ = true;
         auto it = slots_.find(id);
         if (it == slots_.end() || word == "started") return;
         Slot& slot = *it->second;
@@ -176,6 +180,8 @@ private:
     std::map<std::string, std::shared_ptr<Slot>> slots_;
     long long lastId_ = 0;
     bool alive_ = false;
+    bool answered_ = false;  // the service has answered a request once
+    bool unserved_ = false;  // it never did and has ended
     pid_t pid_ = -1;
     int toService_ = -1;
 };

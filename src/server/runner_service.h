@@ -18,7 +18,9 @@ struct ServedReplay {
 };
 
 // Plays FOLDER/journal.replay for `frames` frames in FOLDER/run under `limits` (see the
-// protocol for the files); waits for its end.
+// protocol for the files); waits for its end. Not `ran` when there is no service to play it (a
+// runner that serves no replays says so once, by ending, and is not asked again): the caller
+// then starts the runner itself.
 ServedReplay playServed(const std::string& runner, const std::string& folder, long long frames,
                         const ReplayLimits& limits);
 
