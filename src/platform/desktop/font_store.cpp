@@ -139,6 +139,9 @@ Font* fontOf(int handle) {
     return font.face ? &font : nullptr;
 }
 
+// The desktop's faces never change under a font.
+int faceGeneration() { return 0; }
+
 bool fontAntialiased(int handle) {
     const Font* font = fontOf(handle);
     return font && font->antialiased;
