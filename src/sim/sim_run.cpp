@@ -42,7 +42,7 @@ const char* const kRunnerUsage =
     "  -V, --version            show the version and exit\n"
     "\n"
     "torumerika-sim --serve plays journals asked for on standard input, one child process each\n"
-    "(the ranking server's replays; the protocol is in src/sim/replay_service.h).\n";
+    "(how the ranking server verifies its games).\n";
 
 namespace {
 
