@@ -48,17 +48,32 @@ public:
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.wallSeconds);
         bool late = false;
+        std::chrono::steady_clock::time_point killed;
         while (!slot->done) {
             changed_.wait_for(lock, std::chrono::milliseconds(late ? 50 : 5));
-            if (slot->done || late) continue;
-            if ((limits.cancel && *limits.cancel) || std::chrono::steady_clock::now() > deadline) {
+            if (slot->done) continue;
+            const auto now = std::chrono::steady_clock::now();
+            if (late) {
+                // A service that does not stop its child in time is stopped with all it runs.
+                if (now - killed > std::chrono::seconds(2) && pid_ > 0) kill(pid_, SIGKILL);
+                continue;
+            }
+            if ((limits.cancel && *limits.cancel) || now > deadline) {
                 late = true;
+                killed = now;
                 say("kill " + id);
             }
         }
         slots_.erase(id);
-        slot->outcome.late = late;
-        return slot->outcome;
+        ServedReplay outcome = slot->outcome;
+        if (late) {
+            // Stopped, whatever else the service said: the replay ran out of time.
+            outcome.ran = true;
+            outcome.late = true;
+            outcome.problem.clear();
+            if (!WIFSIGNALED(outcome.status)) outcome.status = SIGKILL;
+        }
+        return outcome;
     }
 
 private:
