@@ -175,10 +175,11 @@ double childrenCpu() {
     return used.ru_utime.tv_sec + used.ru_stime.tv_sec + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
 }
 
-// The runner alone: a five-minute aimed game and a one-frame replay (the fixed cost), each as a
-// runner process of its own (as the server started them before the service) and through the
-// runner's service (--serve: one fork each). BENCH_RUNNER_BEFORE=PATH measures another runner's
-// processes in the same run, for a before and after.
+// The runner alone: a five-minute aimed game and a one-frame replay (the fixed cost), each as the
+// server replays it (its work folder made, the replay forked by the runner's service, the
+// ranking and the trace read back) and through the service alone (one fork each).
+// BENCH_RUNNER_BEFORE=PATH measures another runner in the same run, for a before and after: one
+// without --serve is started as a process of its own for each replay.
 void runnerFigures(const fs::path& root) {
     std::ifstream in(TORUMERIKA_AIMED_GAME, std::ios::binary);
     const std::string aimed((std::istreambuf_iterator<char>(in)), {});
@@ -204,12 +205,17 @@ void runnerFigures(const fs::path& root) {
                     std::exit(1);
                 }
             }
-            std::printf("%-22s %-10s: %7.2f ms a replay (processor %7.2f ms) = %6.2f a second per core\n", label,
-                        name, median(wall) * 1000, median(cpu) * 1000, 1 / median(cpu));
+            // A replay forked by the service is the service's child: its processor time is not ours to see.
+            if (median(cpu) > 0)
+                std::printf("%-28s %-10s: %7.2f ms a replay (processor %7.2f ms) = %6.2f a second per core\n",
+                            label, name, median(wall) * 1000, median(cpu) * 1000, 1 / median(cpu));
+            else
+                std::printf("%-28s %-10s: %7.2f ms a replay (in the service's child) = %6.2f a second\n", label,
+                            name, median(wall) * 1000, 1 / median(wall));
         }
     };
-    if (const char* before = std::getenv("BENCH_RUNNER_BEFORE")) processes("before, a process each", before);
-    processes("a process each", TORUMERIKA_RUNNER_BIN);
+    if (const char* before = std::getenv("BENCH_RUNNER_BEFORE")) processes("before: the server's replay", before);
+    processes("the server's replay", TORUMERIKA_RUNNER_BIN);
     for (const auto& [name, journal, end] : {std::tuple{"aimed game", aimed, aimedEnd},
                                              std::tuple{"one frame", oneFrame, 1LL}}) {
         std::vector<double> wall, cpu;
@@ -225,8 +231,8 @@ void runnerFigures(const fs::path& root) {
                 std::exit(1);
             }
         }
-        std::printf("%-22s %-10s: %7.2f ms a replay (processor %7.2f ms) = %6.2f a second per core\n",
-                    "through the service", name, median(wall) * 1000, median(cpu) * 1000, 1 / median(cpu));
+        std::printf("%-28s %-10s: %7.2f ms a replay (processor %7.2f ms) = %6.2f a second per core\n",
+                    "the service alone", name, median(wall) * 1000, median(cpu) * 1000, 1 / median(cpu));
     }
     std::printf("(goals: 10 aimed games a second per core, a one-frame replay within 5 ms)\n\n");
 }
