@@ -244,6 +244,17 @@ int addSound(Sound sound, int buffers, std::unique_ptr<OggDecoder> decoder) {
     return static_cast<int>(gSounds.size()) - 1;
 }
 
+// A sound that will not open says why: missing, or no Ogg Vorbis. Gives the invalid handle.
+int refused(const char* path) {
+    if (std::FILE* file = std::fopen(path, "rb")) {
+        std::fclose(file);
+        errorLine("%s is not an Ogg Vorbis sound; it stays silent", path);
+    } else {
+        errorLine("cannot load sound %s: %s; it stays silent", path, std::strerror(errno));
+    }
+    return -1;
+}
+
 }  // namespace
 }  // namespace audio
 
@@ -276,13 +287,7 @@ int loadSound(const char* gamePath, int buffers) {
         Sound sound;
         sound.data.path = path;
         if (!readHeader(path, sound.data)) {
-            if (std::FILE* file = std::fopen(path, "rb")) {
-                std::fclose(file);
-                errorLine("%s is not an Ogg Vorbis sound; it stays silent", path);
-            } else {
-                errorLine("cannot load sound %s: %s; it stays silent", path, std::strerror(errno));
-            }
-            return -1;
+            return refused(path);
         }
         if (!endsWithLastPage(path))
             errorLine("sound %s is cut short; it plays only what is there", path);
@@ -290,13 +295,7 @@ int loadSound(const char* gamePath, int buffers) {
     }
     auto decoder = std::make_unique<OggDecoder>();
     if (!decoder->open(path)) {
-        if (std::FILE* file = std::fopen(path, "rb")) {
-            std::fclose(file);
-            errorLine("%s is not an Ogg Vorbis sound; it stays silent", path);
-        } else {
-            errorLine("cannot load sound %s: %s; it stays silent", path, std::strerror(errno));
-        }
-        return -1;
+        return refused(path);
     }
     if (!endsWithLastPage(path))
         errorLine("sound %s is cut short; it plays only what is there", path);
