@@ -85,6 +85,10 @@ constexpr int Escape = 0x01, Num1 = 0x02, Num2 = 0x03, Tab = 0x0F, Q = 0x10, W =
 
 enum class Blend { None, Alpha, Add };
 
+// False when no frame of this run is ever drawn (the runner verifying a journal): what the game
+// builds only to draw it may then be left unbuilt. Draw calls are ignored either way.
+bool framesDrawn();
+
 int loadPicture(const char* path);
 // A hint, given before the picture is loaded: the desktop decodes it on a background thread
 // meanwhile (the web page ignores it). loadPicture() then takes that result, waiting for it if
