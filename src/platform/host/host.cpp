@@ -148,7 +148,11 @@ void reseedRandom(std::uint32_t seed) {
     gIssuedOwnScenery = true;
     if (gSceneryOwn) gScenery.seed(seed ^ 0x5CE7E5EDu);
     if (gBackend) gBackend->reseeded(seed, gSceneryOwn);
-    trace("reseed", {{"seed", static_cast<long long>(seed)}, {"ownScenery", gSceneryOwn}});
+    // Older journals' reseeds keep the trace they always had; only the own source is told.
+    if (gSceneryOwn)
+        trace("reseed", {{"seed", static_cast<long long>(seed)}, {"ownScenery", true}});
+    else
+        trace("reseed", {{"seed", static_cast<long long>(seed)}});
 }
 
 void shareResult(const SharedResult& result) {
