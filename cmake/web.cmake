@@ -67,7 +67,9 @@ function(torumerika_web_page)
     "SHELL:--pre-js ${web_dir}/web_loading.js"
     "SHELL:--preload-file ${TORUMERIKA_ASSETS}@/Item"
     "SHELL:--exclude-file */MORVELTIN/MORVELTIN*.ogg"
-    "SHELL:--preload-file ${TORUMERIKA_WEB_FONT}@/fonts/torumerika-gothic.ttf")
+    "SHELL:--preload-file ${TORUMERIKA_WEB_FONT}@/fonts/torumerika-gothic.ttf"
+    "SHELL:--preload-file ${TORUMERIKA_ENGLISH_MO}@/locale/en/LC_MESSAGES/torumerika.mo")
+  add_dependencies(torumerika catalogues)
   set_property(TARGET torumerika APPEND PROPERTY LINK_DEPENDS
     ${web_dir}/torumerika.html ${web_dir}/web_page.js ${web_dir}/web_settings.js
     ${web_dir}/web_page_layout.js ${web_dir}/web_shared_ranking.js ${web_dir}/web_touch.js

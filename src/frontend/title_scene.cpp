@@ -8,19 +8,19 @@ const std::int32_t kChoices[] = {SceneId::TrialMode, SceneId::EndlessMode, Scene
                                  SceneId::Quit};
 
 const char* const kRules[] = {
-    "ルール…",
-    "出てきた的を破壊してポイントを稼げ！",
-    "5回ミスでゲームオーバー",
-    "操作説明…マウスでマーカーが移動",
-    "左クリックで撃ち込む",
-    "Escキーでゲーム終了",
+    platform::marked("ルール…"),
+    platform::marked("出てきた的を破壊してポイントを稼げ！"),
+    platform::marked("5回ミスでゲームオーバー"),
+    platform::marked("操作説明…マウスでマーカーが移動"),
+    platform::marked("左クリックで撃ち込む"),
+    platform::marked("Escキーでゲーム終了"),
 };
 }  // namespace
 
 TitleScene::TitleScene(Program& program)
     : picture(platform::loadPicture("../Item/title.png")), program_(program) {
     for (const char* line : kRules) ruleLines[ruleLineCount++] = line;
-    menu = makeMenu({"TrialMode", "EndlessMode", "Ranking", "End"}, 70, 50);
+    menu = makeMenu({platform::marked("TrialMode"), platform::marked("EndlessMode"), platform::marked("Ranking"), platform::marked("End")}, 70, 50);
 }
 
 // In: the wipe's `closed`, the keys. In-out: the menu, the grid, `menuLock`. Out: the screen,
@@ -36,7 +36,7 @@ void TitleScene::frame(const SceneTransition& transition) {
     marker.runFrame();
     stepMenuSelector(menu);
     for (int i = 0; i < ruleLineCount; ++i)
-        platform::drawText(225, 250 + 20 * i, ruleLines[i], platform::colour(255, 255, 255),
+        platform::drawText(225, 250 + 20 * i, platform::tr(ruleLines[i]), platform::colour(255, 255, 255),
                            program_.fonts.large, platform::colour(0, 0, 0));
     confirmMenu(program_.keys[platform::key::Z] != 0, program_);
     carryOutMenu(menu, transition, kChoices, program_);

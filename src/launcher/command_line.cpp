@@ -24,6 +24,7 @@ enum OptionId {
     Record,
     Replay,
     Trace,
+    Lang,
 };
 
 const option kOptions[] = {
@@ -37,6 +38,7 @@ const option kOptions[] = {
     {"record", required_argument, nullptr, Record},
     {"replay", required_argument, nullptr, Replay},
     {"trace", required_argument, nullptr, Trace},
+    {"lang", required_argument, nullptr, Lang},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -52,6 +54,7 @@ const char kUsage[] =
     "  --record FILE    record this session's journal into FILE\n"
     "  --replay FILE    play a recorded journal back (FILE may be an http:// or https:// address)\n"
     "  --trace FILE     write what the game does (shots, hits, scenes) to FILE, one JSON line each\n"
+    "  --lang LANG      the texts' language: auto (the locale's), ja or en\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n";
 
@@ -87,6 +90,14 @@ int parseCommandLine(int argc, char** argv, GameOptions& options) {
             case Record: options.recordFile = optarg; break;
             case Replay: options.replayFile = optarg; break;
             case Trace: options.traceFile = optarg; break;
+            case Lang:
+                if (std::strcmp(optarg, "auto") != 0 && std::strcmp(optarg, "ja") != 0 &&
+                    std::strcmp(optarg, "en") != 0) {
+                    platform::errorLine("--lang takes auto, ja or en, not '%s'", optarg);
+                    return usageError();
+                }
+                options.language = optarg;
+                break;
             default: return usageError();
         }
     }

@@ -40,6 +40,8 @@ constexpr int kScreenHeight = 480;
 // Window and frame (host/, with the back end in use). The three loop calls return 0 while the
 // program should go on.
 
+// The back end chooses the player's language while it opens (tr() below); `title` is then shown
+// in it.
 int init(int width, int height, const char* title);  // 0 on success
 int present();          // shows what was drawn since the last present
 int processMessages();  // nonzero once the window was closed (or the run is over)
@@ -111,6 +113,16 @@ void drawText(int x, int y, const std::string& text, Colour c, int font, Colour 
 void drawFormat(int x, int y, Colour c, int font, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 int textWidth(const std::string& text, int font);
+
+// Texts the player reads (text/catalogue.h). The game writes each text as it has always shown
+// it, in Japanese, inside tr(); in an English game tr() gives its English form from the
+// catalogue (po/en.po), in a Japanese one the text itself, unchanged. The pointer stays valid
+// for the run. po/CMakeLists.txt finds the texts by these calls (and by init()'s title).
+enum class Language { Japanese, English };
+Language language();  // the language the player reads, chosen before init() returns
+const char* tr(const char* japanese) __attribute__((format_arg(1)));
+// Marks a text for the catalogue where it is only kept, to be drawn through tr() later.
+constexpr const char* marked(const char* japanese) { return japanese; }
 
 // On-screen log: printf-style lines drawn over every frame, newest at the bottom.
 void logf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -32,10 +32,10 @@ void ResultScreen::frame(const SceneTransition& transition) {
     menuGrid.runFrame();
     gameOverPanel.input(program_, transition);
     gameOverPanel.draw(program_.fonts);
-    platform::drawFormat(350, 335, kWhite, program_.fonts.large, "Point...%5d", playResult.points);
-    platform::drawText(150, 200, "Shift + ctrl で決定", kWhite, program_.fonts.large);
+    platform::drawFormat(350, 335, kWhite, program_.fonts.large, platform::tr("Point...%5d"), playResult.points);
+    platform::drawText(150, 200, platform::tr("Shift + ctrl で決定"), kWhite, program_.fonts.large);
     if (recordResult != 1) {
-        platform::drawText(kNameX, kNameY, "No record", kWhite, platform::defaultFont());
+        platform::drawText(kNameX, kNameY, platform::tr("No record"), kWhite, platform::defaultFont());
         return;
     }
     // Tab gives the field back the keys, e.g. after Return has ended the entry.
@@ -52,7 +52,7 @@ void ResultScreen::frame(const SceneTransition& transition) {
 // Places from the eleventh on are not shown: the screen counts to ten, like the ranking.
 void ResultScreen::drawPlace() const {
     if (place < 10)
-        platform::drawFormat(350, 315, kWhite, program_.fonts.large, "%d位", place + 1);
+        platform::drawFormat(350, 315, kWhite, program_.fonts.large, platform::tr("%d位"), place + 1);
 }
 
 void ResultScreen::takeName() {

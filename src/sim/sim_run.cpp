@@ -4,6 +4,7 @@
 #include "launcher/data_folder.h"
 #include "platform/files/game_paths.h"
 #include "platform/session/input_script.h"
+#include "platform/text/catalogue.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +101,11 @@ bool parseArguments(const std::vector<std::string>& args, SimOptions& options, s
             if (!value(options.workdir)) return false;
         } else if (arg == "--realtime") {
             options.headless.realtime = true;
+        } else if (arg == "--lang") {
+            if (!value(options.headless.language)) return false;
+            platform::LanguageChoice choice;
+            if (!platform::languageChoiceOf(options.headless.language, choice))
+                return error = "--lang takes auto, ja or en", false;
         } else if (arg == "--settings") {
             if (!value(options.headless.settingsFile)) return false;
         } else if (arg == "--render") {

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
                      "                      [--record FILE] [--trace FILE|-]\n"
                      "                      [--screenshot F=FILE.png]... [--workdir DIR] [--data DIR]\n"
                      "                      [--realtime] [--render] [--audio] [--fail-writes]\n"
-                     "                      [--settings FILE]\n");
+                     "                      [--settings FILE] [--lang auto|ja|en]\n");
         return 2;
     }
     return sim::runSim(std::move(options));

@@ -22,6 +22,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/session/session_input.h"
+#include "platform/text/catalogue.h"
 #include "platform/sdl/window_parts.h"
 
 #include <SDL.h>
@@ -80,7 +81,11 @@ public:
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // depth lives in the game's own framebuffer
         useSettingsFile(defaultSettingsPath());
-        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+        LanguageChoice choice = settings().language;
+        if (!options_.language.empty()) languageChoiceOf(options_.language, choice);
+        chooseLanguage(choice, languageOfLocale(SDL_getenv("LC_ALL"), SDL_getenv("LC_MESSAGES"),
+                                                SDL_getenv("LANG")));
+        window_ = SDL_CreateWindow(tr(title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                    height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window_) {
             errorLine("cannot open the window: %s", SDL_GetError());

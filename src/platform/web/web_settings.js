@@ -150,7 +150,7 @@ TORUMERIKA.settings = {
     rows.append(label, cell);
   },
 
-  // kind: 0 a switch, 1 a whole number from low to high, 2 a choice of two words.
+  // kind: 0 a switch, 1 a whole number from low to high, 2 a choice of two or three words.
   addRow: function (name, kind, low, high, words) {
     const s = TORUMERIKA.settings;
     if (kind === 1) {
