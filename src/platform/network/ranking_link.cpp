@@ -54,6 +54,20 @@ void RankingLink::afterFrameInput(SessionInput& session, long long frame) {
     for (const std::string& line : ranking_->takeLines()) say(line);
 }
 
-void RankingLink::stop() { ranking_.reset(); }
+void RankingLink::stop(SessionInput& session, long long frame) {
+    if (!ranking_) return;
+    // Exit writes the result in the very frame the game ends: no next frame would send it.
+    if (ranking_->resultWaiting()) {
+        std::string journal;
+        if (!session.journalSoFar(frame, journal)) journal.clear();
+        ranking_->sendResult(journal);
+    }
+    const std::size_t waiting = ranking_->finish();
+    for (const std::string& line : ranking_->takeLines()) errorLine("%s", line.c_str());
+    if (waiting > 0)
+        errorLine("Shared ranking: %zu %s in the outbox, sent at the next start", waiting,
+                  waiting == 1 ? "game waits" : "games wait");
+    ranking_.reset();
+}
 
 }  // namespace platform::network

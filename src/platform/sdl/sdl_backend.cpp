@@ -169,8 +169,9 @@ public:
     }
 
     void close() override {
-        sharing_.stop();
+        // The journal is finished first: a result written in this last frame goes out with it.
         if (!session_.stop(frame_)) gTraceLost = true;
+        sharing_.stop(session_, frame_);
         pads_.stop();
         renderer::stop();
         sdl::detachWindow();
