@@ -32,6 +32,8 @@ public:
     virtual bool keepFile(const std::string& /*path*/) { return true; }
     // Typed text is wanted (a name field has the focus) or no longer wanted.
     virtual void listenForText(bool /*on*/) {}
+    // A field stands on the screen (the result screen's name), listening or not, or none does.
+    virtual void showTextField(bool /*shown*/) {}
     // Whether the sound device is opened for this back end (the runner opens it only when asked).
     virtual bool opensSound() const { return true; }
     virtual long long frame() const = 0;
@@ -53,5 +55,7 @@ bool writesRefused();
 bool keepFile(const std::string& path);
 // Tells the back end whether a field is listening for typed text (text_entry.cpp).
 void listenForText(bool on);
+// Tells the back end whether any text-entry field exists (text_entry.cpp).
+void showTextField(bool shown);
 
 }  // namespace platform

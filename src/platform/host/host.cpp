@@ -160,6 +160,10 @@ void listenForText(bool on) {
     if (gBackend) gBackend->listenForText(on);
 }
 
+void showTextField(bool shown) {
+    if (gBackend) gBackend->showTextField(shown);
+}
+
 void logf(const char* format, ...) {
     va_list args;
     va_start(args, format);
