@@ -6,8 +6,8 @@ set -euo pipefail
 root=$1
 out=$2
 cd "$root"
-mapfile -t cpp < <(git ls-files 'src/*.cpp' 'src/*.h' 2>/dev/null || find src -name '*.cpp' -o -name '*.h')
-mapfile -t js < <(git ls-files 'src/platform/web/*.js' 'src/server/page/*.js' 2>/dev/null)
+mapfile -t cpp < <(find src \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort)
+mapfile -t js < <(find src/platform/web src/server/page -name '*.js' | LC_ALL=C sort)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 xgettext --from-code=UTF-8 --language=C++ -k -ktr -kmarked -kinit:3 --no-location --sort-output \
