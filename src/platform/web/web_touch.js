@@ -77,8 +77,8 @@ TORUMERIKA.touch = {
       ["touch-down", "▼", ["ArrowDown"], "left: 12px; bottom: 16px;", false],
       ["touch-ok", "OK", ["KeyZ"], "right: 12px; bottom: 16px;", false],
       ["touch-back", "Esc", ["Escape"], "right: 12px; top: 12px;", false],
-      ["touch-confirm", "決定", ["ShiftLeft", "ControlLeft"], "right: 12px; bottom: 92px;", true],
-      ["touch-keyboard", "⌨ 名前", [], "left: 12px; top: 12px;", true],
+      ["touch-confirm", TORUMERIKA.marked("決定"), ["ShiftLeft", "ControlLeft"], "right: 12px; bottom: 92px;", true],
+      ["touch-keyboard", TORUMERIKA.marked("⌨ 名前"), [], "left: 12px; top: 12px;", true],
     ];
     // (No destructuring in the loop's head: emscripten's minifier of this release drops it.)
     for (const row of rows) {
@@ -86,7 +86,7 @@ TORUMERIKA.touch = {
       const button = document.createElement("button");
       button.type = "button";
       button.id = id;
-      button.textContent = label;
+      TORUMERIKA.texts.follow(() => { button.textContent = TORUMERIKA.tr(label); });
       button.style.cssText = where;
       button.tabIndex = -1;
       if (forName) button.className = "for-name wide";
