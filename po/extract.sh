@@ -6,21 +6,28 @@ set -euo pipefail
 root=$1
 out=$2
 cd "$root"
-mapfile -t cpp < <(git ls-files 'src/*.cpp' 'src/*.h' 2>/dev/null || find src -name '*.cpp' -o -name '*.h')
-mapfile -t js < <(git ls-files 'src/platform/web/*.js' 'src/server/page/*.js' 2>/dev/null)
+mapfile -t cpp < <(find src \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort)
+mapfile -t js < <(find src/platform/web src/server/page -name '*.js' | LC_ALL=C sort)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 xgettext --from-code=UTF-8 --language=C++ -k -ktr -kmarked -kinit:3 --no-location --sort-output \
   --package-name=torumerika -o "$tmp/cpp.pot" "${cpp[@]}"
-xgettext --from-code=UTF-8 --language=JavaScript -k -ktr --no-location --sort-output \
+xgettext --from-code=UTF-8 --language=JavaScript -k -ktr -kmarked --no-location --sort-output \
   -o "$tmp/js.pot" "${js[@]}"
-# The HTML's texts: one line each, data-text="..." naming the Japanese text of the element.
+# The HTML's texts: data-text, data-label and data-title name the Japanese text of the element;
+# the manifest's name and description are the page's too (torumerika.en.webmanifest holds their
+# English).
+{
+  for html in src/platform/web/*.html src/server/page/*.html; do
+    { grep -oE 'data-(text|label|title)="[^"]*"' "$html" || true; } |
+      sed -E 's/^data-(text|label|title)="(.*)"$/\2/'
+  done
+  for field in name description; do
+    sed -nE 's/^  "'$field'": "(.*)",$/\1/p' src/platform/web/torumerika.webmanifest
+  done
+} | LC_ALL=C sort -u > "$tmp/html.texts"
 {
   echo 'msgid ""'; echo 'msgstr ""'; echo '"Content-Type: text/plain; charset=UTF-8\n"'; echo
-  for html in src/platform/web/*.html src/server/page/*.html; do
-    [ -f "$html" ] || continue
-    { grep -o 'data-text="[^"]*"' "$html" || true; } | sed 's/^data-text="\(.*\)"$/\1/' | sort -u |
-      while IFS= read -r text; do printf 'msgid "%s"\nmsgstr ""\n\n' "$text"; done
-  done
+  while IFS= read -r text; do printf 'msgid "%s"\nmsgstr ""\n\n' "$text"; done < "$tmp/html.texts"
 } > "$tmp/html.pot"
 msgcat --use-first --sort-output --no-location -o "$out" "$tmp/cpp.pot" $( [ -s "$tmp/js.pot" ] && echo "$tmp/js.pot") "$tmp/html.pot"

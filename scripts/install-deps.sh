@@ -12,6 +12,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql-15
   libcurl4-openssl-dev curl
+  gettext python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,13 +9,11 @@
 struct Program;
 struct SceneTransition;
 
-// The hub: title picture, the mode menu and the rules, over the grid on black.
+// The hub: title picture, the mode menu and the rules (title_help.h), over the grid on black.
 class TitleScene {
 public:
     explicit TitleScene(Program& program);
     void frame(const SceneTransition& transition);
-
-    static constexpr int kRuleLineRoom = 64;
 
     // Declared in the order they are built: the stage's camera, light and fog must be in force
     // before the marker's pictures are drawn.
@@ -24,8 +22,6 @@ public:
     MenuGrid grid;
     Marker marker;
     Menu menu;
-    std::int32_t ruleLineCount = 0;
-    const char* ruleLines[kRuleLineRoom] = {};
 
 private:
     Program& program_;

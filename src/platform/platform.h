@@ -68,6 +68,11 @@ void readKeyboard(std::uint8_t state[256]);  // index = keyboard scan code, nonz
 int mouseButtons();                          // bit 0 left, 1 right, 2 middle, 3.. further
 void mousePosition(int& x, int& y);          // in game pixels (640 x 480), may lie outside
 void hideCursor();
+// The device the player used last: the keyboard and mouse, a pad, or the page's touch buttons.
+// Hints name its keys; nothing the game decides follows it, so a replay's trace never depends on
+// it (a replay shows the keyboard's or the pad's, as its journal tells; touches replay as keys).
+enum class InputDevice { Keyboard, Pad, Touch };
+InputDevice lastInputDevice();
 // True in the one frame after the window lost the focus or was minimised.
 bool windowLookedAway();
 

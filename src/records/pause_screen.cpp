@@ -5,7 +5,8 @@
 
 PauseScreen::PauseScreen(Program& program)
     : picture(platform::loadPicture("../Item/Porse.png")),
-      menu(makeMenu({platform::marked("Return"), platform::marked("Title"), platform::marked("End")}, 200, 180)),
+      menu(makeMenu({platform::marked("Return"), platform::marked("Title"),
+                     platform::marked("End")}, 200, 180)),
       program_(program) {}
 
 // In: the wipe's `closed`, the keys, `returnScene`. In-out: the menu, the grid, the marker,

@@ -11,6 +11,17 @@
 namespace {
 constexpr platform::Colour kWhite = platform::colour(255, 255, 255);
 constexpr int kNameX = 350, kNameY = 260;
+
+// How the result is confirmed with the device the player used last: the keyboard's words are
+// the ones the screen has always shown.
+const char* confirmHint(platform::InputDevice device) {
+    switch (device) {
+        case platform::InputDevice::Pad: return platform::marked("L + R ボタンで決定");
+        case platform::InputDevice::Touch: return platform::marked("決定ボタンで決定");
+        case platform::InputDevice::Keyboard: break;
+    }
+    return platform::marked("Shift + ctrl で決定");
+}
 }  // namespace
 
 ResultScreen::ResultScreen(Program& program, const PlayResult& result)
@@ -33,7 +44,8 @@ void ResultScreen::frame(const SceneTransition& transition) {
     gameOverPanel.input(program_, transition);
     gameOverPanel.draw(program_.fonts);
     platform::drawFormat(350, 335, kWhite, program_.fonts.large, platform::tr("Point...%5d"), playResult.points);
-    platform::drawText(150, 200, platform::tr("Shift + ctrl で決定"), kWhite, program_.fonts.large);
+    platform::drawText(150, 200, platform::tr(confirmHint(platform::lastInputDevice())), kWhite,
+                       program_.fonts.large);
     if (recordResult != 1) {
         platform::drawText(kNameX, kNameY, platform::tr("No record"), kWhite, platform::defaultFont());
         return;

@@ -28,6 +28,16 @@ std::mt19937 gRandom;
 Colour gBackground{0, 0, 0, 255};
 std::deque<std::string> gLog;
 InputSnapshot gInput;
+InputDevice gDevice = InputDevice::Keyboard;
+bool gNoted[3] = {};
+
+// The keyboard or mouse gave input when a key or button went down or the cursor moved.
+bool keyboardMoved(const InputSnapshot& before, const InputSnapshot& now) {
+    for (int i = 0; i < 256; ++i)
+        if (now.keys[i] && !before.keys[i]) return true;
+    return (now.buttons & ~before.buttons) != 0 || now.mouseX != before.mouseX ||
+           now.mouseY != before.mouseY;
+}
 
 constexpr std::size_t kLogLines = 20;
 
@@ -62,6 +72,7 @@ long long currentFrame() { return gBackend ? gBackend->frame() : -1; }
 
 int init(int width, int height, const char* title) {
     gInput = InputSnapshot{};
+    gDevice = InputDevice::Keyboard;
     gLog.clear();
     gBackground = Colour{0, 0, 0, 255};
     if (!gMakeBackend) {
@@ -89,7 +100,13 @@ int processMessages() {
     if (!gOpen) return -1;
     audio::service();
     gInput.lookedAway = false;
-    return gBackend->processMessages();
+    const InputSnapshot before = gInput;
+    const int status = gBackend->processMessages();
+    if (gNoted[static_cast<int>(InputDevice::Touch)]) gDevice = InputDevice::Touch;
+    else if (gNoted[static_cast<int>(InputDevice::Pad)]) gDevice = InputDevice::Pad;
+    else if (keyboardMoved(before, gInput)) gDevice = InputDevice::Keyboard;
+    for (bool& noted : gNoted) noted = false;
+    return status;
 }
 
 int clearScreen() {
@@ -140,6 +157,10 @@ void shareResult(const SharedResult& result) {
 void readKeyboard(std::uint8_t state[256]) {
     for (int i = 0; i < 256; ++i) state[i] = gInput.keys[i];
 }
+
+InputDevice lastInputDevice() { return gDevice; }
+
+void noteInputDevice(InputDevice device) { gNoted[static_cast<int>(device)] = true; }
 
 int mouseButtons() { return gInput.buttons; }
 

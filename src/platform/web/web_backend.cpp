@@ -143,11 +143,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_composing(const char* utf8) {
 // mouse for a finger, into the same queue as the browser's own events: the journal records them
 // as it records a keyboard and a mouse. `button`: 1 pressed, 0 let go, -1 only moved.
 extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_page_key(const char* domCode, int down) {
+    platform::noteInputDevice(platform::InputDevice::Touch);
     const int code = domCode ? scanCodeFromDomCode(domCode) : -1;
     if (code < 0 || code == kFullscreenKey) return;
     gEvents.push_back({down ? PageEvent::KeyDown : PageEvent::KeyUp, code, {}});
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_page_pointer(double cssX, double cssY, int button) {
+    platform::noteInputDevice(platform::InputDevice::Touch);
     page::canvasToGame(cssX, cssY, gMouseX, gMouseY);
     if (button >= 0) gEvents.push_back({button ? PageEvent::ButtonDown : PageEvent::ButtonUp, 0, {}});
 }

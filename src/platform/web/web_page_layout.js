@@ -25,7 +25,10 @@ TORUMERIKA.watchSound = function (context) {
 TORUMERIKA.touchScreen = function () {
   document.body.classList.add("touch-screen");
   const notice = document.getElementById("sound-notice");
-  if (notice) notice.textContent = "Tap or press a key for sound　タップかキーで音が鳴ります";
+  if (!notice) return;
+  // The page's language follows it (web_texts.js).
+  notice.dataset.text = TORUMERIKA.marked("Tap or press a key for sound　タップかキーで音が鳴ります");
+  notice.textContent = TORUMERIKA.tr(notice.dataset.text);
 };
 
 (function () {

@@ -126,8 +126,11 @@ TORUMERIKA.settings = {
     document.head.appendChild(style);
     panel = document.createElement("details");
     panel.id = "settings";
-    panel.innerHTML = '<summary>設定</summary><div class="rows"></div>' +
-                      '<button type="button">初期設定に戻す</button>';
+    panel.innerHTML = '<summary></summary><div class="rows"></div><button type="button"></button>';
+    TORUMERIKA.texts.follow(() => {
+      panel.querySelector("summary").textContent = TORUMERIKA.tr("設定");
+      panel.querySelector("button").textContent = TORUMERIKA.tr("初期設定に戻す");
+    });
     panel.querySelector("button").addEventListener("click", () => TORUMERIKA.settings.reset());
     // Keys typed into the panel are the panel's, not the game's.
     for (const type of ["keydown", "keyup", "keypress"])

@@ -84,8 +84,8 @@ TORUMERIKA.touch = {
       // On the result screen Z does nothing: OK confirms there, as 決定 does.
       ["touch-ok", "OK", () => (TORUMERIKA.naming ? confirm : ["KeyZ"]), "right: 12px; bottom: 16px;", false],
       ["touch-back", "Esc", () => ["Escape"], "right: 12px; top: 12px;", false],
-      ["touch-confirm", "決定", () => confirm, "right: 12px; bottom: 92px;", true],
-      ["touch-keyboard", "⌨ 名前", () => ["Tab"], "left: 12px; top: 12px;", true],
+      ["touch-confirm", TORUMERIKA.marked("決定"), () => confirm, "right: 12px; bottom: 92px;", true],
+      ["touch-keyboard", TORUMERIKA.marked("⌨ 名前"), () => ["Tab"], "left: 12px; top: 12px;", true],
     ];
     // (No destructuring in the loop's head: emscripten's minifier of this release drops it.)
     for (const row of rows) {
@@ -94,7 +94,7 @@ TORUMERIKA.touch = {
       const button = document.createElement("button");
       button.type = "button";
       button.id = id;
-      button.textContent = label;
+      TORUMERIKA.texts.follow(() => { button.textContent = TORUMERIKA.tr(label); });
       button.style.cssText = where;
       button.tabIndex = -1;
       if (forName) button.className = "for-name wide";
