@@ -13,6 +13,7 @@ namespace platform {
 
 class SeedSource;
 struct SharedResult;
+struct Settings;
 
 class Backend {
 public:
@@ -45,6 +46,9 @@ public:
     // A result for the shared ranking, written during this frame; a back end without one
     // ignores it.
     virtual void shareResult(const SharedResult& /*result*/) {}
+    // The player changed a setting through the game (changeSetting): the back end applies what
+    // is its own (the window's mode and scale, the language, the shared ranking).
+    virtual void settingsChanged(const Settings& /*before*/) {}
     // True while file writes are to fail (the runner's way of testing a full or locked disk).
     virtual bool refusesWrites() const { return false; }
 };

@@ -171,6 +171,8 @@ void service() {}
 
 void silence(bool on) { holdContext(on ? 1 : 0); }
 
+void applyVolumes() { followPlayerVolumes(); }
+
 }  // namespace audio
 
 // The page fetches and decodes each sound itself, already off the game's thread.
