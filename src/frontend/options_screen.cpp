@@ -1,6 +1,6 @@
 #include "frontend/options_screen.h"
 
-#include "app/program.h"
+#include "program/program.h"
 #include "platform/platform.h"
 
 #include <cstdlib>
