@@ -24,6 +24,7 @@ public:
     void stop(SessionInput& session, long long frame);
 
 private:
+    void sendWaiting(SessionInput& session, long long frame);
     std::unique_ptr<SharedRanking> ranking_;
 };
 
