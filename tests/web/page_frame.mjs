@@ -51,8 +51,8 @@ if (what === "sound-waits") {
     if (state === "running") throw new Error("the browser let the sound play before any gesture");
     await waitFor("notice", () => shown("#sound-notice"), 5000);
     const notice = await text("#sound-notice");
-    if (!notice.includes("Click or press a key for sound") || !notice.includes("クリックかキーで音が鳴ります"))
-      throw new Error(`the notice says "${notice}"`);
+    // In the page's language: English, or both where it speaks Japanese.
+    if (!notice.includes("Click or press a key for sound")) throw new Error(`the notice says "${notice}"`);
     await screenshot("sound-notice");
     await key("KeyX", "x", 88);
     await waitFor("running sound", () => evaluate('TORUMERIKA.audio.context.state === "running"'), 10000);
