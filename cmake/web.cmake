@@ -61,6 +61,14 @@ function(torumerika_web_page)
             --output-file=${splash_face}
     DEPENDS ${TORUMERIKA_WEB_FONT} VERBATIM)
   add_custom_target(torumerika_splash_face DEPENDS ${splash_face})
+  # The page's English texts, from the same catalogue as the game's.
+  find_program(MSGCAT msgcat REQUIRED)
+  set(texts_js ${CMAKE_BINARY_DIR}/generated/web_english_texts.js)
+  add_custom_command(OUTPUT ${texts_js}
+    COMMAND ${CMAKE_COMMAND} -DPO=${CMAKE_SOURCE_DIR}/po/en.po -DOUT=${texts_js} -DMSGCAT=${MSGCAT}
+            -P ${CMAKE_SOURCE_DIR}/cmake/web_texts.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/po/en.po ${CMAKE_SOURCE_DIR}/cmake/web_texts.cmake VERBATIM)
+  add_custom_target(web_english_texts DEPENDS ${texts_js})
   add_executable(torumerika ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
   add_dependencies(torumerika torumerika_splash_face)
   set_target_properties(torumerika PROPERTIES SUFFIX ".html")
@@ -75,6 +83,8 @@ function(torumerika_web_page)
     "SHELL:--shell-file ${web_dir}/torumerika.html"
     "SHELL:--pre-js ${web_dir}/web_page.js"
     "SHELL:--pre-js ${web_dir}/web_settings.js"
+    "SHELL:--pre-js ${texts_js}"
+    "SHELL:--pre-js ${web_dir}/web_texts.js"
     "SHELL:--pre-js ${web_dir}/web_page_layout.js"
     "SHELL:--pre-js ${web_dir}/web_shared_ranking.js"
     "SHELL:--pre-js ${web_dir}/web_touch.js"
@@ -84,12 +94,15 @@ function(torumerika_web_page)
     "SHELL:--pre-js ${web_dir}/web_loading.js"
     "SHELL:--preload-file ${TORUMERIKA_ASSETS}@/Item"
     "SHELL:--exclude-file */MORVELTIN/MORVELTIN*.ogg"
-    "SHELL:--preload-file ${splash_face}@/fonts/torumerika-gothic-splash.ttf")
+    "SHELL:--preload-file ${splash_face}@/fonts/torumerika-gothic-splash.ttf"
+    "SHELL:--preload-file ${TORUMERIKA_ENGLISH_MO}@/locale/en/LC_MESSAGES/torumerika.mo")
+  add_dependencies(torumerika catalogues web_english_texts)
   set_property(TARGET torumerika APPEND PROPERTY LINK_DEPENDS
     ${web_dir}/torumerika.html ${web_dir}/web_page.js ${web_dir}/web_settings.js
     ${web_dir}/web_page_layout.js ${web_dir}/web_shared_ranking.js ${web_dir}/web_touch.js
     ${web_dir}/web_offline.js ${web_dir}/web_offline_worker.js ${web_dir}/torumerika.webmanifest
-    ${web_dir}/web_watch.js ${later_js} ${web_dir}/web_loading.js ${splash_face})
+    ${web_dir}/web_watch.js ${later_js} ${web_dir}/web_loading.js ${splash_face} ${texts_js}
+    ${web_dir}/web_texts.js ${web_dir}/torumerika.en.webmanifest)
   # Beside the page: its manifest and its service worker, named by this release's files; then
   # the page's own files compressed beside them, for servers that send them so.
   add_custom_command(TARGET torumerika POST_BUILD

@@ -9,8 +9,10 @@ foreach(input WEB_DIR SOURCE_DIR)
   endif()
 endforeach()
 configure_file(${SOURCE_DIR}/torumerika.webmanifest ${WEB_DIR}/torumerika.webmanifest COPYONLY)
+configure_file(${SOURCE_DIR}/torumerika.en.webmanifest ${WEB_DIR}/torumerika.en.webmanifest COPYONLY)
 
-set(files torumerika.html torumerika.js torumerika.wasm torumerika.data torumerika.webmanifest)
+set(files torumerika.html torumerika.js torumerika.wasm torumerika.data torumerika.webmanifest
+    torumerika.en.webmanifest)
 file(GLOB music RELATIVE ${WEB_DIR} ${WEB_DIR}/music/*.ogg)
 if(NOT music)
   message(WARNING "no music/*.ogg beside the page: the page would play silently offline")
