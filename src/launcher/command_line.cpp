@@ -23,6 +23,7 @@ enum OptionId {
     Record,
     Replay,
     Trace,
+    Lang,
 };
 
 const option kOptions[] = {
@@ -36,6 +37,7 @@ const option kOptions[] = {
     {"record", required_argument, nullptr, Record},
     {"replay", required_argument, nullptr, Replay},
     {"trace", required_argument, nullptr, Trace},
+    {"lang", required_argument, nullptr, Lang},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -51,6 +53,7 @@ const char kUsage[] =
     "  --record FILE    record this session's journal into FILE\n"
     "  --replay FILE    play a recorded journal back (FILE may be an http:// or https:// address)\n"
     "  --trace FILE     write what the game does (shots, hits, scenes) to FILE, one JSON line each\n"
+    "  --lang LANG      the texts' language: auto (the locale's), ja or en\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n";
 
@@ -81,6 +84,11 @@ int parseCommandLine(int argc, char** argv, GameOptions& options) {
             case Record: options.recordFile = reader.value(); break;
             case Replay: options.replayFile = reader.value(); break;
             case Trace: options.traceFile = reader.value(); break;
+            case Lang:
+                if (reader.value() != "auto" && reader.value() != "ja" && reader.value() != "en")
+                    reader.fail("--lang takes auto, ja or en, not " + platform::quotedText(reader.value()));
+                options.language = reader.value();
+                break;
         }
     }
     if (!reader.error().empty()) {

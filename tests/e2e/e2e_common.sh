@@ -229,15 +229,17 @@ wait_for_result() {
 
 # A TrialMode game as a player plays it: Z on the title, aimed shots until two have hit, hands
 # off until five targets have escaped, then NAME typed on the result screen and Shift + Ctrl to
-# record it.
+# record it (after the keys given after NAME, e.g. Down Down for Exit).
 play_trial_game() {
-  local name=$1
+  local name=$1 k
+  shift
   start_trial
   aim_at_targets 2 240 || fail "two aimed shots did not hit in four minutes"
   import -window "$window" "$work/play.png" 2>/dev/null || fail "no screenshot of play"
   wait_for_result
   xdotool type --delay 150 "$name"
   sleep 0.5
+  for k in "$@"; do press "$k"; done
   press shift ctrl
   wait_for_event '"event":"ranking-write"' 60 || fail "Shift + Ctrl on the result screen recorded nothing"
 }

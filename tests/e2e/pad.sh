@@ -25,8 +25,7 @@ grep -q "pulled out" "$work/driver.txt" || fail "the driver never pulled the pad
 wait_for_result
 touch "$PAD_GO.2"
 wait_for_event '"event":"ranking-write"' 120
-
-[ -f "$ranking" ] || fail "both shoulder buttons did not confirm the result"
+[ -s "$ranking" ] || fail "both shoulder buttons did not confirm the result"
 "$close_window" "$window"
 wait_for_exit 5
 [ "$exit_status" = "0" ] || fail "after the close button the game is '$exit_status'"

@@ -17,7 +17,7 @@ wait_for_result
 xdotool type --delay 150 "rec"
 press Shift_L Control_R
 wait_for_event '"event":"ranking-write"' 60
-[ -f "$ranking" ] || fail "no ranking file after the game"
+[ -s "$ranking" ] || fail "no ranking file after the game"
 cp "$ranking" "$work/recorded.csv"
 "$close_window" "$window"
 wait_for_exit 5

@@ -40,10 +40,11 @@ TORUMERIKA.watching = (function () {
     return b;
   };
   const label = document.createElement("span");
-  label.textContent = "記録 " + watching.record.slice(0, 12);
+  TORUMERIKA.texts.follow(() => { label.textContent = TORUMERIKA.tr("記録 ") + watching.record.slice(0, 12); });
   label.title = watching.record;
   bar.appendChild(label);
-  const play = button("watch-play", "⏸", "Pause / play　一時停止 / 再生");
+  const play = button("watch-play", "⏸", "");
+  TORUMERIKA.texts.follow(() => { play.title = TORUMERIKA.tr("Pause / play　一時停止 / 再生"); });
   const speeds = [1, 2, 4].map((speed) => {
     const b = button("watch-x" + speed, "×" + speed, "Speed ×" + speed);
     b.addEventListener("click", () => {
@@ -123,7 +124,7 @@ TORUMERIKA.watching = (function () {
     holdResult();
     show();
     const status = document.getElementById("status");
-    if (status) status.textContent = "The record has played to its end.　記録の再生が終わりました。";
+    if (status) status.textContent = TORUMERIKA.tr("The record has played to its end.　記録の再生が終わりました。");
   };
   show();
   requestAnimationFrame(tick);
