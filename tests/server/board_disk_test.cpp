@@ -11,6 +11,7 @@
 
 #include <sys/mount.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace servertest {
@@ -357,11 +358,16 @@ std::unique_ptr<ServerProcess> aheadTwoDays(const std::vector<std::string>& args
         ADD_FAILURE() << "libfaketime is not installed; scripts/install-deps.sh installs it";
         return nullptr;
     }
+    // Under AddressSanitizer the preloaded clock comes before its runtime: it is told to allow that.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string sanitizer = asan ? asan : "";
+    setenv("ASAN_OPTIONS", (sanitizer + (sanitizer.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
     setenv("LD_PRELOAD", library, 1);
     setenv("FAKETIME", "+2d", 1);
     setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 1);
     auto server = std::make_unique<ServerProcess>(args);
     unsetenv("LD_PRELOAD");
+    if (asan) setenv("ASAN_OPTIONS", sanitizer.c_str(), 1); else unsetenv("ASAN_OPTIONS");
     unsetenv("FAKETIME");
     unsetenv("FAKETIME_DONT_FAKE_MONOTONIC");
     return server;
