@@ -45,7 +45,7 @@ start_chromium() {  # PROFILE_NAME [FLAG...]
   shift
   chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
     --disable-background-networking --disable-component-update --disable-sync --disable-quic \
-    --no-first-run --window-size=800,700 --hide-scrollbars "$@" \
+    --no-first-run --window-size=800,700 --hide-scrollbars --lang=ja --accept-lang=ja "$@" \
     --user-data-dir="$profile" --remote-debugging-port=0 about:blank \
     >"$profile.log" 2>&1 &
   chromium_pid=$!
@@ -154,6 +154,15 @@ compare_shot() {
 compare_shot same-as-desktop-splash "$out/splash.png" "$out/desk-splash.png" 0.08
 compare_shot same-as-desktop-title "$out/title.png" "$out/desk-title.png" 0.08
 compare_shot same-as-desktop-ranking "$out/ranking-after-reload.png" "$out/desk-ranking.png" 0.08
+
+# The page in English, in a browser that asks for English first.
+start_chromium profile-english --autoplay-policy=no-user-gesture-required --lang=en-US --accept-lang=en-US,en
+set +e
+node --experimental-websocket "$root/tests/web/page_english.mjs" "$devtools" \
+  "http://127.0.0.1:$port/torumerika.html?seed=20061" "$out" 2>&1 |
+  grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee -a "$out/cases.txt"
+set -e
+stop_chromium
 
 # The page around the game, each in a browser of its own: one that holds sound until a gesture,
 # one without WebGL.
