@@ -5,7 +5,17 @@
 set -euo pipefail
 build=$(realpath "${1:?usage: check-package.sh BUILD_DIR}")
 work=$(mktemp -d /tmp/torumerika-package.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# A game played from the build leaves its ranking, the ranking's lock and, when a writer was
+# killed, its temporary file beside the data; none of them may ship. Those a game has not left
+# are put there for this check (and only those are taken away after it).
+items="$build/Item"
+planted=()
+for leftover in RankData.csv .RankData.csv.lock .RankData.csv.torumerika-check00; do
+  [ -e "$items/$leftover" ] && continue
+  : >"$items/$leftover"
+  planted+=("$items/$leftover")
+done
+trap 'rm -rf "$work"; [ ${#planted[@]} -eq 0 ] || rm -f "${planted[@]}"' EXIT
 failed=0
 check() {
   local name=$1
@@ -21,6 +31,16 @@ check() {
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
+# The game's data is the generator's pictures and sounds alone.
+only_game_data() {  # LISTING: one installed path a line
+  local others
+  grep -qE 'share/torumerika/Item/title\.png$' "$1" || { echo "no title.png among the data"; return 1; }
+  others=$(grep 'share/torumerika/Item/.' "$1" | grep -vE '/$' |
+           grep -vE 'share/torumerika/Item/(MORVELTIN/)?[^./][^/]*\.(png|ogg)$' || true)
+  [ -z "$others" ] || { printf 'not the game'"'"'s data:\n%s\n' "$others"; return 1; }
+}
+(cd "$prefix" && find . -type f) >"$work/installed.txt"
+check "install ships only the game's data" only_game_data "$work/installed.txt"
 check "desktop-file-validate" desktop-file-validate "$prefix/share/applications/torumerika.desktop"
 check "appstreamcli validate" appstreamcli validate --no-net --explain \
   "$prefix"/share/metainfo/*.metainfo.xml
@@ -43,5 +63,7 @@ check "package holds the English catalogue" bash -c \
 check "package holds no developer tool" bash -c \
   "! dpkg-deb -c '$deb' | grep -E 'torumerika-sim|assetgen|bench_|RankData'"
 # Errors fail; warnings are listed (the note says which remain and why).
+dpkg-deb -c "$deb" | awk '{ print $NF }' >"$work/packaged.txt"
+check "package ships only the game's data" only_game_data "$work/packaged.txt"
 check "lintian" lintian --fail-on error --tag-display-limit 0 --display-info "$deb"
 exit $failed

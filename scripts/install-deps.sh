@@ -4,15 +4,15 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-vlgothic fonts-dejavu-core
-  libopenal-dev libvorbis-dev libinih-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libpng-dev
+  libopenal-dev libvorbis-dev libinih-dev libegl-dev libgl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0 libpng-dev
   libfreetype-dev libx11-dev
   libgtest-dev googletest
-  xvfb xdotool imagemagick x11-utils sox
+  xvfb xdotool imagemagick x11-utils sox python3
   desktop-file-utils appstream man-db lintian dpkg-dev fakeroot file
   clang-14 libclang-rt-14-dev
   libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql-15
   libcurl4-openssl-dev curl
-  gettext python3
+  gettext
 )
 missing=()
 for p in "${packages[@]}"; do

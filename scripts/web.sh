@@ -3,8 +3,9 @@
 #   ./scripts/web.sh          install what is missing, build, and say how to serve the page
 #   ./scripts/web.sh --test   the same, then play the page in headless Chromium (tests/web/)
 # The pictures, music and effects and the CP932 table come from a native build in build/, which
-# this script makes when it is missing (with --test, the headless runner too: the tests compare
-# the page with it). Any step that fails says which one.
+# this script makes when it is missing (with --test, the headless runner and the ranking server
+# too: the tests compare the page with the runner and play it against the server). Any step that
+# fails says which one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native="$root/build"
@@ -17,7 +18,7 @@ trap 'status=$?; [ $status -eq 0 ] || echo "web.sh: failed while $step (status $
 
 # The native build's packages first (the generator and the runner are built from this tree).
 "$root/scripts/install-deps.sh"
-packages=(emscripten chromium fonts-vlgothic nodejs python3)
+packages=(emscripten chromium fonts-vlgothic nodejs node-ws python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -54,10 +55,10 @@ configure() {  # FOLDER WORD [CMAKE...]
   }
 }
 
-echo "== native tools (assets, CP932 table$([ $testing = yes ] && echo ", headless runner"))"
+echo "== native tools (assets, CP932 table$([ $testing = yes ] && echo ", headless runner, ranking server"))"
 step="configuring the native build in $native"
 native_targets=(assets cp932_table)
-[ $testing = yes ] && native_targets+=(torumerika-sim)
+[ $testing = yes ] && native_targets+=(torumerika-sim torumerika-server)
 mkdir -p "$native"
 if ! usable_build "$native"; then
   launcher=()

@@ -1,10 +1,11 @@
 #include "app/main_loop.h"
 
 #include "app/frame_rate_meter.h"
-#include "app/program.h"
+#include "app/music_control.h"
 #include "app/scene_switch.h"
 #include "frontend/splash_scene.h"
 #include "platform/platform.h"
+#include "program/program.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,7 +56,7 @@ std::int32_t runFrame(Program& program, Scenes& scenes, FrameRateMeter& meter) {
     platform::drawFormat(10, 10, platform::colour(255, 255, 255), program.fonts.large, "%.1f",
                          static_cast<double>(meter.measuredFps));
 
-    program.music.control(program.sceneId, program.transitionOpen);
+    controlMusic(program.music, program.sceneId, program.transitionOpen);
 
     const std::int32_t wait = meter.wait(platform::millis());
 

@@ -1,7 +1,7 @@
 #include "app/scene_switch.h"
 
-#include "app/program.h"
 #include "platform/platform.h"
+#include "program/program.h"
 
 #include <cstdint>
 

@@ -5,7 +5,8 @@
 enum MusicTrack : std::int32_t { TitleTrack = 0, DrivingTrack = 1, PauseTrack = 2, ResultTrack = 3, TenseTrack = 4 };
 constexpr int kTrackCount = 5;
 
-// Background music that follows the scenes, winding down in pitch while the wipe closes.
+// Background music: the five tracks, and the state by which they follow the scenes
+// (app/music_control.h).
 struct MusicPlayer {
     std::int32_t tracks[kTrackCount] = {-1, -1, -1, -1, -1};
     std::int32_t lastSceneId = 1;
@@ -14,6 +15,4 @@ struct MusicPlayer {
 
     static void loadAhead();  // a hint before loadBank(): the tracks may be opened in the background
     void loadBank();
-    // Once per frame, after the frame-rate figure is drawn.
-    void control(std::int32_t sceneId, std::uint8_t transitionOpen);
 };

@@ -1,7 +1,7 @@
 #include "frontend/menu.h"
 
-#include "app/program.h"
 #include "platform/platform.h"
+#include "program/program.h"
 
 namespace {
 constexpr int kRowPitch = 40;

@@ -1,7 +1,7 @@
 #include "frontend/splash_scene.h"
 
-#include "app/program.h"
 #include "platform/platform.h"
+#include "program/program.h"
 
 SplashScene::SplashScene(Program& program)
     : picture(platform::loadPicture(kPicture)), frames(0), program_(program) {}

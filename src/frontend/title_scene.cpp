@@ -1,8 +1,8 @@
 #include "frontend/title_scene.h"
 
-#include "app/program.h"
 #include "frontend/title_help.h"
 #include "platform/platform.h"
+#include "program/program.h"
 
 namespace {
 const std::int32_t kChoices[] = {SceneId::TrialMode, SceneId::EndlessMode, SceneId::Ranking,

@@ -1,9 +1,9 @@
 #include "game/game_scene.h"
 
-#include "app/program.h"
+#include "game/debug_overlay.h"
 #include "game/hit_grade.h"
 #include "platform/platform.h"
-#include "stage/debug_overlay.h"
+#include "program/program.h"
 
 namespace {
 

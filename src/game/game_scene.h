@@ -1,10 +1,10 @@
 #pragma once
 #include "game/play_timer.h"
 #include "game/shot.h"
+#include "game/status_bar.h"
 #include "game/target.h"
 #include "stage/marker.h"
 #include "stage/stage.h"
-#include "stage/status_bar.h"
 
 #include <cstdint>
 

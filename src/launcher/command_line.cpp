@@ -1,14 +1,13 @@
-// The game's command line, read with getopt_long.
+// The game's command line, read with getopt_long (long_options.h).
 
 #include "launcher/command_line.h"
 
 #include "game_version.h"
+#include "launcher/long_options.h"
 #include "platform/platform.h"
-
-#include <getopt.h>
+#include "platform/text/quoted_text.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace launcher {
 namespace {
@@ -68,41 +67,32 @@ int usageError() {
 const char* versionText() { return TORUMERIKA_VERSION_TEXT; }
 
 int parseCommandLine(int argc, char** argv, GameOptions& options) {
-    optind = 0;  // 0, not 1: glibc then also forgets a half-read cluster of a parse before
-    opterr = 1;  // getopt names the unknown option or the missing value itself
-    for (;;) {
-        const int id = getopt_long(argc, argv, "hV", kOptions, nullptr);
-        if (id == -1) break;
+    LongOptions reader(std::vector<std::string>(argv + 1, argv + argc), kOptions, "hV");
+    for (int id; (id = reader.next()) > 0;) {
         switch (id) {
             case Help: std::fputs(kUsage, stdout); return 0;
             case Version: std::printf("%s\n", versionText()); return 0;
-            case Data: options.dataFolder = optarg; break;
-            case Ranking: options.rankingFile = optarg; break;
+            case Data: options.dataFolder = reader.value(); break;
+            case Ranking: options.rankingFile = reader.value(); break;
             case Fullscreen: options.display = GameOptions::Display::Fullscreen; break;
             case Window: options.display = GameOptions::Display::Window; break;
             case Scale:
-                if (std::strcmp(optarg, "fit") != 0 && std::strcmp(optarg, "integer") != 0) {
-                    platform::errorLine("--scale takes fit or integer, not '%s'", optarg);
-                    return usageError();
-                }
-                options.scale = optarg;
+                if (reader.value() != "fit" && reader.value() != "integer")
+                    reader.fail("--scale takes fit or integer, not " + platform::quotedText(reader.value()));
+                options.scale = reader.value();
                 break;
-            case Record: options.recordFile = optarg; break;
-            case Replay: options.replayFile = optarg; break;
-            case Trace: options.traceFile = optarg; break;
+            case Record: options.recordFile = reader.value(); break;
+            case Replay: options.replayFile = reader.value(); break;
+            case Trace: options.traceFile = reader.value(); break;
             case Lang:
-                if (std::strcmp(optarg, "auto") != 0 && std::strcmp(optarg, "ja") != 0 &&
-                    std::strcmp(optarg, "en") != 0) {
-                    platform::errorLine("--lang takes auto, ja or en, not '%s'", optarg);
-                    return usageError();
-                }
-                options.language = optarg;
+                if (reader.value() != "auto" && reader.value() != "ja" && reader.value() != "en")
+                    reader.fail("--lang takes auto, ja or en, not " + platform::quotedText(reader.value()));
+                options.language = reader.value();
                 break;
-            default: return usageError();
         }
     }
-    if (optind < argc) {
-        platform::errorLine("unexpected argument '%s'", argv[optind]);
+    if (!reader.error().empty()) {
+        platform::errorLine("%s", reader.error().c_str());
         return usageError();
     }
     return -1;

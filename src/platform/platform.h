@@ -123,6 +123,9 @@ void drawText(int x, int y, const std::string& text, Colour c, int font, Colour 
 void drawFormat(int x, int y, Colour c, int font, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 int textWidth(const std::string& text, int font);
+// A name kept as CP932 bytes (text/), as UTF-8 to draw. Bytes that are not valid CP932 become
+// U+FFFD, so a damaged name still shows, one mark per bad byte.
+std::string utf8FromCp932(const std::string& cp932);
 
 // Texts the player reads (text/catalogue.h). The game writes each text as it has always shown
 // it, in Japanese, inside tr(); in an English game tr() gives its English form from the

@@ -1,7 +1,7 @@
 #include "records/game_over_panel.h"
 
-#include "app/program.h"
 #include "platform/platform.h"
+#include "program/program.h"
 
 namespace {
 const std::int32_t kChoices[] = {SceneId::TrialMode, SceneId::Title, SceneId::Quit};

@@ -1,7 +1,7 @@
 #include "records/pause_screen.h"
 
-#include "app/program.h"
 #include "platform/platform.h"
+#include "program/program.h"
 
 PauseScreen::PauseScreen(Program& program)
     : picture(platform::loadPicture("../Item/Porse.png")),

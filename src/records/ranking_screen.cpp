@@ -1,8 +1,7 @@
 #include "records/ranking_screen.h"
 
-#include "app/program.h"
-#include "platform/text/cp932.h"
 #include "platform/platform.h"
+#include "program/program.h"
 #include "records/ranking_file.h"
 
 #include <algorithm>

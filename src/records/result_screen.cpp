@@ -1,7 +1,7 @@
 #include "records/result_screen.h"
 
-#include "app/program.h"
 #include "platform/platform.h"
+#include "program/program.h"
 #include "records/ranking_file.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "server/journal_check.h"
 
+#include "platform/text/quoted_text.h"
 #include "server/sha256_hex.h"
 
 #include <cerrno>
@@ -43,13 +44,6 @@ std::vector<std::string> wordsOf(std::string line, std::string& typed) {
     return words;
 }
 
-std::string shown(const std::string& word) {
-    std::string out;
-    for (char c : word.substr(0, 40))
-        out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
-    return "'" + out + (word.size() > 40 ? "'..." : "'");
-}
-
 }  // namespace
 
 JournalCheck checkJournal(const std::string& text, const std::string& release, long long frameLimit) {
@@ -72,10 +66,10 @@ JournalCheck checkJournal(const std::string& text, const std::string& release, l
             words >> magic >> format >> journalRelease;
             if (magic != "torumerika-journal") return fail("this is not a journal of the game");
             if (format != "1" && format != "2")
-                return fail("journal format " + shown(format) + " is not one the server reads");
+                return fail("journal format " + platform::quotedText(format) + " is not one the server reads");
             reseeds = format == "2";
             if (journalRelease != release)
-                return fail("the journal was recorded by torumerika " + shown(journalRelease) +
+                return fail("the journal was recorded by torumerika " + platform::quotedText(journalRelease) +
                             ", the server replays " + release);
             continue;
         }
@@ -83,11 +77,11 @@ JournalCheck checkJournal(const std::string& text, const std::string& release, l
         std::vector<std::string> words = wordsOf(line, typed);
         if (words.empty()) continue;
         long long frame = 0;
-        if (!parseFrame(words[0], frame)) return fail("a frame number must come first, not " + shown(words[0]));
+        if (!parseFrame(words[0], frame)) return fail("a frame number must come first, not " + platform::quotedText(words[0]));
         if (words.size() < 2) return fail("a command must follow the frame number");
         if (ended) return fail("the journal goes on after its 'end'");
         if (!kRecorded.count(words[1]))
-            return fail("the command " + shown(words[1]) + " is not one the game records");
+            return fail("the command " + platform::quotedText(words[1]) + " is not one the game records");
         if (frame < lastFrame) return fail("frame " + words[0] + " comes after frame " + std::to_string(lastFrame));
         if (frame > frameLimit)
             return fail("the journal runs to frame " + words[0] + ", past the limit of " +

@@ -1,5 +1,7 @@
 #include "server/player_name.h"
 
+#include "platform/text/utf8.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -28,23 +30,6 @@ bool convert(const char* to, const char* from, const std::string& input, std::st
     return ok;
 }
 
-// Decodes one UTF-8 sequence at `at`; -1 when malformed (overlong forms and surrogates too).
-long nextCodePoint(const std::string& s, std::size_t& at) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char lead = byte(at);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || at + static_cast<std::size_t>(extra) >= s.size()) return -1;
-    long cp = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        if ((byte(at + k) & 0xC0) != 0x80) return -1;
-        cp = (cp << 6) | (byte(at + k) & 0x3F);
-    }
-    static const long kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-    at += static_cast<std::size_t>(extra) + 1;
-    return cp;
-}
-
 bool isControl(long cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
 // Marks that turn text around or hide how it reads: a name must look as it is.
@@ -58,8 +43,10 @@ bool isBidi(long cp) {
 std::string nameProblem(const std::string& utf8) {
     if (utf8.empty()) return "the name is empty";
     for (std::size_t at = 0; at < utf8.size();) {
-        long cp = nextCodePoint(utf8, at);
-        if (cp < 0) return "the name is not valid UTF-8";
+        char32_t cp = 0;
+        const std::size_t length = platform::decodeUtf8(utf8, at, cp);
+        if (length == 0) return "the name is not valid UTF-8";
+        at += length;
         if (isControl(cp)) return "the name holds a control character";
         if (isBidi(cp)) return "the name holds a bidirectional formatting character";
     }

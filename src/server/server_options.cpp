@@ -1,18 +1,84 @@
 #include "server/server_options.h"
 
-#include <cerrno>
+#include "launcher/long_options.h"
+
 #include <cstdlib>
 
 namespace server {
 
 const char* const kServerUsage =
-    "usage: torumerika-server (--data DIR | --database postgresql://...) [--port P] [--bind ADDRESS]\n"
-    "                         [--workers N] [--runner PATH] [--game-data DIR] [--frame-limit N]\n"
-    "                         [--queue-limit N] [--rate PER_SECOND] [--burst N] [--replay-cpu-seconds S]\n"
-    "                         [--replay-memory-mb M] [--lease-seconds S] [--read-timeout S]\n"
-    "                         [--http-threads N] [--play DIR] [--check] [--help] [--version]\n";
+    "usage: torumerika-server (--data DIR | --database postgresql://...) [OPTION]...\n"
+    "The shared ranking: every score is proven by replaying its journal before it is ranked.\n"
+    "\n"
+    "  --data DIR                keep the board in SQLite, in DIR\n"
+    "  --database URL            keep the board in PostgreSQL (postgresql://...)\n"
+    "  --port P                  listen on port P (default 8080; 0: any free port)\n"
+    "  --bind ADDRESS            listen on ADDRESS (default 127.0.0.1)\n"
+    "  --workers N               replay N journals at once (default: one per core)\n"
+    "  --runner PATH             replay with the runner PATH (default: found beside the server)\n"
+    "  --game-data DIR           the game's data for the replays (default: found beside the server)\n"
+    "  --frame-limit N           refuse journals longer than N frames\n"
+    "  --queue-limit N           refuse submissions while N wait for their replay\n"
+    "  --rate PER_SECOND         submissions a client may make each second\n"
+    "  --burst N                 submissions a client may make at once\n"
+    "  --replay-cpu-seconds S    processor time a replay may take\n"
+    "  --replay-memory-mb M      memory a replay may take (0: no limit)\n"
+    "  --lease-seconds S         how long a worker holds a replay before another may take it\n"
+    "  --read-timeout S          how long a request may take to arrive\n"
+    "  --http-threads N          threads that answer requests\n"
+    "  --play DIR                serve the built web page in DIR under /play/\n"
+    "  --check                   check the database's integrity and exit\n"
+    "  -h, --help                show this help and exit\n"
+    "  -V, --version             show the version and exit\n";
 
 namespace {
+
+enum OptionId {
+    Help = 'h',
+    Version = 'V',
+    Data = 1000,
+    Database,
+    Bind,
+    Port,
+    Workers,
+    Runner,
+    GameData,
+    Play,
+    FrameLimit,
+    QueueLimit,
+    Rate,
+    Burst,
+    ReplayCpuSeconds,
+    ReplayMemoryMb,
+    LeaseSeconds,
+    ReadTimeout,
+    HttpThreads,
+    Check,
+};
+
+const option kOptions[] = {
+    {"help", no_argument, nullptr, Help},
+    {"version", no_argument, nullptr, Version},
+    {"data", required_argument, nullptr, Data},
+    {"database", required_argument, nullptr, Database},
+    {"bind", required_argument, nullptr, Bind},
+    {"port", required_argument, nullptr, Port},
+    {"workers", required_argument, nullptr, Workers},
+    {"runner", required_argument, nullptr, Runner},
+    {"game-data", required_argument, nullptr, GameData},
+    {"play", required_argument, nullptr, Play},
+    {"frame-limit", required_argument, nullptr, FrameLimit},
+    {"queue-limit", required_argument, nullptr, QueueLimit},
+    {"rate", required_argument, nullptr, Rate},
+    {"burst", required_argument, nullptr, Burst},
+    {"replay-cpu-seconds", required_argument, nullptr, ReplayCpuSeconds},
+    {"replay-memory-mb", required_argument, nullptr, ReplayMemoryMb},
+    {"lease-seconds", required_argument, nullptr, LeaseSeconds},
+    {"read-timeout", required_argument, nullptr, ReadTimeout},
+    {"http-threads", required_argument, nullptr, HttpThreads},
+    {"check", no_argument, nullptr, Check},
+    {nullptr, 0, nullptr, 0},
+};
 
 bool whole(const std::string& text, long long low, long long high, long long& value) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 15) return false;
@@ -23,75 +89,54 @@ bool whole(const std::string& text, long long low, long long high, long long& va
 }  // namespace
 
 bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return error = arg + " needs a value", false;
-            out = args[++i];
-            return true;
-        };
-        auto number = [&](long long low, long long high, long long& out) {
-            std::string text;
-            if (!value(text)) return false;
-            if (!whole(text, low, high, out))
-                return error = arg + " needs a whole number from " + std::to_string(low) + " to " +
-                               std::to_string(high),
-                       false;
-            return true;
-        };
-        long long n = 0;
-        if (arg == "--data") {
-            if (!value(o.dataFolder)) return false;
-        } else if (arg == "--database") {
-            if (!value(o.database)) return false;
-            if (o.database.rfind("postgresql://", 0) != 0 && o.database.rfind("postgres://", 0) != 0)
-                return error = "--database takes a postgresql:// address", false;
-        } else if (arg == "--bind") {
-            if (!value(o.bind)) return false;
-        } else if (arg == "--port") {
-            if (!number(0, 65535, n)) return false;
-            o.port = static_cast<int>(n);
-        } else if (arg == "--workers") {
-            if (!number(0, 256, n)) return false;
-            o.workers = static_cast<int>(n);
-        } else if (arg == "--runner") {
-            if (!value(o.runner)) return false;
-        } else if (arg == "--game-data") {
-            if (!value(o.gameData)) return false;
-        } else if (arg == "--play") {
-            if (!value(o.playFolder)) return false;
-        } else if (arg == "--frame-limit") {
-            if (!number(1, 100000000, o.frameLimit)) return false;
-        } else if (arg == "--queue-limit") {
-            if (!number(1, 100000000, o.queueLimit)) return false;
-        } else if (arg == "--rate") {
-            if (!number(0, 1000000, n)) return false;
-            o.rate = static_cast<double>(n);
-        } else if (arg == "--burst") {
-            if (!number(1, 1000000, n)) return false;
-            o.burst = static_cast<double>(n);
-        } else if (arg == "--replay-cpu-seconds") {
-            if (!number(1, 86400, o.replayCpuSeconds)) return false;
-        } else if (arg == "--replay-memory-mb") {
-            if (!number(0, 1 << 20, o.replayMemoryMb)) return false;
-        } else if (arg == "--lease-seconds") {
-            if (!number(1, 86400, o.leaseSeconds)) return false;
-        } else if (arg == "--read-timeout") {
-            if (!number(1, 3600, n)) return false;
-            o.readTimeoutSeconds = static_cast<int>(n);
-        } else if (arg == "--http-threads") {
-            if (!number(1, 1024, n)) return false;
-            o.httpThreads = static_cast<int>(n);
-        } else if (arg == "--check") {
-            o.check = true;
-        } else if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--version") {
-            o.version = true;
-        } else {
-            return error = "unknown option " + arg, false;
+    launcher::LongOptions reader(args, kOptions, "hV");
+    auto number = [&](long long low, long long high, long long& out) {
+        if (whole(reader.value(), low, high, out)) return true;
+        reader.fail(reader.name() + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+        return false;
+    };
+    long long n = 0;
+    for (int id; (id = reader.next()) > 0;) {
+        switch (id) {
+            case Help: o.help = true; break;
+            case Version: o.version = true; break;
+            case Data: o.dataFolder = reader.value(); break;
+            case Database:
+                o.database = reader.value();
+                if (o.database.rfind("postgresql://", 0) != 0 && o.database.rfind("postgres://", 0) != 0)
+                    reader.fail("--database takes a postgresql:// address");
+                break;
+            case Bind: o.bind = reader.value(); break;
+            case Port:
+                if (number(0, 65535, n)) o.port = static_cast<int>(n);
+                break;
+            case Workers:
+                if (number(0, 256, n)) o.workers = static_cast<int>(n);
+                break;
+            case Runner: o.runner = reader.value(); break;
+            case GameData: o.gameData = reader.value(); break;
+            case Play: o.playFolder = reader.value(); break;
+            case FrameLimit: number(1, 100000000, o.frameLimit); break;
+            case QueueLimit: number(1, 100000000, o.queueLimit); break;
+            case Rate:
+                if (number(0, 1000000, n)) o.rate = static_cast<double>(n);
+                break;
+            case Burst:
+                if (number(1, 1000000, n)) o.burst = static_cast<double>(n);
+                break;
+            case ReplayCpuSeconds: number(1, 86400, o.replayCpuSeconds); break;
+            case ReplayMemoryMb: number(0, 1 << 20, o.replayMemoryMb); break;
+            case LeaseSeconds: number(1, 86400, o.leaseSeconds); break;
+            case ReadTimeout:
+                if (number(1, 3600, n)) o.readTimeoutSeconds = static_cast<int>(n);
+                break;
+            case HttpThreads:
+                if (number(1, 1024, n)) o.httpThreads = static_cast<int>(n);
+                break;
+            case Check: o.check = true; break;
         }
     }
+    if (!reader.error().empty()) return error = reader.error(), false;
     if (!o.help && !o.version && o.dataFolder.empty() == o.database.empty())
         return error = "give either --data DIR (SQLite) or --database postgresql://... (PostgreSQL)", false;
     return true;

@@ -2,6 +2,7 @@
 
 #include "app/main_loop.h"
 #include "launcher/data_folder.h"
+#include "launcher/long_options.h"
 #include "platform/files/game_paths.h"
 #include "platform/session/input_script.h"
 #include "platform/text/catalogue.h"
@@ -19,7 +20,71 @@
 #include <utility>
 
 namespace sim {
+
+const char* const kRunnerUsage =
+    "usage: torumerika-sim [OPTION]...\n"
+    "Runs the game without a display: scripted input, a virtual clock, a trace and screenshots.\n"
+    "\n"
+    "  --frames N               stop after N frames\n"
+    "  --seed S                 seed the random source with S (0 to 4294967295)\n"
+    "  --issued-seed S          the seed a ranking server issued for the run\n"
+    "  --input FILE             play the input script or journal FILE\n"
+    "  --record FILE            record the run's journal into FILE\n"
+    "  --trace FILE             write the trace to FILE, one JSON line each; - for standard output\n"
+    "  --screenshot F=FILE.png  save what frame F presented; may be given again\n"
+    "  --workdir DIR            run in DIR (the data and the ranking at DIR/../Item/)\n"
+    "  --data DIR               take the game's data from DIR\n"
+    "  --settings FILE          read the player's settings from FILE\n"
+    "  --lang LANG              the texts' language: ja (auto, the default) or en\n"
+    "  --realtime               pace in real time instead of the virtual clock\n"
+    "  --render                 draw every frame, even with no screenshot due\n"
+    "  --audio                  open the sound device, as the window does\n"
+    "  --fail-writes            let every file write fail from the start, as a full disk would\n"
+    "  -h, --help               show this help and exit\n"
+    "  -V, --version            show the version and exit\n";
+
 namespace {
+
+enum OptionId {
+    Help = 'h',
+    Version = 'V',
+    Frames = 1000,
+    Seed,
+    IssuedSeed,
+    Record,
+    Input,
+    Trace,
+    Screenshot,
+    Workdir,
+    Realtime,
+    Settings,
+    Render,
+    FailWrites,
+    Audio,
+    Data,
+    Lang,
+};
+
+const option kOptions[] = {
+    {"help", no_argument, nullptr, Help},
+    {"version", no_argument, nullptr, Version},
+    {"frames", required_argument, nullptr, Frames},
+    {"seed", required_argument, nullptr, Seed},
+    {"issued-seed", required_argument, nullptr, IssuedSeed},
+    {"record", required_argument, nullptr, Record},
+    {"input", required_argument, nullptr, Input},
+    {"trace", required_argument, nullptr, Trace},
+    {"screenshot", required_argument, nullptr, Screenshot},
+    {"workdir", required_argument, nullptr, Workdir},
+    {"realtime", no_argument, nullptr, Realtime},
+    {"settings", required_argument, nullptr, Settings},
+    {"render", no_argument, nullptr, Render},
+    {"fail-writes", no_argument, nullptr, FailWrites},
+    {"audio", no_argument, nullptr, Audio},
+    {"data", required_argument, nullptr, Data},
+    {"lang", required_argument, nullptr, Lang},
+    {nullptr, 0, nullptr, 0},
+};
 
 bool parseCount(const std::string& word, long long& value) {
     errno = 0;
@@ -55,73 +120,62 @@ bool chooseData(const SimOptions& options) {
 }  // namespace
 
 bool parseArguments(const std::vector<std::string>& args, SimOptions& options, std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
+    launcher::LongOptions reader(args, kOptions, "hV");
+    for (int id; (id = reader.next()) > 0;) {
+        const std::string v = reader.value();
+        long long number = 0;
+        switch (id) {
+            case Help: options.help = true; break;
+            case Version: options.version = true; break;
+            case Frames:
+                if (!parseCount(v, options.headless.frames)) reader.fail("--frames needs a count");
+                break;
+            case Seed:
+                if (!parseCount(v, number) || number > 0xFFFFFFFFLL)
+                    reader.fail("--seed needs a number from 0 to 4294967295");
+                options.headless.seed = static_cast<std::uint32_t>(number);
+                break;
+            case IssuedSeed:
+                if (!parseCount(v, number) || number > 0xFFFFFFFFLL)
+                    reader.fail("--issued-seed needs a number from 0 to 4294967295");
+                options.headless.hasIssuedSeed = true;
+                options.headless.issuedSeed = static_cast<std::uint32_t>(number);
+                break;
+            case Record:
+                options.headless.recordFile = v;
+                if (v.empty()) reader.fail("--record needs a file");
+                break;
+            case Input: {
+                std::string wrong;
+                if (!platform::loadInputScript(v, options.headless.script, wrong)) reader.fail(wrong);
+                break;
             }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--frames") {
-            if (!value(v)) return false;
-            if (!parseCount(v, options.headless.frames)) return error = "--frames needs a count", false;
-        } else if (arg == "--seed") {
-            long long seed = 0;
-            if (!value(v)) return false;
-            if (!parseCount(v, seed) || seed > 0xFFFFFFFFLL)
-                return error = "--seed needs a number from 0 to 4294967295", false;
-            options.headless.seed = static_cast<std::uint32_t>(seed);
-        } else if (arg == "--issued-seed") {
-            long long seed = 0;
-            if (!value(v)) return false;
-            if (!parseCount(v, seed) || seed > 0xFFFFFFFFLL)
-                return error = "--issued-seed needs a number from 0 to 4294967295", false;
-            options.headless.hasIssuedSeed = true;
-            options.headless.issuedSeed = static_cast<std::uint32_t>(seed);
-        } else if (arg == "--record") {
-            if (!value(options.headless.recordFile)) return false;
-            if (options.headless.recordFile.empty()) return error = "--record needs a file", false;
-        } else if (arg == "--input") {
-            if (!value(v)) return false;
-            if (!platform::loadInputScript(v, options.headless.script, error)) return false;
-        } else if (arg == "--trace") {
-            if (!value(options.tracePath)) return false;
-        } else if (arg == "--screenshot") {
-            if (!value(v)) return false;
-            std::size_t eq = v.find('=');
-            long long frame = 0;
-            if (eq == std::string::npos || !parseCount(v.substr(0, eq), frame) || eq + 1 == v.size())
-                return error = "--screenshot needs FRAME=FILE.png", false;
-            options.headless.screenshots[frame] = v.substr(eq + 1);
-        } else if (arg == "--workdir") {
-            if (!value(options.workdir)) return false;
-        } else if (arg == "--realtime") {
-            options.headless.realtime = true;
-        } else if (arg == "--lang") {
-            if (!value(options.headless.language)) return false;
-            platform::LanguageChoice choice;
-            if (!platform::languageChoiceOf(options.headless.language, choice))
-                return error = "--lang takes auto, ja or en", false;
-        } else if (arg == "--settings") {
-            if (!value(options.headless.settingsFile)) return false;
-        } else if (arg == "--render") {
-            options.headless.render = true;
-        } else if (arg == "--fail-writes") {
-            options.headless.refuseWrites = true;
-        } else if (arg == "--audio") {
-            options.headless.audio = true;
-        } else if (arg == "--data") {
-            if (!value(options.dataFolder)) return false;
-        } else {
-            error = "unknown option " + arg;
-            return false;
+            case Trace: options.tracePath = v; break;
+            case Screenshot: {
+                const std::size_t eq = v.find('=');
+                if (eq == std::string::npos || !parseCount(v.substr(0, eq), number) || eq + 1 == v.size())
+                    reader.fail("--screenshot needs FRAME=FILE.png");
+                else
+                    options.headless.screenshots[number] = v.substr(eq + 1);
+                break;
+            }
+            case Workdir: options.workdir = v; break;
+            case Realtime: options.headless.realtime = true; break;
+            case Settings: options.headless.settingsFile = v; break;
+            case Render: options.headless.render = true; break;
+            case FailWrites: options.headless.refuseWrites = true; break;
+            case Audio: options.headless.audio = true; break;
+            case Data: options.dataFolder = v; break;
+            case Lang: {
+                platform::LanguageChoice choice;
+                if (!platform::languageChoiceOf(v, choice)) reader.fail("--lang takes auto, ja or en");
+                options.headless.language = v;
+                break;
+            }
         }
     }
-    return true;
+    error = reader.error();
+    return error.empty();
 }
 
 int runSim(SimOptions options, std::vector<std::string>* trace) {

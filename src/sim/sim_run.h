@@ -11,7 +11,11 @@ struct SimOptions {
     std::string workdir;    // empty: the current folder
     std::string dataFolder; // --data: the game's data; empty: DIR/../Item, or found as the game does
     std::string tracePath;  // empty: no trace; "-": standard output
+    bool help = false, version = false;
 };
+
+// What --help prints, and a usage error on stderr after its message.
+extern const char* const kRunnerUsage;
 
 // Parses the runner's command line. On a mistake returns false with a message in `error`.
 bool parseArguments(const std::vector<std::string>& args, SimOptions& options, std::string& error);

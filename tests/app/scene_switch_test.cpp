@@ -1,5 +1,5 @@
-#include "app/program.h"
 #include "app/scene_switch.h"
+#include "program/program.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-#include "app/scene_id.h"
+#include "app/music_control.h"
 #include "audio/music_player.h"
 #include "platform/host/host.h"
 #include "platform/platform.h"
+#include "program/scene_id.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST(MusicPlayer, EachGameSceneDrawsTrackOneOrFour) {
         int seen[5] = {};
         for (int round = 0; round < 8; ++round)
             for (std::int32_t scene : visits) {
-                music.control(scene, 1);
+                controlMusic(music, scene, 1);
                 if (scene == SceneId::TrialMode || scene == SceneId::EndlessMode)
                     drawn.push_back(music.currentTrack);
                 seen[music.currentTrack] += 1;
@@ -41,11 +42,11 @@ TEST(MusicPlayer, EachGameSceneDrawsTrackOneOrFour) {
 
 TEST(MusicPlayer, SceneWithoutMusicKeepsTheLastTrackCurrent) {
     MusicPlayer music;
-    music.control(SceneId::Pause, 1);
+    controlMusic(music, SceneId::Pause, 1);
     EXPECT_EQ(music.currentTrack, 2);
-    music.control(SceneId::Quit, 1);
+    controlMusic(music, SceneId::Quit, 1);
     EXPECT_EQ(music.currentTrack, 2);
-    music.control(SceneId::Splash, 1);
+    controlMusic(music, SceneId::Splash, 1);
     EXPECT_EQ(music.currentTrack, 2);
 }
 

@@ -1,6 +1,6 @@
-#include "app/program.h"
 #include "frontend/menu.h"
 #include "platform/platform.h"
+#include "program/program.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // A game scene driven frame by frame in this process, headless and without drawing, with its
 // trace collected. Rules are checked by placing shots and targets by hand.
 
-#include "app/program.h"
 #include "game/game_scene.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "program/program.h"
 
 #include <memory>
 #include <string>

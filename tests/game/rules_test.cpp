@@ -1,10 +1,10 @@
 // The pure rules of play: hit grades, level thresholds, target lifetimes and the play timer.
 
 #include "game/hit_grade.h"
-#include "game/play_result.h"
 #include "game/play_timer.h"
 #include "game/shot.h"
 #include "game/target.h"
+#include "program/play_result.h"
 
 #include <gtest/gtest.h>
 

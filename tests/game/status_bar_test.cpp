@@ -1,11 +1,11 @@
 // The status plates sliding in.
 
-#include "stage/status_bar.h"
+#include "game/status_bar.h"
 
-#include "game/play_result.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "platform/render/frame_recording.h"
+#include "program/play_result.h"
 
 #include <gtest/gtest.h>
 

@@ -33,6 +33,7 @@ TEST(CommandLine, UsageErrorsEndWithStatusTwoAndTheUsageOnStderr) {
     const std::vector<std::vector<std::string>> cases{
         {"--no-such-flag"}, {"-x"},           {"--data"},        {"--ranking"},
         {"stray"},          {"--scale", "big"}, {"--help=yes"}, {"--data", "d", "extra"},
+        {"--dat", "/x"},    {"--scale=big"},  {"--fullscreen=1"}, {"--ranking=x", "--", "y"},
     };
     for (const auto& words : cases) {
         const Outcome outcome = parse(words);
@@ -40,6 +41,12 @@ TEST(CommandLine, UsageErrorsEndWithStatusTwoAndTheUsageOnStderr) {
         EXPECT_NE(outcome.err.find("usage: torumerika"), std::string::npos) << words[0];
         EXPECT_EQ(outcome.out, "") << words[0];
     }
+}
+
+TEST(CommandLine, WordsFromTheCommandLineAreShownAsEveryMessageShowsThem) {
+    EXPECT_NE(parse({"--\x1b[2Jx"}).err.find("unknown option --\\x1B[2Jx"), std::string::npos);
+    EXPECT_NE(parse({"--scale=\x07"}).err.find("--scale takes fit or integer, not '\\x07'"), std::string::npos);
+    EXPECT_NE(parse({"a\x9b"}).err.find("unexpected argument 'a\\x9B'"), std::string::npos);
 }
 
 TEST(CommandLine, HelpAndVersionEndWithStatusZeroOnStdout) {
@@ -60,11 +67,14 @@ TEST(CommandLine, HelpAndVersionEndWithStatusZeroOnStdout) {
 }
 
 TEST(CommandLine, FoldersAreTakenAsGiven) {
-    const Outcome outcome = parse({"--data", "/opt/data", "--ranking=my rank.csv"});
-    EXPECT_EQ(outcome.status, -1);
-    EXPECT_EQ(outcome.options.dataFolder, "/opt/data");
-    EXPECT_EQ(outcome.options.rankingFile, "my rank.csv");
-    EXPECT_EQ(outcome.err, "");
+    for (const auto& words : {std::vector<std::string>{"--data", "/opt/data", "--ranking=my rank.csv"},
+                              std::vector<std::string>{"--data=/opt/data", "--ranking", "my rank.csv"}}) {
+        const Outcome outcome = parse(words);
+        EXPECT_EQ(outcome.status, -1);
+        EXPECT_EQ(outcome.options.dataFolder, "/opt/data");
+        EXPECT_EQ(outcome.options.rankingFile, "my rank.csv");
+        EXPECT_EQ(outcome.err, "");
+    }
 }
 
 }  // namespace

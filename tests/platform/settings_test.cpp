@@ -221,6 +221,10 @@ TEST(Settings, WarningsShowControlBytesEscapedAndStopAfterAFewDozenWithACount) {
     EXPECT_NE(out.find("line 1: unknown setting '\\x1B[2Jcolour\\x07'"), std::string::npos) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), platform::kSettingsWarnings + 1);
     EXPECT_NE(out.find("and 70 more warnings not shown"), std::string::npos) << out;
+
+    // Bytes that only look like UTF-8 are shown as bytes: an overlong 'A', a surrogate half.
+    const std::string odd = warningsOf("\xC1\x81\xED\xA0\x80 = 1\n");
+    EXPECT_NE(odd.find("unknown setting '\\xC1\\x81\\xED\\xA0\\x80'"), std::string::npos) << odd;
 }
 
 TEST(Settings, ARewriteChangesOnlyTheValuesThatChangedAndKeepsThePlayersLines) {

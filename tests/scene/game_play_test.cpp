@@ -17,11 +17,6 @@ using simtest::tap;
 const std::string kStartTrial = tap(kTitleOpen, "Z");
 const std::string kStartEndless = tap(kEndlessDown, "DOWN") + tap(kEndlessConfirm, "Z");
 
-int intField(const std::string& line, const std::string& key) {
-    const std::size_t at = line.find("\"" + key + "\":");
-    return at == std::string::npos ? -9999 : std::atoi(line.c_str() + at + key.size() + 3);
-}
-
 std::vector<long long> framesOf(const simtest::Run& run, const std::string& event) {
     std::vector<long long> out;
     for (const std::string& line : run.events(event)) out.push_back(simtest::Run::frameField(line));
@@ -30,7 +25,7 @@ std::vector<long long> framesOf(const simtest::Run& run, const std::string& even
 
 std::vector<int> fieldOf(const simtest::Run& run, const std::string& event, const std::string& key) {
     std::vector<int> out;
-    for (const std::string& line : run.events(event)) out.push_back(intField(line, key));
+    for (const std::string& line : run.events(event)) out.push_back(simtest::numberField(line, key));
     return out;
 }
 
@@ -39,13 +34,13 @@ std::vector<std::pair<long long, int>> sceneChanges(const simtest::Run& run) {
     std::vector<std::pair<long long, int>> out;
     for (const std::string& line : run.events("scene"))
         if (simtest::Run::frameField(line) > kTitleBuilt)
-            out.emplace_back(simtest::Run::frameField(line), intField(line, "id"));
+            out.emplace_back(simtest::Run::frameField(line), simtest::numberField(line, "id"));
     return out;
 }
 
 // The mouse position whose marker goal puts a shot through (x, y) at depth 240.
 std::string aimAt(long long frame, const std::string& spawnLine) {
-    const double x = intField(spawnLine, "x"), y = intField(spawnLine, "y");
+    const double x = simtest::numberField(spawnLine, "x"), y = simtest::numberField(spawnLine, "y");
     const int markerX = static_cast<int>((x - 499) / 0.96 + 500.5);
     const int markerY = static_cast<int>((y + 1) / 0.96 + 0.5);
     return std::to_string(frame) + " mouse " + std::to_string(markerX - 200) + " " +
@@ -127,10 +122,10 @@ TEST(GamePlay, AimedShotsScoreAndAResumedGameKeepsThePoints) {
     for (std::size_t i = 0; i < 2; ++i) {
         const long long delay = simtest::Run::frameField(hits[i]) - (i == 0 ? 640 : 1190);
         EXPECT_TRUE(delay == 12 || delay == 13) << hits[i];
-        EXPECT_GE(intField(hits[i], "grade"), 2) << hits[i];
+        EXPECT_GE(simtest::numberField(hits[i], "grade"), 2) << hits[i];
     }
-    const int first = intField(hits[0], "points");
-    const int second = intField(hits[1], "points") - first;
+    const int first = simtest::numberField(hits[0], "points");
+    const int second = simtest::numberField(hits[1], "points") - first;
     EXPECT_TRUE(second == 500 || second == 1000) << hits[1];
     // The first game's second target escaped; the resumed game's first miss counts 1 again.
     // (At level 2 after a grade-3 hit the next target comes at 1366 and stands 107 frames.)

@@ -96,7 +96,7 @@ TEST_F(IssuedSeed, OneSeedServesOneGame) {
     const std::string script = kTrial + simtest::tap(700, "ESCAPE") + simtest::tap(790, "DOWN") +
                                simtest::tap(800, "Z") + simtest::tap(1000, "Z");
     const SimRun issued = runner(script, {"--issued-seed", "7"});
-    const auto trialBuilt = [](const std::string& line) { return line.find("\"id\":10}") != std::string::npos; };
+    const auto trialBuilt = [](const std::string& line) { return simtest::numberField(line, "id") == 10; };
     const std::vector<std::string> scenes = issued.events("scene");
     ASSERT_EQ(std::count_if(scenes.begin(), scenes.end(), trialBuilt), 2) << "a second game never began";
     EXPECT_EQ(issued.events("reseed").size(), 1u);

@@ -25,7 +25,7 @@ std::vector<std::pair<long long, int>> scenesAfterTitle(const simtest::Run& run)
     std::vector<std::pair<long long, int>> out;
     for (const std::string& line : run.events("scene")) {
         const long long frame = simtest::Run::frameField(line);
-        if (frame > kTitleBuilt) out.emplace_back(frame, std::atoi(line.c_str() + line.find("\"id\":") + 5));
+        if (frame > kTitleBuilt) out.emplace_back(frame, simtest::numberField(line, "id"));
     }
     return out;
 }

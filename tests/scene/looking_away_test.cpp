@@ -22,8 +22,7 @@ std::string lookAway(long long frame) {
 std::vector<std::pair<long long, int>> sceneChanges(const simtest::Run& run) {
     std::vector<std::pair<long long, int>> out;
     for (const std::string& line : run.events("scene")) {
-        const std::size_t at = line.find("\"id\":");
-        out.emplace_back(simtest::Run::frameField(line), std::atoi(line.c_str() + at + 5));
+        out.emplace_back(simtest::Run::frameField(line), simtest::numberField(line, "id"));
     }
     return out;
 }

@@ -15,16 +15,11 @@ namespace {
 using simtest::tap;
 const std::string kTrialPauseResume = tap(simtest::timeline::kTitleOpen, "Z") + tap(940, "ESCAPE") + tap(1040, "Z");
 
-long long field(const std::string& line, const std::string& name) {
-    std::size_t at = line.find("\"" + name + "\":");
-    return at == std::string::npos ? -999999 : std::atoll(line.c_str() + at + name.size() + 3);
-}
-
 // (frame, track) of every track started.
 std::vector<std::pair<long long, long long>> started(const simtest::Run& run) {
     std::vector<std::pair<long long, long long>> out;
     for (const std::string& line : run.events("music"))
-        out.emplace_back(simtest::Run::frameField(line), field(line, "track"));
+        out.emplace_back(simtest::Run::frameField(line), simtest::numberField(line, "track"));
     return out;
 }
 
@@ -54,14 +49,14 @@ TEST(MusicGame, TitleTrackWindsDownFromStepThreeToStepFortyEight) {
     std::vector<long long> hz;
     for (const std::string& line : run.events("frequency")) {
         long long frame = simtest::Run::frameField(line);
-        if (frame >= simtest::timeline::kTitleOpen && frame <= simtest::timeline::kTrialBuilt && field(line, "track") == 0) hz.push_back(field(line, "hz"));
+        if (frame >= simtest::timeline::kTitleOpen && frame <= simtest::timeline::kTrialBuilt && simtest::numberField(line, "track") == 0) hz.push_back(simtest::numberField(line, "hz"));
     }
     ASSERT_EQ(hz.size(), 46u) << "one step per frame from the confirm to the switch";
     EXPECT_EQ(hz.front(), 43904);
     EXPECT_EQ(hz.back(), 2769);
     const std::string stop = run.events("music-stop").back();
     EXPECT_EQ(simtest::Run::frameField(stop), simtest::timeline::kTrialBuilt);
-    EXPECT_EQ(field(stop, "track"), 0);
+    EXPECT_EQ(simtest::numberField(stop, "track"), 0);
 }
 
 }  // namespace

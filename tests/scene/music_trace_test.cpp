@@ -8,11 +8,6 @@
 
 namespace {
 
-long long field(const std::string& line, const std::string& name) {
-    std::size_t at = line.find("\"" + name + "\":");
-    return at == std::string::npos ? -999999 : std::atoll(line.c_str() + at + name.size() + 3);
-}
-
 struct Frequency {
     long long frame, track, hz;
 };
@@ -20,7 +15,7 @@ struct Frequency {
 std::vector<Frequency> frequencies(const simtest::Run& run) {
     std::vector<Frequency> out;
     for (const std::string& line : run.events("frequency"))
-        out.push_back({simtest::Run::frameField(line), field(line, "track"), field(line, "hz")});
+        out.push_back({simtest::Run::frameField(line), simtest::numberField(line, "track"), simtest::numberField(line, "hz")});
     return out;
 }
 
@@ -38,7 +33,7 @@ TEST_F(MusicTrace, SplashIsSilentAndTheTitleTrackStartsWithTheTitle) {
     const auto music = run_->events("music");
     ASSERT_FALSE(music.empty());
     EXPECT_EQ(simtest::Run::frameField(music.front()), simtest::timeline::kTitleBuilt);
-    EXPECT_EQ(field(music.front(), "track"), 0);
+    EXPECT_EQ(simtest::numberField(music.front(), "track"), 0);
     EXPECT_EQ(run_->frameOf("scene", "\"id\":0"), simtest::timeline::kTitleBuilt);
     EXPECT_EQ(music.size(), 1u) << "the title track plays on";
 }

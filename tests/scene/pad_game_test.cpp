@@ -11,11 +11,6 @@
 
 namespace {
 
-int intField(const std::string& line, const std::string& key) {
-    const std::size_t at = line.find("\"" + key + "\":");
-    return at == std::string::npos ? -9999 : std::atoi(line.c_str() + at + key.size() + 3);
-}
-
 // Where a pad fed with the stick at (tx, ty) for one frame leaves the cursor.
 std::pair<int, int> stepOnce(platform::PadState pad, int tx, int ty, int x, int y) {
     pad.setStick(tx, ty);
@@ -58,8 +53,8 @@ TEST(PadGame, TheStickAimsTheTriggerFiresAndTheShotHits) {
     ASSERT_EQ(unaimed.frameOf("scene", "\"id\":10"), 535) << "A did not start a TrialMode game";
     const std::string spawn = unaimed.events("spawn").at(0);
     // The cursor whose marker goal puts a shot through the target (as in the mouse tests).
-    const int markerX = static_cast<int>((intField(spawn, "x") - 499) / 0.96 + 500.5);
-    const int markerY = static_cast<int>((intField(spawn, "y") + 1) / 0.96 + 0.5);
+    const int markerX = static_cast<int>((simtest::numberField(spawn, "x") - 499) / 0.96 + 500.5);
+    const int markerY = static_cast<int>((simtest::numberField(spawn, "y") + 1) / 0.96 + 0.5);
     const std::string path = steer(537, 0, 0, markerX - 200, 300 - markerY);
 
     simtest::Run run = simtest::run(700, start + path + "640 pad righttrigger down\n641 pad righttrigger up\n");

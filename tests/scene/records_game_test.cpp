@@ -30,7 +30,7 @@ std::string rankingPath(const std::string& workdir) {
 long long sceneAfter(const simtest::Run& run, long long from, int id) {
     for (const std::string& line : run.events("scene"))
         if (simtest::Run::frameField(line) > from &&
-            line.find("\"id\":" + std::to_string(id) + "}") != std::string::npos)
+            simtest::numberField(line, "id") == id)
             return simtest::Run::frameField(line);
     return -1;
 }
@@ -64,7 +64,7 @@ TEST(RecordsGame, PauseReturnResumesTheModeAfresh) {
     long long secondFirstMiss = -1;
     for (const std::string& line : run.events("miss"))
         if (simtest::Run::frameField(line) > confirm + 45 &&
-            line.find("\"misses\":1") != std::string::npos)
+            simtest::numberField(line, "misses") == 1)
             secondFirstMiss = simtest::Run::frameField(line);
     EXPECT_GT(secondFirstMiss, confirm + 45);
     EXPECT_TRUE(run.events("ranking-write").empty());

@@ -27,7 +27,7 @@ using simtest::tap;
 // The frame in which the title came back after the ranking screen, or -1.
 long long titleAgain(const simtest::Run& run) {
     for (const std::string& line : run.events("scene"))
-        if (line.find("\"id\":0}") != std::string::npos &&
+        if (simtest::numberField(line, "id") == 0 &&
             simtest::Run::frameField(line) > kRankingBuilt)
             return simtest::Run::frameField(line);
     return -1;

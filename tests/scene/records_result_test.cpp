@@ -114,7 +114,7 @@ TEST(ResultScreen, MissingFileAndEmptyNameStillRecord) {
     const std::string workdir = simtest::makeWorkdir("result-missing");
     Seen seen;
     simtest::Run run = runResult(workdir, PlayResult{4500, 3, 2}, kShiftCtrl, 200, &seen);
-    EXPECT_EQ(run.frameOf("log", "read error"), 0);
+    EXPECT_EQ(run.frameOfText("log", "read error"), 0);
     EXPECT_EQ(seen.place, 0);
     EXPECT_EQ(readRanking(workdir), "NoName,3,4500,2\r\n");
 }
@@ -251,7 +251,7 @@ TEST(ResultScreen, AFailedWriteIsToldAndTheGameGoesOn) {
         runResult(workdir, PlayResult{100, 3, 7}, "0 writes fail\n" + kShiftCtrl, 200);
     std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.frameOf("ranking-write", "\"ok\":false"), kCarriedOut);
-    EXPECT_EQ(run.frameOf("log", "write error"), kCarriedOut);
+    EXPECT_EQ(run.frameOfText("log", "write error"), kCarriedOut);
     EXPECT_EQ(run.frameOf("scene", "\"id\":10"), kCarriedOut);
     EXPECT_NE(errors.find("cannot write ../Item/RankData.csv"), std::string::npos) << errors;
     EXPECT_EQ(readRanking(workdir), kThree);

@@ -6,10 +6,10 @@
 // first frame routine runs in frame 1, the wipe reopens after the update of frame 4 and is at
 // rest fully open from frame 44 on, so a confirm made in frame C >= 44 is carried out in C + 45.
 
-#include "app/program.h"
 #include "app/scene_switch.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "program/program.h"
 #include "scene/sim_fixture.h"
 
 #include <unistd.h>

@@ -242,6 +242,7 @@ TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
         {"--frames"}, {"--frames", "-1"}, {"--seed", "x"}, {"--screenshot", "5"},
         {"--screenshot", "a=b.png"}, {"--input", "/no/such/script"}, {"--fly"},
         {"--input", "/dev/zero"}, {"--input", "/tmp"}, {"--settings"},
+        {"--frame", "7"}, {"--realtime=yes"}, {"stray"}, {"--frames", "7", "8"}, {"-x"},
     };
     for (const auto& args : bad) {
         sim::SimOptions options;
@@ -262,6 +263,17 @@ TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
     EXPECT_TRUE(options.headless.realtime);
     EXPECT_TRUE(options.headless.refuseWrites);
     EXPECT_EQ(options.headless.settingsFile, "s.ini");
+
+    sim::SimOptions joined;
+    ASSERT_TRUE(sim::parseArguments({"--frames=7", "--seed=9", "--screenshot=3=a.png", "--trace=-",
+                                     "--settings=s.ini", "--data=", "--trace", "--data"},
+                                    joined, error))
+        << error;
+    EXPECT_EQ(joined.headless.frames, 7);
+    EXPECT_EQ(joined.headless.seed, 9u);
+    EXPECT_EQ(joined.headless.screenshots.at(3), "a.png");
+    EXPECT_EQ(joined.headless.settingsFile, "s.ini");
+    EXPECT_EQ(joined.tracePath, "--data") << "a value is the next word, whatever it looks like";
 }
 
 TEST(Splash, HandsOverToTheTitleInFrame446WhateverThePlayerDoes) {

@@ -3,6 +3,7 @@
 
 #include "platform/session/input_script.h"
 #include "sim/sim_run.h"
+#include "support/trace_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -43,18 +44,22 @@ struct Run {
     std::vector<std::string> events(const std::string& event) const {
         std::vector<std::string> out;
         for (const std::string& line : trace)
-            if (line.find("\"event\":\"" + event + "\"") != std::string::npos) out.push_back(line);
+            if (eventOf(line) == event) out.push_back(line);
         return out;
     }
-    // The frame of the first line of `event` holding `needle`, or -1.
-    long long frameOf(const std::string& event, const std::string& needle = "") const {
+    // The frame of the first line of `event` holding `fields` ("\"id\":10"), or -1.
+    long long frameOf(const std::string& event, const std::string& fields = "") const {
         for (const std::string& line : events(event))
-            if (line.find(needle) != std::string::npos) return frameField(line);
+            if (holdsFields(line, fields)) return frameField(line);
         return -1;
     }
-    static long long frameField(const std::string& line) {
-        return std::atoll(line.c_str() + line.find("\"frame\":") + 8);
+    // The frame of the first line of `event` whose "text" holds `part`, or -1.
+    long long frameOfText(const std::string& event, const std::string& part) const {
+        for (const std::string& line : events(event))
+            if (textField(line, "text").find(part) != std::string::npos) return frameField(line);
+        return -1;
     }
+    static long long frameField(const std::string& line) { return numberField(line, "frame"); }
 };
 
 // The timeline of a fresh run: the splash asks for the wipe in frame 401 and hands over to the

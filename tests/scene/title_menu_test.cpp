@@ -16,9 +16,8 @@ constexpr long long kFirstOpenFrame = simtest::timeline::kTitleOpen;
 
 std::vector<long long> soundFrames(const simtest::Run& run, int index) {
     std::vector<long long> frames;
-    const std::string needle = "\"index\":" + std::to_string(index) + "}";
     for (const std::string& line : run.events("se"))
-        if (line.find(needle) != std::string::npos) frames.push_back(simtest::Run::frameField(line));
+        if (simtest::numberField(line, "index") == index) frames.push_back(simtest::Run::frameField(line));
     return frames;
 }
 
@@ -28,7 +27,7 @@ std::vector<std::pair<long long, int>> scenesAfterTitle(const simtest::Run& run)
     for (const std::string& line : run.events("scene")) {
         long long frame = simtest::Run::frameField(line);
         if (frame <= kTitleBuilt) continue;
-        out.emplace_back(frame, std::atoi(line.c_str() + line.find("\"id\":") + 5));
+        out.emplace_back(frame, simtest::numberField(line, "id"));
     }
     return out;
 }

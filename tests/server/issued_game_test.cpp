@@ -166,8 +166,8 @@ TEST_P(IssuedGames, TheSessionsSecondGameCountsAloneOnItsOwnSeed) {
     simtest::Run probe = playScript(script, 6000);
     std::vector<long long> games, results, writes;
     for (const std::string& line : probe.events("scene")) {
-        if (line.find("\"id\":10}") != std::string::npos) games.push_back(simtest::Run::frameField(line));
-        if (line.find("\"id\":20}") != std::string::npos) results.push_back(simtest::Run::frameField(line));
+        if (simtest::numberField(line, "id") == 10) games.push_back(simtest::Run::frameField(line));
+        if (simtest::numberField(line, "id") == 20) results.push_back(simtest::Run::frameField(line));
     }
     for (const std::string& line : probe.events("ranking-write")) writes.push_back(simtest::Run::frameField(line));
     ASSERT_EQ(games.size(), 2u);

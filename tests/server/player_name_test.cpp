@@ -33,6 +33,7 @@ TEST(PlayerName, RefusesWhatItCannotStoreOrWouldShowFalsely) {
         {"Ann\xff", "not valid UTF-8"},
         {"\xc0\xae", "not valid UTF-8"},                  // overlong
         {"\xed\xa0\x80", "not valid UTF-8"},              // a surrogate
+        {"\xf4\x90\x80\x80", "not valid UTF-8"},          // past U+10FFFF
         {"An\xe3\x81", "not valid UTF-8"},                // cut off
         {"😀", "cannot store"},
     };

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace servertest {
@@ -146,11 +147,17 @@ TEST(SharedRankingClient, AGameFinishedWhileTheServerIsDownGoesOutOnceWhenItIsBa
     EXPECT_EQ(client.get("/api/v1/boards/week").body["total"], 1);
 }
 
-// A server on the loopback address that answers every request the same bad way.
+// A server on the loopback address that answers every request the same bad way, or with one
+// answer given whole, and notes what it was asked.
 class BadServer {
 public:
-    enum class Way { Garbage, Failing, Silent, Endless };
-    explicit BadServer(Way way) : way_(way) {
+    enum class Way { Garbage, Failing, Silent, Endless, Fixed };
+    struct Asked {
+        std::chrono::steady_clock::time_point when;
+        std::string line;  // "POST /api/v1/submissions HTTP/1.1"
+        std::string key;   // its Idempotency-Key, if any
+    };
+    explicit BadServer(Way way, std::string fixed = "") : way_(way), fixed_(std::move(fixed)) {
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in at{};
         at.sin_family = AF_INET;
@@ -162,6 +169,11 @@ public:
         port_ = ntohs(at.sin_port);
         thread_ = std::thread([this] { serve(); });
     }
+    // An HTTP answer with `status` and a JSON body, for every request.
+    static std::string answer(int status, const std::string& body) {
+        return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: application/json\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body;
+    }
     ~BadServer() {
         stopping_ = true;
         shutdown(listener_, SHUT_RDWR);
@@ -170,6 +182,14 @@ public:
     }
     int port() const { return port_; }
     long long bytesSent() const { return sent_; }
+    // The requests for `path` so far.
+    std::vector<Asked> asked(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        std::vector<Asked> out;
+        for (const Asked& a : asked_)
+            if (a.line.find(" " + path + " ") != std::string::npos) out.push_back(a);
+        return out;
+    }
 
 private:
     void serve() {
@@ -177,10 +197,18 @@ private:
             const int peer = accept(listener_, nullptr, nullptr);
             if (peer < 0) return;
             char request[65536];
-            (void)recv(peer, request, sizeof request, 0);
+            const ssize_t got = recv(peer, request, sizeof request, 0);
+            note(std::string(request, got > 0 ? static_cast<std::size_t>(got) : 0));
             answer(peer);
             close(peer);
         }
+    }
+    void note(const std::string& request) {
+        Asked a{std::chrono::steady_clock::now(), request.substr(0, request.find("\r\n")), ""};
+        const std::size_t key = request.find("Idempotency-Key: ");
+        if (key != std::string::npos) a.key = request.substr(key + 17, request.find("\r\n", key) - key - 17);
+        std::lock_guard lock(mutex_);
+        asked_.push_back(a);
     }
     void answer(int peer) {
         auto put = [&](const std::string& text) {
@@ -206,14 +234,18 @@ private:
                     if (!put(block)) break;
                 break;
             }
+            case Way::Fixed: put(fixed_); break;
         }
     }
 
     Way way_;
+    std::string fixed_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<long long> sent_{0};
+    std::mutex mutex_;
+    std::vector<Asked> asked_;
     std::thread thread_;
 };
 
@@ -241,6 +273,97 @@ TEST(SharedRankingClient, BadAnswersLeaveTheOutboxAsItWas) {
             EXPECT_LT(bad.bytesSent(), 64LL << 20);
         }
     }
+}
+
+// A letter of the outbox, written `agoSeconds` before now.
+std::string putLetter(const std::string& outbox, const std::string& key, int agoSeconds) {
+    const std::string file = outbox + "/" + key + ".json";
+    std::ofstream(file) << R"({"journal":"j","claim":{"name":"Kept","level":1,"points":0,"levelProgress":0}})";
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(agoSeconds));
+    return file;
+}
+
+const std::string kOlder = "00000000000000000000000000000002", kNewer = "00000000000000000000000000000001";
+
+TEST(SharedRankingClient, TooManyRequestsIsAWaitNotARefusal) {
+    BadServer busy(BadServer::Way::Fixed, BadServer::answer(429, R"({"error":"too many requests"})"));
+    const std::string outbox = tempFolder("outbox");
+    putLetter(outbox, kNewer, 0);
+    {
+        SharedRanking ranking(address(busy.port()), outbox, HttpLimits{1, 2});
+        linesUntil(ranking, "(too many requests); it waits in the outbox", 20);
+    }
+    EXPECT_EQ(outboxFiles(outbox), std::vector<std::string>{kNewer + ".json"});
+}
+
+TEST(SharedRankingClient, ARefusedLetterIsSetAsideAsKeyRefusedAndNotSentAgain) {
+    BadServer refusing(BadServer::Way::Fixed, BadServer::answer(400, R"({"error":"the journal is not one"})"));
+    const std::string outbox = tempFolder("outbox");
+    const std::string file = putLetter(outbox, kNewer, 0);
+    const std::string letter = readAll(file);
+    {
+        SharedRanking ranking(address(refusing.port()), outbox, HttpLimits{1, 2});
+        linesUntil(ranking, "Shared ranking: the server refused the game: the journal is not one", 20);
+    }
+    EXPECT_EQ(outboxFiles(outbox), std::vector<std::string>{kNewer + ".refused"});
+    EXPECT_EQ(readAll(outbox + "/" + kNewer + ".refused"), letter);
+    // A later start leaves it alone.
+    {
+        SharedRanking ranking(address(refusing.port()), outbox, HttpLimits{1, 2});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_EQ(refusing.asked("/api/v1/submissions").size(), 1u);
+}
+
+TEST(SharedRankingClient, TheOutboxGoesOutOldestFirst) {
+    BadServer taking(BadServer::Way::Fixed, BadServer::answer(202, R"({"id":"1","status":"rejected","reason":"seen"})"));
+    const std::string outbox = tempFolder("outbox");
+    putLetter(outbox, kNewer, 10);
+    putLetter(outbox, kOlder, 100);  // its key sorts after the newer one's
+    {
+        SharedRanking ranking(address(taking.port()), outbox, HttpLimits{1, 2});
+        for (int k = 0; k < 200 && taking.asked("/api/v1/submissions").size() < 2; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const auto sent = taking.asked("/api/v1/submissions");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].key, kOlder);
+    EXPECT_EQ(sent[1].key, kNewer);
+    EXPECT_TRUE(outboxFiles(outbox).empty());
+}
+
+TEST(SharedRankingClient, AFailingServerIsAskedLessAndLessOften) {
+    BadServer failing(BadServer::Way::Failing);
+    const std::string outbox = tempFolder("outbox");
+    putLetter(outbox, kNewer, 0);
+    std::vector<BadServer::Asked> sent;
+    {
+        SharedRanking ranking(address(failing.port()), outbox, HttpLimits{1, 2});
+        // Two seconds, then four: the third try comes six seconds after the first.
+        for (int k = 0; k < 200 && (sent = failing.asked("/api/v1/submissions")).size() < 3; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_GE(sent.size(), 3u);
+    const auto first = sent[1].when - sent[0].when, second = sent[2].when - sent[1].when;
+    EXPECT_GE(first, std::chrono::milliseconds(1500));
+    EXPECT_GE(second, first * 5 / 4) << "the wait did not grow";
+    // Nothing else is asked meanwhile: no seed while a letter cannot go.
+    EXPECT_EQ(failing.asked("/api/v1/games").size(), 0u);
+}
+
+TEST(SharedRankingClient, AnIssuedGameWithoutASeedGivesNoSeed) {
+    BadServer seedless(BadServer::Way::Fixed, BadServer::answer(201, R"({"game":"g1"})"));
+    SharedRanking ranking(address(seedless.port()), tempFolder("outbox"), HttpLimits{1, 2});
+    for (int k = 0; k < 100 && seedless.asked("/api/v1/games").empty(); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::uint32_t seed = 0;
+    EXPECT_FALSE(ranking.takeSeed(seed)) << "took seed " << seed;
+
+    BadServer seeded(BadServer::Way::Fixed, BadServer::answer(201, R"({"game":"g2","seed":4294967295})"));
+    SharedRanking other(address(seeded.port()), tempFolder("outbox2"), HttpLimits{1, 2});
+    ASSERT_TRUE(seedWithin(other, seed, 10));
+    EXPECT_EQ(seed, 4294967295u);
 }
 
 }  // namespace

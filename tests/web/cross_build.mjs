@@ -4,7 +4,7 @@
 // empty browser storage, as the runner starts from an empty ranking. Writes NAME.replay (the
 // journal up to the frame the page had reached) and NAME.jsonl (the page's trace before that
 // frame) into OUT and prints "RECORDED name frames" or "FAIL cross-build-NAME: why".
-//   node --experimental-websocket cross_build.mjs DEVTOOLS_PORT PAGE_URL OUT [NAME...]
+//   node cross_build.mjs DEVTOOLS_PORT PAGE_URL OUT [NAME...]
 import { writeFileSync } from "node:fs";
 import { connect, frameWaits } from "./devtools.mjs";
 

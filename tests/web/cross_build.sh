@@ -24,7 +24,7 @@ if [ -z "${CROSS_BUILD_REPLAY_ONLY:-}" ]; then
     sleep 0.1
   done
   set +e
-  node --experimental-websocket "$root/tests/web/cross_build.mjs" "$devtools" \
+  node "$root/tests/web/cross_build.mjs" "$devtools" \
     "http://127.0.0.1:$port/torumerika.html" "$out" "$@" 2>&1 |
     grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee "$out/recorded.txt" | grep '^FAIL'
   set -e

@@ -1,7 +1,20 @@
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+
+// Debian's node-ws: Node.js 18 (Debian 12's) has no WebSocket of its own. A node from elsewhere
+// does not look in Debian's folder of modules, so that folder is named when the plain name fails.
+const require = createRequire(import.meta.url);
+function debianModule(name) {
+  try {
+    return require(name);
+  } catch {
+    return require(`/usr/share/nodejs/${name}`);
+  }
+}
+const WebSocket = debianModule("ws");
 
 // A connection to the first page of a running Chromium through the DevTools protocol:
 // send(method, params), evaluate(expression) in the page, and the page's events to listeners.

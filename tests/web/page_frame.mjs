@@ -4,7 +4,7 @@
 //   no-webgl      (WebGL switched off) the message in place of the game, which is not loaded;
 //                 with JavaScript off, the message that says so
 // Prints one "PASS name" or "FAIL name: why" line per case; screenshots go into OUT.
-//   node --experimental-websocket page_frame.mjs sound-waits|no-webgl DEVTOOLS_PORT PAGE_URL OUT
+//   node page_frame.mjs sound-waits|no-webgl DEVTOOLS_PORT PAGE_URL OUT
 import { writeFileSync } from "node:fs";
 import { connect, cases } from "./devtools.mjs";
 

@@ -5,7 +5,7 @@
 // game's) says so; the bar is gone once everything is in; and the game's trace is still the one
 // the desktop's runner makes from the page's journal. One "PASS name" / "FAIL name: why" line per
 // case; the bar's screenshot is OUT/loading-bar.png.
-//   node --experimental-websocket page_loading.mjs DEVTOOLS_PORT BUILD_WEB_DIR OUT SIM PAGE_ITEM_DIR
+//   node page_loading.mjs DEVTOOLS_PORT BUILD_WEB_DIR OUT SIM PAGE_ITEM_DIR
 import { readFileSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { extname, join, normalize } from "node:path";

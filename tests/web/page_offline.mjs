@@ -2,7 +2,7 @@
 // own, visited once, then the server stopped: a reload reaches the title and a game starts. Then
 // a changed release on the same address: the page never mixes the two, and the visit after the
 // one that found it runs the new release alone. One "PASS name" / "FAIL name: why" line per case.
-//   node --experimental-websocket page_offline.mjs DEVTOOLS_PORT BUILD_WEB_DIR OUT SOURCE_ROOT
+//   node page_offline.mjs DEVTOOLS_PORT BUILD_WEB_DIR OUT SOURCE_ROOT
 import { spawn, spawnSync } from "node:child_process";
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";

@@ -2,7 +2,7 @@
 // DevTools protocol: what the browser keeps is read at start ([keys], volumes, a bad value), the
 // panel changes it at once and the browser keeps it over a reload. Prints one "PASS name" or
 // "FAIL name: why" line per case.
-//   node --experimental-websocket page_settings.mjs DEVTOOLS_PORT PAGE_URL OUT SIM PAGE_ITEM_DIR
+//   node page_settings.mjs DEVTOOLS_PORT PAGE_URL OUT SIM PAGE_ITEM_DIR
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { connect, frameWaits, expectRunnerReplays } from "./devtools.mjs";

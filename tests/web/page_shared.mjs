@@ -3,7 +3,7 @@
 // beside the canvas, even when Retry begins the next game as the result is recorded; a game
 // finished offline waits in the page's outbox and goes out at the next visit, once; switched off,
 // the page asks the server nothing. Prints one "PASS name" or "FAIL name: why" line per case.
-//   node --experimental-websocket page_shared.mjs DEVTOOLS_PORT BASE_URL OUT
+//   node page_shared.mjs DEVTOOLS_PORT BASE_URL OUT
 import { writeFileSync } from "node:fs";
 import { connect, frameWaits } from "./devtools.mjs";
 

@@ -3,7 +3,7 @@
 // the result screen takes a name through the hidden field and its confirm button writes the
 // record; the journal of that game replays in the runner as the page played it. Then the same
 // page with a mouse only: no buttons. One "PASS name" / "FAIL name: why" line per case.
-//   node --experimental-websocket page_touch.mjs DEVTOOLS_PORT PAGE_URL OUT NAME NAME_CP932_HEX SIM ITEM_DIR
+//   node page_touch.mjs DEVTOOLS_PORT PAGE_URL OUT NAME NAME_CP932_HEX SIM ITEM_DIR
 import { spawnSync } from "node:child_process";
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";

@@ -1,7 +1,7 @@
 // Plays the web page in a running headless Chromium through the DevTools protocol, as a player
 // would: real key and mouse events, typed text, a reload. Prints one "PASS name" or
 // "FAIL name: why" line per case, writes screenshots and figures into OUT.
-//   node --experimental-websocket play_page.mjs DEVTOOLS_PORT PAGE_URL OUT NAME_UTF8 NAME_CP932_HEX
+//   node play_page.mjs DEVTOOLS_PORT PAGE_URL OUT NAME_UTF8 NAME_CP932_HEX
 import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { connect, frameWaits } from "./devtools.mjs";
 
@@ -450,10 +450,12 @@ await run("no-page-errors", async () => {
   if (errors.length) throw new Error(errors.slice(0, 5).join(" | "));
 });
 
-// A replay that cannot be had says why on the page and starts no game.
+// A replay that cannot be had says why on the page's status line, where the player reads it, and
+// starts no game.
 const badReplays = {
-  "missing-file": ["test-output/no-such.replay", /cannot fetch the replay/],
-  "cut-short": ["test-output/cut.replay", /the replay test-output\/cut\.replay: line 5: .*cut short/],
+  "missing-file": ["test-output/no-such.replay",
+                   /^cannot fetch the replay test-output\/no-such\.replay: the server answered 404$/],
+  "cut-short": ["test-output/cut.replay", /^the replay test-output\/cut\.replay: line 5: .*cut short/],
 };
 // A journal of this game cut after its first lines (its header names the game's release).
 const recorded = journalEnd === null ? "" : readFileSync(`${out}/page-session.replay`, "utf8");

@@ -20,6 +20,6 @@ fi
 start_ranking_server "$server" "$web" || exit 1
 
 start_headless_chromium
-node --experimental-websocket "$root/tests/web/page_shared.mjs" "$devtools" \
+node "$root/tests/web/page_shared.mjs" "$devtools" \
   "http://127.0.0.1:$port" "$out" 2>&1 |
   grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings'

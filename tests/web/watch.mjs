@@ -3,7 +3,7 @@
 // watcher presses, pauses and speeds; the bar's pause stops the frame count, ×4 runs faster.
 // Prints one "PASS name" or "FAIL name: why" line per case, writes screenshots and the frames
 // they show (figures.json) into OUT.
-//   node --experimental-websocket watch.mjs DEVTOOLS_PORT SERVER_URL RECORD WANT_TRACE.jsonl END OUT
+//   node watch.mjs DEVTOOLS_PORT SERVER_URL RECORD WANT_TRACE.jsonl END OUT
 import { readFileSync, writeFileSync } from "node:fs";
 import { connect, frameWaits, cases } from "./devtools.mjs";
 

@@ -17,14 +17,14 @@ case_name=watch
 rm -rf "$out"
 mkdir -p "$out"
 if [ ! -s "$journal" ] || [ ! -s "${journal%.replay}.jsonl" ]; then
-  echo "FAIL watch: no journal $journal with its trace (tests/web/cross_build.sh records it)"
+  echo "FAIL watch-record-accepted: no journal $journal with its trace (tests/web/cross_build.sh records it)"
   exit 1
 fi
 # A game's journal as a client submits it: up to the frame its result was written, the result
 # screen still up, then `end`.
 written=$(sed -n 's/^{"frame":\([0-9]*\),"event":"ranking-write".*/\1/p' "${journal%.replay}.jsonl" | head -n 1)
 if [ -z "$written" ]; then
-  echo "FAIL watch: the journal $journal writes no result"
+  echo "FAIL watch-record-accepted: the journal $journal writes no result"
   exit 1
 fi
 end=$((written + 1))
@@ -68,7 +68,7 @@ echo "PASS watch-record-accepted (the page's journal of $end frames verified by 
 
 start_headless_chromium
 set +e
-node --experimental-websocket "$root/tests/web/watch.mjs" "$devtools" \
+node "$root/tests/web/watch.mjs" "$devtools" \
   "$base" "$record" "${journal%.replay}.jsonl" "$end" "$out" 2>&1 |
   grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings'
 set -e

@@ -14,6 +14,7 @@
 // Every measurement runs in a child process of its own, so one run's caches and heap do not
 // flatter the next and the memory figure is the game's alone.
 
+#include "app/music_control.h"
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
 #include "assetgen/ogg_writer.h"
@@ -153,7 +154,7 @@ double soundLoadMillis(const std::string& workdir, long& kilobytes) {
     double millis =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     // Start a track and let it stream a while: its decoder state counts as well.
-    music.control(0, 1);
+    controlMusic(music, 0, 1);
     for (int i = 0; i < 30; ++i) {
         platform::audio::service();
         usleep(16000);

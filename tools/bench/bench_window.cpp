@@ -7,11 +7,11 @@
 // Needs an X display; for the fullscreen row, a 1920 x 1080 screen (Xvfb -screen 0 1920x1080x24).
 
 #include "app/scene_switch.h"
-#include "app/scene_transition.h"
 #include "bench/burst_scene.h"
-#include "platform/sdl/sdl_backend.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
+#include "platform/sdl/sdl_backend.h"
+#include "program/scene_transition.h"
 
 #include <time.h>
 

@@ -2,9 +2,9 @@
 // The heaviest play the rules allow, shared by the benchmarks: a game scene with every panel of
 // the corridor lit, shots kept in flight, and ten targets bursting at once.
 
-#include "app/program.h"
 #include "game/game_scene.h"
 #include "platform/platform.h"
+#include "program/program.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,5 @@
 // torumerika-sim: runs the game without a display, with scripted input, a trace and screenshots.
+#include "launcher/command_line.h"
 #include "sim/sim_run.h"
 
 #include <cstdio>
@@ -8,14 +9,17 @@ int main(int argc, char** argv) {
     sim::SimOptions options;
     std::string error;
     if (!sim::parseArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "torumerika-sim: %s\n", error.c_str());
-        std::fprintf(stderr,
-                     "usage: torumerika-sim [--frames N] [--seed S] [--issued-seed S] [--input FILE]\n"
-                     "                      [--record FILE] [--trace FILE|-]\n"
-                     "                      [--screenshot F=FILE.png]... [--workdir DIR] [--data DIR]\n"
-                     "                      [--realtime] [--render] [--audio] [--fail-writes]\n"
-                     "                      [--settings FILE] [--lang auto|ja|en]\n");
+        std::fprintf(stderr, "torumerika-sim: %s\n%s", error.c_str(), sim::kRunnerUsage);
         return 2;
+    }
+    if (options.help) {
+        std::fputs(sim::kRunnerUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        // The runner is the game's own code: it answers with the game's version.
+        std::printf("%s\n", launcher::versionText());
+        return 0;
     }
     return sim::runSim(std::move(options));
 }

@@ -9,7 +9,7 @@
 #include "platform/settings/settings_builder.h"
 #include "platform/settings/settings_table.h"
 #include "platform/text/catalogue.h"
-#include "platform/text/utf8.h"
+#include "platform/text/quoted_text.h"
 
 #include <ini.h>
 
@@ -31,29 +31,6 @@ std::string gText;        // the file as read, kept so a rewrite changes only wh
 bool gWritable = false;   // false when the file was there but refused
 bool gToldUnsaved = false;
 
-// A byte the terminal would act on (control, escape, C1 and malformed UTF-8) shown as \xNN.
-std::string printable(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t codePoint = 0;
-        std::size_t length = decodeUtf8(text, i, codePoint);
-        if (length > 0 && codePoint >= 0x20 && codePoint != 0x7F &&
-            !(codePoint >= 0x80 && codePoint <= 0x9F)) {
-            out.append(text, i, length);
-            i += length;
-            continue;
-        }
-        if (length == 0) length = 1;
-        for (std::size_t k = 0; k < length; ++k) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[i + k]));
-            out += hex;
-        }
-        i += length;
-    }
-    return out;
-}
-
 struct Reading {
     const char* text;  // what is still to be read
     const char* end;
@@ -64,7 +41,7 @@ struct Reading {
 
     void warn(int at, const std::string& why) {
         if (++warned <= kSettingsWarnings)
-            warnings->push_back(printable("line " + std::to_string(at) + ": " + why));
+            warnings->push_back(printableText("line " + std::to_string(at) + ": " + why));
     }
 };
 
@@ -207,13 +184,13 @@ void useSettingsFile(const std::string& path) {
         if (!gWritable) {
             gText.clear();
             errorLine("the settings %s %s; the defaults are used and the file is left as it is",
-                      printable(path).c_str(), reason.c_str());
+                      printableText(path).c_str(), reason.c_str());
         }
         if (read == BoundedRead::Read) {
             std::vector<std::string> warnings;
             gSettings = parseSettings(gText, warnings);
             for (const std::string& w : warnings)
-                errorLine("%s, %s", printable(path).c_str(), w.c_str());
+                errorLine("%s, %s", printableText(path).c_str(), w.c_str());
         }
     }
     useKeyMap(gSettings.keys);
@@ -232,7 +209,7 @@ bool changeSettings(const Settings& changed) {
     if (!gWritable) {
         if (!gToldUnsaved)
             errorLine("the settings are kept for this run only: %s was not read",
-                      printable(gPath).c_str());
+                      printableText(gPath).c_str());
         gToldUnsaved = true;
         return false;
     }
@@ -241,7 +218,7 @@ bool changeSettings(const Settings& changed) {
     std::string reason;
     const std::string text = rewriteSettings(gText, before, gSettings);
     if (!replaceFile(gPath.c_str(), text, &reason)) {
-        errorLine("the settings cannot be saved in %s: %s", printable(gPath).c_str(),
+        errorLine("the settings cannot be saved in %s: %s", printableText(gPath).c_str(),
                   reason.c_str());
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/input/key_names.h"
 #include "platform/input/pad_mapping.h"
+#include "platform/text/quoted_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,26 +34,6 @@ bool parseInteger(const std::string& word, long long& value) {
     return end == word.c_str() + word.size() && errno == 0;
 }
 
-// A word of a malformed line as its message shows it: at most 80 bytes, and bytes that would
-// cut the message short or garble the terminal written as \xNN.
-std::string quotedWord(const std::string& word, const char* quote = "'") {
-    constexpr std::size_t kShown = 80;
-    std::string out = quote;
-    for (std::size_t k = 0; k < word.size() && k < kShown; ++k) {
-        unsigned char c = static_cast<unsigned char>(word[k]);
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += quote;
-    if (word.size() > kShown) out += "...";
-    return out;
-}
-
 bool parseInRange(const std::string& word, long long low, long long high, long long& value) {
     return parseInteger(word, value) && value >= low && value <= high;
 }
@@ -72,7 +53,7 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events,
     if (!(words >> frameWord)) return "";  // blank
     ScriptEvent event;
     if (!parseInteger(frameWord, event.frame) || event.frame < 0)
-        return "a frame number (0 or more) must come first, not " + quotedWord(frameWord);
+        return "a frame number (0 or more) must come first, not " + quotedText(frameWord);
     if (!(words >> command)) return "a command must follow the frame number";
     std::string a, b, extra;
     long long x = 0, y = 0;
@@ -82,9 +63,9 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events,
             return "'key' needs a key name and down or up";
         if (event.kind == ScriptEvent::Edit && !(words >> a)) return "'edit' needs a key name";
         event.code = scanCodeFromName(a);
-        if (event.code < 0) return "unknown key " + quotedWord(a);
+        if (event.code < 0) return "unknown key " + quotedText(a);
         if (event.kind == ScriptEvent::Key && !parseUpDown(b, event.down))
-            return "'key' needs down or up, not " + quotedWord(b);
+            return "'key' needs down or up, not " + quotedText(b);
     } else if (command == "mouse") {
         if (!(words >> a >> b) || !parseInRange(a, INT_MIN, INT_MAX, x) ||
             !parseInRange(b, INT_MIN, INT_MAX, y))
@@ -100,8 +81,8 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events,
         else if (a == "middle") event.code = 2;
         else if (a == "x1") event.code = 3;
         else if (a == "x2") event.code = 4;
-        else return "unknown button " + quotedWord(a);
-        if (!parseUpDown(b, event.down)) return "'button' needs down or up, not " + quotedWord(b);
+        else return "unknown button " + quotedText(a);
+        if (!parseUpDown(b, event.down)) return "'button' needs down or up, not " + quotedText(b);
     } else if (command == "text") {
         event.kind = ScriptEvent::Text;
         std::getline(words, event.text);
@@ -120,7 +101,7 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events,
         event.kind = ScriptEvent::Clock;
         while (words >> a) {
             if (!parseInRange(a, 0, INT_MAX, x))
-                return "'clock' needs milliseconds (0 or more), not " + quotedWord(a);
+                return "'clock' needs milliseconds (0 or more), not " + quotedText(a);
             event.clock.push_back(static_cast<int>(x));
         }
         if (event.clock.empty()) return "'clock' needs the milliseconds the counter reads";
@@ -128,8 +109,8 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events,
         if (!(words >> a >> b)) return "'pad' needs a button name and down or up";
         event.kind = ScriptEvent::Pad;
         event.code = padButtonFromName(a);
-        if (event.code < 0) return "unknown pad button " + quotedWord(a);
-        if (!parseUpDown(b, event.down)) return "'pad' needs down or up, not " + quotedWord(b);
+        if (event.code < 0) return "unknown pad button " + quotedText(a);
+        if (!parseUpDown(b, event.down)) return "'pad' needs down or up, not " + quotedText(b);
     } else if (command == "stick") {
         if (!(words >> a >> b) || !parseInRange(a, -32768, 32767, x) ||
             !parseInRange(b, -32768, 32767, y))
@@ -141,7 +122,7 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events,
         event.kind = ScriptEvent::End;
     } else if (command == "focus") {
         if (!(words >> a)) return "'focus' needs lost or gained";
-        if (a != "lost" && a != "gained") return "'focus' needs lost or gained, not " + quotedWord(a);
+        if (a != "lost" && a != "gained") return "'focus' needs lost or gained, not " + quotedText(a);
         event.kind = ScriptEvent::Focus;
         event.down = a == "lost";
     } else if (command == "writes") {
@@ -150,10 +131,10 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events,
         event.kind = ScriptEvent::Writes;
         event.down = a == "fail";
     } else {
-        return "unknown command " + quotedWord(command);
+        return "unknown command " + quotedText(command);
     }
     if (command != "text" && command != "clock" && (words >> extra))
-        return "unexpected " + quotedWord(extra) + " at the end";
+        return "unexpected " + quotedText(extra) + " at the end";
     events.push_back(event);
     return "";
 }
@@ -165,14 +146,14 @@ std::string checkHeader(const std::string& line, bool& reseeds) {
     std::string magic, format, release;
     words >> magic >> format >> release;
     if (magic != kJournalMagic)
-        return "the first word is " + quotedWord(magic) + ", not '" + kJournalMagic + "'";
+        return "the first word is " + quotedText(magic) + ", not '" + kJournalMagic + "'";
     reseeds = format == std::to_string(kJournalFormatReseeds);
     if (format != std::to_string(kJournalFormat) && !reseeds)
-        return "journal format " + quotedWord(format) + " is not one this game reads (it reads " +
+        return "journal format " + quotedText(format) + " is not one this game reads (it reads " +
                std::to_string(kJournalFormat) + " and " + std::to_string(kJournalFormatReseeds) + ")";
     if (release != gameRelease())
         return "the journal was recorded by torumerika " +
-               (release.empty() ? std::string("?") : quotedWord(release, "")) + ", this is " +
+               (release.empty() ? std::string("?") : printableText(release, 80)) + ", this is " +
                gameRelease() + ": the game's rules may differ";
     return "";
 }

@@ -2,6 +2,8 @@
 // The game's code page. Names are typed, kept and stored as CP932 (Shift-JIS) bytes, as the
 // ranking file has always held them; they become UTF-8 only to be drawn.
 
+#include "platform/platform.h"
+
 #include <string>
 
 namespace platform {
@@ -10,9 +12,7 @@ namespace platform {
 // for it (or the UTF-8 is malformed).
 std::string cp932FromUtf8(const std::string& utf8Character);
 
-// UTF-8 for drawing. Bytes that are not valid CP932 become U+FFFD, so a damaged name still
-// shows, one mark per bad byte.
-std::string utf8FromCp932(const std::string& cp932);
+// UTF-8 for drawing: utf8FromCp932(), which the game calls too, is declared in platform.h.
 
 // Bytes taken by the character whose first byte is `lead`: 2 for a Shift-JIS lead byte, else 1.
 int cp932CharacterBytes(unsigned char lead);

@@ -5,18 +5,24 @@ namespace platform {
 std::size_t decodeUtf8(const std::string& text, std::size_t i, char32_t& codePoint) {
     if (i >= text.size()) return 0;
     const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80            ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
+    // C0 and C1 would only spell overlong forms; F5 to FF would start values past U+10FFFF.
+    const std::size_t length = lead < 0x80                    ? 1
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
     if (length == 0 || i + length > text.size()) return 0;
-    codePoint = length == 1 ? lead : lead & (0x7F >> length);
+    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
         const unsigned char next = static_cast<unsigned char>(text[i + k]);
         if ((next & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (next & 0x3F);
+        value = (value << 6) | (next & 0x3F);
     }
+    // The shortest form only, no surrogate halves, nothing past the last code point: one text,
+    // one spelling, so a check made on the code points holds for the bytes.
+    static const char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < kLeast[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    codePoint = value;
     return length;
 }
 

@@ -8,7 +8,8 @@
 namespace platform {
 
 // The length of the UTF-8 sequence starting at `i` and its code point in `codePoint`; 0 when
-// it is malformed (a bad lead or continuation byte, or a sequence cut short).
+// it is malformed: a bad lead or continuation byte, a sequence cut short, an overlong form
+// ("\xC1\x81" is not "A"), a surrogate half or a value past U+10FFFF.
 std::size_t decodeUtf8(const std::string& text, std::size_t i, char32_t& codePoint);
 
 // Appends the UTF-8 of `codePoint` to `out`.

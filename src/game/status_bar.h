@@ -1,5 +1,5 @@
 #pragma once
-#include "game/play_result.h"
+#include "program/play_result.h"
 
 #include <cstdint>
 

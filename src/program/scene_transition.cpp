@@ -1,4 +1,4 @@
-#include "app/scene_transition.h"
+#include "program/scene_transition.h"
 
 #include "platform/platform.h"
 

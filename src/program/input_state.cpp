@@ -1,4 +1,4 @@
-#include "app/input_state.h"
+#include "program/input_state.h"
 
 void KeyHoldFrames::update(const std::uint8_t snapshot[256]) {
     for (int i = 0; i < 256; ++i) counts[i] = snapshot[i] ? counts[i] + 1 : 0;

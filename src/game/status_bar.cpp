@@ -1,4 +1,4 @@
-#include "stage/status_bar.h"
+#include "game/status_bar.h"
 
 #include "platform/platform.h"
 

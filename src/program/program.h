@@ -2,13 +2,13 @@
 // Everything that lives for the whole run, owned by the main loop. Scenes keep a reference to
 // it and read and write the shared fields as the scene protocol says.
 
-#include "app/font_pair.h"
-#include "app/input_state.h"
-#include "app/scene_id.h"
-#include "app/scene_transition.h"
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
-#include "game/play_result.h"
+#include "program/font_pair.h"
+#include "program/input_state.h"
+#include "program/play_result.h"
+#include "program/scene_id.h"
+#include "program/scene_transition.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "stage/debug_overlay.h"
+#include "game/debug_overlay.h"
 
-#include "app/input_state.h"
 #include "game/target.h"
 #include "platform/platform.h"
+#include "program/input_state.h"
 #include "stage/marker.h"
 #include "stage/stage.h"
 
