@@ -220,18 +220,16 @@ compare_shot same-as-desktop-splash "$out/splash.png" "$out/desk-splash.png" 0.0
 compare_shot same-as-desktop-title "$out/title.png" "$out/desk-title.png" 0.08
 compare_shot same-as-desktop-ranking "$out/ranking-after-reload.png" "$out/desk-ranking.png" 0.08
 
+stop_chromium
+
 # The page in English, in a browser that asks for English first.
 start_chromium profile-english --autoplay-policy=no-user-gesture-required --lang=en-US --accept-lang=en-US,en
-set +e
-node --experimental-websocket "$root/tests/web/page_english.mjs" "$devtools" \
-  "http://127.0.0.1:$port/torumerika.html?seed=20061" "$out" 2>&1 |
-  grep --line-buffered -v -e ExperimentalWarning -e 'node --trace-warnings' | tee -a "$out/cases.txt"
-set -e
+run_cases page_english.mjs node "$root/tests/web/page_english.mjs" "$devtools" \
+  "http://127.0.0.1:$port/torumerika.html?seed=20061" "$out"
 stop_chromium
 
 # The page around the game, each in a browser of its own: one that holds sound until a gesture,
 # one without WebGL.
-stop_chromium
 for setup in "sound-waits --autoplay-policy=document-user-activation-required" \
              "no-webgl --disable-webgl --disable-3d-apis"; do
   read -r what flags <<<"$setup"
