@@ -55,6 +55,9 @@ void setBackgroundColour(int r, int g, int b);
 int millis();                 // millisecond counter
 void sleepMillis(int ms);     // gives the processor away; never busy-waits
 int random(int n);            // 0..n inclusive; n < 0 gives 0
+// The same for what only colours the scenery: after reseedRandom() it draws from a source of its
+// own, so the clock's ticks that recolour the corridor move no target.
+int sceneryRandom(int n);
 // A seed the ranking server issued for the game being built, handed over once; false when none
 // is at hand (the shared ranking off, the server unreachable): the game then keeps its own.
 bool takeIssuedSeed(std::uint32_t& seed);
@@ -93,6 +96,10 @@ constexpr int Escape = 0x01, Num1 = 0x02, Num2 = 0x03, Tab = 0x0F, Q = 0x10, W =
 // everything drawn is multiplied by the draw brightness.
 
 enum class Blend { None, Alpha, Add };
+
+// False when no frame of this run is ever drawn (the runner verifying a journal): what the game
+// builds only to draw it may then be left unbuilt. Draw calls are ignored either way.
+bool framesDrawn();
 
 int loadPicture(const char* path);
 // A hint, given before the picture is loaded: the desktop decodes it on a background thread

@@ -41,7 +41,10 @@ const char* const kRunnerUsage =
     "  --audio                  open the sound device, as the window does\n"
     "  --fail-writes            let every file write fail from the start, as a full disk would\n"
     "  -h, --help               show this help and exit\n"
-    "  -V, --version            show the version and exit\n";
+    "  -V, --version            show the version and exit\n"
+    "\n"
+    "torumerika-sim --serve plays journals asked for on standard input, one child process each\n"
+    "(how the ranking server verifies its games).\n";
 
 namespace {
 

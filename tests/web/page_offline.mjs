@@ -43,7 +43,7 @@ const { run, exitStatus } = cases();
 const served = mkdtempSync(`${tmpdir()}/torumerika-served-`);
 for (const file of ["torumerika.html", "torumerika.js", "torumerika.wasm", "torumerika.data",
                     "torumerika.webmanifest", "torumerika.en.webmanifest", "torumerika-sw.js", "icons",
-                    "music"])
+                    "music", "fonts"])
   cpSync(`${web}/${file}`, `${served}/${file}`, { recursive: true });
 const httpPort = await new Promise((resolve) => {
   const probe = createServer().listen(0, "127.0.0.1", () => {

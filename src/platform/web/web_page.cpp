@@ -7,13 +7,15 @@
 namespace platform::page {
 namespace {
 
-// The face is part of the page's data; a FontFace made from its bytes needs a moment to load.
+// The splash's face is part of the page's data (the whole face follows: web_loading.js); a
+// FontFace made from its bytes needs a moment to load.
 EM_ASYNC_JS(void, loadFace, (), {
     try {
         const bytes = FS.readFile(TORUMERIKA.fontFile);
         const face = new FontFace(TORUMERIKA.fontFamily, bytes);
         await face.load();
         document.fonts.add(face);
+        TORUMERIKA.splashFace = face;
     } catch (error) {
         console.error("torumerika: the bundled font did not load: " + error);
     }
