@@ -50,14 +50,6 @@ function(torumerika_web_page)
   set(web_dir ${CMAKE_SOURCE_DIR}/src/platform/web)
   set(later_js ${CMAKE_BINARY_DIR}/generated/web_later_files.js)
   torumerika_later_files(${later_js})
-  # The page's English texts, from the same catalogue as the game's.
-  find_program(MSGCAT msgcat REQUIRED)
-  set(texts_js ${CMAKE_BINARY_DIR}/generated/web_english_texts.js)
-  add_custom_command(OUTPUT ${texts_js}
-    COMMAND ${CMAKE_COMMAND} -DPO=${CMAKE_SOURCE_DIR}/po/en.po -DOUT=${texts_js} -DMSGCAT=${MSGCAT}
-            -P ${CMAKE_SOURCE_DIR}/cmake/web_texts.cmake
-    DEPENDS ${CMAKE_SOURCE_DIR}/po/en.po ${CMAKE_SOURCE_DIR}/cmake/web_texts.cmake VERBATIM)
-  add_custom_target(web_english_texts DEPENDS ${texts_js})
   # The splash starts on a face of the few glyphs its texts can hold (the frame counter, the
   # on-screen log's lines): printable ASCII, cut from the same face by fontTools' subsetter
   # (pyftsubset), run by Debian's own python3, where python3-fonttools is installed (a python3
@@ -69,6 +61,14 @@ function(torumerika_web_page)
             --output-file=${splash_face}
     DEPENDS ${TORUMERIKA_WEB_FONT} VERBATIM)
   add_custom_target(torumerika_splash_face DEPENDS ${splash_face})
+  # The page's English texts, from the same catalogue as the game's.
+  find_program(MSGCAT msgcat REQUIRED)
+  set(texts_js ${CMAKE_BINARY_DIR}/generated/web_english_texts.js)
+  add_custom_command(OUTPUT ${texts_js}
+    COMMAND ${CMAKE_COMMAND} -DPO=${CMAKE_SOURCE_DIR}/po/en.po -DOUT=${texts_js} -DMSGCAT=${MSGCAT}
+            -P ${CMAKE_SOURCE_DIR}/cmake/web_texts.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/po/en.po ${CMAKE_SOURCE_DIR}/cmake/web_texts.cmake VERBATIM)
+  add_custom_target(web_english_texts DEPENDS ${texts_js})
   add_executable(torumerika ${CMAKE_SOURCE_DIR}/src/web_main.cpp)
   add_dependencies(torumerika torumerika_splash_face)
   set_target_properties(torumerika PROPERTIES SUFFIX ".html")

@@ -10,7 +10,7 @@ const std::int32_t kChoices[] = {SceneId::TrialMode, SceneId::EndlessMode, Scene
 }  // namespace
 
 TitleScene::TitleScene(Program& program)
-    : picture(platform::loadPicture("../Item/title.png")), program_(program) {
+    : picture(platform::loadPicture("../Item/title.png")), options(program), program_(program) {
     using platform::marked;
     menu = makeMenu({marked("TrialMode"), marked("EndlessMode"), marked("Ranking"), marked("End")},
                     70, 50);
@@ -20,6 +20,11 @@ TitleScene::TitleScene(Program& program)
 // menu sounds, `transitionOpen` = 0 on a confirm, `sceneId` of the choice once the wipe has
 // closed.
 void TitleScene::frame(const SceneTransition& transition) {
+    // The options, while open, take the frame; the menu and its cursor wait as they were.
+    if (options.frame()) {
+        platform::setBackgroundColour(0, 0, 0);
+        return;
+    }
     navigateMenu(menu, program_);
     // Takes effect with the next clear.
     platform::setBackgroundColour(0, 0, 0);

@@ -1,6 +1,7 @@
 #pragma once
 #include "frontend/menu.h"
 #include "frontend/menu_grid.h"
+#include "frontend/options_screen.h"
 #include "stage/marker.h"
 #include "stage/stage.h"
 
@@ -22,6 +23,7 @@ public:
     MenuGrid grid;
     Marker marker;
     Menu menu;
+    OptionsScreen options;  // over the title while open
 
 private:
     Program& program_;

@@ -234,6 +234,16 @@ struct SharedResult {
 void shareResult(const SharedResult& result);
 
 // ---------------------------------------------------------------------------------------------
+// The player's settings (settings/, kept by desktop/ in settings.ini or by web/ in the browser),
+// by their settings.ini names: a value as the file writes it ("" for a name there is none of),
+// and a change, kept at once where the settings are kept and applied at once (the window's mode
+// and scale, the volumes, the language, the shared ranking). False when the value is not one
+// the setting takes (nothing changes) or it could not be kept (a line says why).
+
+std::string settingValue(const char* name);
+bool changeSetting(const char* name, const std::string& value);
+
+// ---------------------------------------------------------------------------------------------
 // Text-entry field (input/text_entry.cpp): the name on the result screen. Text is kept as CP932
 // bytes (text/).
 

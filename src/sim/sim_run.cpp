@@ -35,7 +35,7 @@ const char* const kRunnerUsage =
     "  --workdir DIR            run in DIR (the data and the ranking at DIR/../Item/)\n"
     "  --data DIR               take the game's data from DIR\n"
     "  --settings FILE          read the player's settings from FILE\n"
-    "  --lang LANG              the texts' language: ja (auto, the default) or en\n"
+    "  --lang auto|ja|en        the texts' language (auto: the settings', else Japanese)\n"
     "  --realtime               pace in real time instead of the virtual clock\n"
     "  --render                 draw every frame, even with no screenshot due\n"
     "  --audio                  open the sound device, as the window does\n"
@@ -165,16 +165,16 @@ bool parseArguments(const std::vector<std::string>& args, SimOptions& options, s
             case Workdir: options.workdir = v; break;
             case Realtime: options.headless.realtime = true; break;
             case Settings: options.headless.settingsFile = v; break;
+            case Lang: {
+                platform::LanguageChoice choice;
+                if (!platform::languageChoiceOf(v, choice)) reader.fail("--lang takes auto, ja or en");
+                else options.headless.language = v;
+                break;
+            }
             case Render: options.headless.render = true; break;
             case FailWrites: options.headless.refuseWrites = true; break;
             case Audio: options.headless.audio = true; break;
             case Data: options.dataFolder = v; break;
-            case Lang: {
-                platform::LanguageChoice choice;
-                if (!platform::languageChoiceOf(v, choice)) reader.fail("--lang takes auto, ja or en");
-                options.headless.language = v;
-                break;
-            }
         }
     }
     error = reader.error();

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Every game the tests play, replayed by the runner, must trace byte for byte as it did when the
 # traces were kept (kept_traces.sha256): a faster replay may not change what a replay says.
+# A live game on an issued seed (--issued-seed) is built as such games are now, its scenery on a
+# source of its own: its trace was kept anew then; every journal keeps the trace it had.
 # The games a server would verify (a journal and a frame count) are played a second time through
 # the runner's service (--serve), one child each, and must trace the same.
 # Usage: kept_traces.sh SIM ITEM_DIR [--write]   (--write keeps this runner's traces instead)

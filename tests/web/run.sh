@@ -228,9 +228,10 @@ run_cases page_english.mjs node "$root/tests/web/page_english.mjs" "$devtools" \
   "http://127.0.0.1:$port/torumerika.html?seed=20061" "$out"
 stop_chromium
 
-# The page around the game, each in a browser of its own: one that holds sound until a gesture,
-# one without WebGL.
+# The page around the game, each in a browser of its own: two that hold sound until a gesture
+# (a desktop, a phone), one without WebGL.
 for setup in "sound-waits --autoplay-policy=document-user-activation-required" \
+             "touch-sound --autoplay-policy=document-user-activation-required" \
              "no-webgl --disable-webgl --disable-3d-apis"; do
   read -r what flags <<<"$setup"
   # shellcheck disable=SC2086 # the flags are words

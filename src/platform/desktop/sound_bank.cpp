@@ -213,6 +213,10 @@ void stop() {
     gDevice = nullptr;
 }
 
+void applyVolumes() {
+    for (Sound& sound : gSounds) applyGain(sound);
+}
+
 void silence(bool on) {
     waitForDevice();
     if (gContext) alListenerf(AL_GAIN, on ? 0.0f : 1.0f);

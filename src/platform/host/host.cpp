@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
 #include "platform/session/seed_source.h"
+#include "platform/settings/settings_table.h"
 #include "platform/session/trace_line.h"
 
 #include <algorithm>
@@ -168,11 +169,33 @@ void reseedRandom(std::uint32_t seed) {
     gIssuedOwnScenery = true;
     if (gSceneryOwn) gScenery.seed(seed ^ 0x5CE7E5EDu);
     if (gBackend) gBackend->reseeded(seed, gSceneryOwn);
-    trace("reseed", {{"seed", static_cast<long long>(seed)}, {"ownScenery", gSceneryOwn}});
+    // Older journals' reseeds keep the trace they always had; only the own source is told.
+    if (gSceneryOwn)
+        trace("reseed", {{"seed", static_cast<long long>(seed)}, {"ownScenery", true}});
+    else
+        trace("reseed", {{"seed", static_cast<long long>(seed)}});
 }
 
 void shareResult(const SharedResult& result) {
     if (gBackend) gBackend->shareResult(result);
+}
+
+std::string settingValue(const char* name) {
+    const SettingRow* row = name ? findSettingRow(name) : nullptr;
+    return row ? settingText(*row, settings()) : std::string{};
+}
+
+bool changeSetting(const char* name, const std::string& value) {
+    const SettingRow* row = name ? findSettingRow(name) : nullptr;
+    const Settings before = settings();
+    Settings changed = before;
+    if (!row || !takeSettingText(*row, value, changed)) return false;
+    if (sameSetting(*row, before, changed)) return true;
+    const bool kept = changeSettings(changed);
+    // The mixer reads the volumes as it sets a sound's gain; what plays now takes them too.
+    audio::applyVolumes();
+    if (gBackend) gBackend->settingsChanged(before);
+    return kept;
 }
 
 void readKeyboard(std::uint8_t state[256]) {
@@ -203,6 +226,10 @@ bool keepFile(const std::string& path) { return !gBackend || gBackend->keepFile(
 
 void listenForText(bool on) {
     if (gBackend) gBackend->listenForText(on);
+}
+
+void showTextField(bool shown) {
+    if (gBackend) gBackend->showTextField(shown);
 }
 
 void logf(const char* format, ...) {

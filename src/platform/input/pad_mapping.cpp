@@ -20,6 +20,7 @@ PadMap::PadMap() {
     keys_[PadDpUp] = {key::Up};
     keys_[PadDpDown] = {key::Down};
     keys_[PadStart] = keys_[PadBack] = {key::Escape};
+    keys_[PadY] = {0x18};  // O: the options
     pair_[PadLeftShoulder] = pair_[PadRightShoulder] = true;
 }
 

@@ -23,6 +23,7 @@ struct Settings {
     bool sharedRanking;         // results and their journals go to the ranking server
     std::string rankingServer;  // its address (http:// or https://); empty: none
     LanguageChoice language;    // the texts' language
+    bool frameRate;             // the frame-rate figure in the top left corner
     KeyMap keys;  // [keys]: the game is not the one to change them
     PadMap pad;
 };

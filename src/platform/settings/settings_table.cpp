@@ -38,6 +38,10 @@ const SettingRow kRows[] = {
     {"language", SettingRow::Choice, 0, 2, {"auto", "ja", "en"}, 0,
      [](const Settings& s) { return static_cast<int>(s.language); },
      [](Settings& s, int v) { s.language = static_cast<LanguageChoice>(v); }},
+    // The figure the game has always drawn over every frame; the player may hide it.
+    {"frame_rate", SettingRow::Switch, 0, 1, {}, 1,
+     [](const Settings& s) { return int{s.frameRate}; },
+     [](Settings& s, int v) { s.frameRate = v != 0; }},
     // At most 180 bytes: its line stays within the 198 a line of the file may hold.
     {"ranking_server", SettingRow::Text, 0, 180, {}, 0, nullptr, nullptr, &Settings::rankingServer},
 };

@@ -53,6 +53,11 @@ EM_JS(void, focusTextField, (int on), {
     else field.blur();
 });
 
+EM_JS(void, noteTextField, (int shown), {
+    TORUMERIKA.naming = shown != 0;
+    if (TORUMERIKA.onListening) TORUMERIKA.onListening(TORUMERIKA.listening);
+});
+
 EM_JS(void, traceLine, (const char* line), { console.log("trace " + UTF8ToString(line)); });
 
 EM_JS(void, noteFrame, (double frame, double busy), {
@@ -119,6 +124,7 @@ void say(const std::string& text) { showLine(text.c_str()); }
 std::uint32_t seed() { return pageSeed(); }
 void hideCursor() { hideCanvasCursor(); }
 void listenForText(bool on) { focusTextField(on ? 1 : 0); }
+void showTextField(bool shown) { noteTextField(shown ? 1 : 0); }
 void trace(const std::string& jsonLine) { traceLine(jsonLine.c_str()); }
 void framePresented(long long frame, double busyMillis) {
     noteFrame(static_cast<double>(frame), busyMillis);

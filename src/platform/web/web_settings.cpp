@@ -29,7 +29,9 @@ namespace {
 Settings gSettings;
 
 // The rows the panel shows: the window's mode and size are the browser's.
-const char* const kPanelRows[] = {"scale", "music_volume", "effects_volume", "language"};
+// The options screen's rows the page keeps itself (fullscreen is the page's button, the shared
+// ranking its switch beside the canvas, the server the one that serves the page).
+const char* const kPanelRows[] = {"scale", "music_volume", "effects_volume", "language", "frame_rate"};
 // The game keys the panel offers to change: those of the controls table.
 const char* const kPanelKeys[] = {"Z", "UP", "DOWN", "ESCAPE", "LSHIFT", "LCONTROL"};
 

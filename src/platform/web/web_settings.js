@@ -13,6 +13,12 @@ TORUMERIKA.settings = {
   rows: [],
   controls: {},     // what shows each top-section setting's value, by name
   keyFields: {},    // the [keys] fields by game key
+  // What the game's options screen calls each row (the texts it marks, options_screen.cpp),
+  // shown in the page's language; the settings' own name stays the label's title.
+  labels: {
+    music_volume: "音楽の音量", effects_volume: "効果音の音量", scale: "拡大", language: "言語",
+    frame_rate: "フレームレート表示",
+  },
 
   isSection: (value) => value !== null && typeof value === "object" && !Array.isArray(value),
 
@@ -148,7 +154,13 @@ TORUMERIKA.settings = {
   addLabel: function (text, control, cell = control) {
     const rows = TORUMERIKA.settings.panel();
     const label = document.createElement("label");
-    label.textContent = text;
+    const named = TORUMERIKA.settings.labels[text];
+    if (named) {
+      label.title = text;
+      TORUMERIKA.texts.follow(() => { label.textContent = TORUMERIKA.tr(named); });
+    } else {
+      label.textContent = text;
+    }
     label.htmlFor = control.id;
     rows.append(label, cell);
   },
