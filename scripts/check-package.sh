@@ -58,6 +58,8 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes," \
   "installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
 echo "depends: $(dpkg-deb -f "$deb" Depends)"
 check "package section" bash -c "[ \"\$(dpkg-deb -f '$deb' Section)\" = games ]"
+check "package holds the English catalogue" bash -c \
+  "dpkg-deb -c '$deb' | grep -q ' ./usr/share/locale/en/LC_MESSAGES/torumerika.mo$'"
 check "package holds no developer tool" bash -c \
   "! dpkg-deb -c '$deb' | grep -E 'torumerika-sim|assetgen|bench_|RankData'"
 # Errors fail; warnings are listed (the note says which remain and why).

@@ -38,6 +38,8 @@ void TitleScene::frame(const SceneTransition& transition) {
         platform::drawText(225, 250 + 20 * static_cast<int>(i), platform::tr(help[i]),
                            platform::colour(255, 255, 255), program_.fonts.large,
                            platform::colour(0, 0, 0));
+    // Return confirms too, as Z (the platform hands it in as Z, and the journal keeps it so).
+    if (program_.keys.menuLock == 0) platform::letReturnConfirm();
     confirmMenu(program_.keys[platform::key::Z] != 0, program_);
     carryOutMenu(menu, transition, kChoices, program_);
 }

@@ -76,6 +76,11 @@ void hideCursor();
 // it (a replay shows the keyboard's or the pad's, as its journal tells; touches replay as keys).
 enum class InputDevice { Keyboard, Pad, Touch };
 InputDevice lastInputDevice();
+// Asked for in each frame a menu lets the player confirm with Return as with Z (the title): the
+// live player's Return then also holds Z in the next frame's input, and the journal records that
+// Z, so the session replays as it was played. A replayed journal or the runner's script gets no
+// such help: what they hold means what it always meant.
+void letReturnConfirm();
 // True in the one frame after the window lost the focus or was minimised.
 bool windowLookedAway();
 

@@ -15,6 +15,10 @@ mkdir -p "$work/run" "$work/Item" "$work/state" "$work/config"
 # The last session's journal goes here, not into the home folder of whoever runs the tests, and
 # the player's own settings are neither read nor changed.
 export XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
+# No locale asks for English: the game speaks Japanese, as it always has, whoever runs the tests
+# (language.sh asks for English itself).
+unset LC_ALL LC_MESSAGES LANGUAGE
+export LANG=C.UTF-8
 for f in "$item_dir"/*; do
   [ "$(basename "$f")" = RankData.csv ] || ln -s "$f" "$work/Item/"
 done

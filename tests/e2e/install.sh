@@ -12,6 +12,7 @@ for tool in torumerika-sim assetgen bench_game; do
   [ -z "$(find "$prefix" -name "$tool")" ] || fail "developer tool $tool was installed"
 done
 [ ! -e "$prefix/share/torumerika/Item/RankData.csv" ] || fail "a ranking was installed"
+[ -f "$prefix/share/locale/en/LC_MESSAGES/torumerika.mo" ] || fail "no English catalogue under share/locale"
 before=$(cd "$prefix" && find . -printf '%p %s %T@\n' | sort)
 
 export XDG_DATA_HOME="$work/xdg-data"
@@ -31,6 +32,13 @@ case "$line" in installed,*) ;; *) fail "the player's ranking holds '$line', not
 "$close_window" "$window"
 wait_for_exit 3
 [ "$exit_status" = "0" ] || fail "the installed game ended with '$exit_status'"
+
+# An English player's installed game speaks English.
+LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= folder=$elsewhere program=$prefix/bin/torumerika start_game
+name=$(xdotool getwindowname "$window")
+"$close_window" "$window"
+wait_for_exit 3
+[ "$name" = "Torumerika" ] || fail "the installed game under an English locale is titled '$name'"
 
 after=$(cd "$prefix" && find . -printf '%p %s %T@\n' | sort)
 [ "$before" = "$after" ] || fail "the game wrote into the install prefix: $(diff <(echo "$before") <(echo "$after"))"

@@ -153,3 +153,23 @@ TEST(Catalogue, TheSettingsNameTheLanguageInThreeWordsAndRefuseAnyOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// A language changed during the run (the options screen writes the settings) is used at once,
+// auto still following the place the back end read at start.
+TEST(Catalogue, AChangedSettingTurnsTheTextsAtOnce) {
+    platform::useSettingsFile("");  // the defaults, never written
+    platform::chooseLanguage(platform::LanguageChoice::Auto, Language::English);
+    platform::Settings s = platform::settings();
+    s.language = platform::LanguageChoice::Japanese;
+    platform::changeSettings(s);
+    EXPECT_EQ(platform::language(), Language::Japanese);
+    s.language = platform::LanguageChoice::Auto;
+    platform::changeSettings(s);
+    EXPECT_EQ(platform::language(), Language::English);  // the place said English
+    EXPECT_STREQ(platform::tr("決定"), "Confirm");
+    platform::useLanguage(Language::Japanese, {});
+}
+
+}  // namespace

@@ -74,10 +74,16 @@ await run("touch-buttons-appear-at-the-first-touch", async () => {
   await waitForFrame(title.frame + 90);
   const before = await shownButtons();
   if (before.length) throw new Error(`buttons before any touch: ${before}`);
+  // The texts drawn from here on (web_fonts.cpp): the help names the touch buttons after a touch.
+  await evaluate("TORUMERIKA.textsDrawn = new Set()");
   await tap(await toViewport(320, 400));
   const shown = (await shownButtons()).sort().join(" ");
   if (shown !== "touch-back touch-down touch-ok touch-up")
     throw new Error(`after a touch the page shows [${shown}]`);
+  await waitForFrame((await pageFrame()) + 3);
+  const drawn = await evaluate("Array.from(TORUMERIKA.textsDrawn)");
+  if (!drawn.includes("操作説明…指でマーカーが移動") || !drawn.includes("タップかOKボタンで撃ち込む・決定"))
+    throw new Error(`after a touch the help draws ${JSON.stringify(drawn)}`);
   const shot = await send("Page.captureScreenshot", { format: "png" });
   writeFileSync(`${out}/touch-phone-title.png`, Buffer.from(shot.data, "base64"));
 });
@@ -114,6 +120,8 @@ await run("touch-result-takes-a-name-and-confirms", async () => {
   await waitForFrame(result.frame + 90);
   const shown = await shownButtons();
   if (!shown.includes("touch-confirm")) throw new Error(`the result screen shows [${shown}]`);
+  if (!(await evaluate("Array.from(TORUMERIKA.textsDrawn)")).includes("決定ボタンで決定"))
+    throw new Error("the result's hint does not name the confirm button");
   const shot = await send("Page.captureScreenshot", { format: "png" });
   writeFileSync(`${out}/touch-phone-result.png`, Buffer.from(shot.data, "base64"));
   // The keyboard's button puts the focus in the hidden field, inside the touch (what a phone

@@ -115,7 +115,7 @@ start_chromium() {  # PROFILE_NAME [FLAG...]
   shift
   chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
     --disable-background-networking --disable-component-update --disable-sync --disable-quic \
-    --no-first-run --window-size=800,700 --hide-scrollbars "$@" \
+    --no-first-run --window-size=800,700 --hide-scrollbars --lang=ja --accept-lang=ja "$@" \
     --user-data-dir="$profile" --remote-debugging-port=0 about:blank \
     >"$profile.log" 2>&1 &
   chromium_pid=$!
@@ -220,9 +220,16 @@ compare_shot same-as-desktop-splash "$out/splash.png" "$out/desk-splash.png" 0.0
 compare_shot same-as-desktop-title "$out/title.png" "$out/desk-title.png" 0.08
 compare_shot same-as-desktop-ranking "$out/ranking-after-reload.png" "$out/desk-ranking.png" 0.08
 
+stop_chromium
+
+# The page in English, in a browser that asks for English first.
+start_chromium profile-english --autoplay-policy=no-user-gesture-required --lang=en-US --accept-lang=en-US,en
+run_cases page_english.mjs node "$root/tests/web/page_english.mjs" "$devtools" \
+  "http://127.0.0.1:$port/torumerika.html?seed=20061" "$out"
+stop_chromium
+
 # The page around the game, each in a browser of its own: two that hold sound until a gesture
 # (a desktop, a phone), one without WebGL.
-stop_chromium
 for setup in "sound-waits --autoplay-policy=document-user-activation-required" \
              "touch-sound --autoplay-policy=document-user-activation-required" \
              "no-webgl --disable-webgl --disable-3d-apis"; do

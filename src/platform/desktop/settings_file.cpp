@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/settings/settings_builder.h"
 #include "platform/settings/settings_table.h"
+#include "platform/text/catalogue.h"
 #include "platform/text/quoted_text.h"
 
 #include <ini.h>
@@ -204,6 +205,8 @@ bool changeSettings(const Settings& changed) {
     if (formatSettings(changed) == formatSettings(gSettings)) return true;
     const Settings before = gSettings;
     gSettings = changed;
+    // The texts follow at once (a --lang for this run gives way to the player's new choice).
+    if (changed.language != before.language) chooseLanguage(changed.language);
     if (gPath.empty()) return true;
     if (!gWritable) {
         if (!gToldUnsaved)

@@ -35,6 +35,7 @@ Colour gBackground{0, 0, 0, 255};
 std::deque<std::string> gLog;
 InputSnapshot gInput;
 InputDevice gDevice = InputDevice::Keyboard;
+bool gReturnHoldsZ = false;
 bool gNoted[3] = {};
 
 // The keyboard or mouse gave input when a key or button went down or the cursor moved.
@@ -79,6 +80,7 @@ long long currentFrame() { return gBackend ? gBackend->frame() : -1; }
 int init(int width, int height, const char* title) {
     gInput = InputSnapshot{};
     gDevice = InputDevice::Keyboard;
+    gReturnHoldsZ = false;
     gLog.clear();
     gBackground = Colour{0, 0, 0, 255};
     if (!gMakeBackend) {
@@ -113,6 +115,7 @@ int processMessages() {
     else if (gNoted[static_cast<int>(InputDevice::Pad)]) gDevice = InputDevice::Pad;
     else if (keyboardMoved(before, gInput)) gDevice = InputDevice::Keyboard;
     for (bool& noted : gNoted) noted = false;
+    gReturnHoldsZ = false;  // the game asks again in each frame it wants it
     return status;
 }
 
@@ -200,6 +203,9 @@ void readKeyboard(std::uint8_t state[256]) {
 }
 
 InputDevice lastInputDevice() { return gDevice; }
+
+void letReturnConfirm() { gReturnHoldsZ = true; }
+bool returnHoldsZ() { return gReturnHoldsZ; }
 
 void noteInputDevice(InputDevice device) { gNoted[static_cast<int>(device)] = true; }
 

@@ -31,5 +31,8 @@ void showOnLog(const std::string& line);
 // pad when a button went down or the stick tilted, the page's touch layer for a finger. Input
 // that none of them claims comes from the keyboard and mouse.
 void noteInputDevice(InputDevice device);
+// Whether the game asked, in the frame before, that the live player's Return hold Z too
+// (letReturnConfirm()); the session's live input reads it.
+bool returnHoldsZ();
 
 }  // namespace platform

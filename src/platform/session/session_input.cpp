@@ -1,5 +1,6 @@
 #include "platform/session/session_input.h"
 
+#include "platform/host/host.h"
 #include "platform/platform.h"
 #include "platform/session/trace_line.h"
 
@@ -71,6 +72,8 @@ bool SessionInput::finishFrame(long long frame, InputSnapshot& in) {
     pad_.feed(in, cursorX_, cursorY_);
     in.mouseX = cursorX_;
     in.mouseY = cursorY_;
+    // Written into the journal as the Z it stands for: a replay needs no rule to repeat it.
+    if (returnHoldsZ() && in.keys[key::Return]) in.keys[key::Z] = 0x80;
     journal_.frameInput(frame, in);
     return true;
 }

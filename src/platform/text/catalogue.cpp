@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 Language gLanguage = Language::Japanese;
+Language gOfPlace = Language::Japanese;
 std::map<std::string, std::string> gTexts;
 
 // Whether a language tag ("en", "en_US.UTF-8", "en-GB", "ja_JP") names `code`.
@@ -116,11 +117,14 @@ std::vector<std::string> catalogueCandidates(const std::string& dataFolder) {
 }
 
 void chooseLanguage(LanguageChoice choice, Language ofPlace) {
+    gOfPlace = ofPlace;
     const Language chosen = choice == LanguageChoice::Auto       ? ofPlace
                             : choice == LanguageChoice::English ? Language::English
                                                                 : Language::Japanese;
     useLanguage(chosen, catalogueCandidates(hostPath("../Item/.")));
 }
+
+void chooseLanguage(LanguageChoice choice) { chooseLanguage(choice, gOfPlace); }
 
 bool languageChoiceOf(const std::string& word, LanguageChoice& choice) {
     if (word == "auto") return choice = LanguageChoice::Auto, true;

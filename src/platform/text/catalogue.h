@@ -38,6 +38,9 @@ void useTexts(Language language, std::map<std::string, std::string> texts);
 // settings'), `ofPlace` what the locale or the browser asks for when the choice is auto. The
 // catalogue is looked for beside the game's data (catalogueCandidates).
 void chooseLanguage(LanguageChoice choice, Language ofPlace);
+// A choice the player changed during the run (the settings' keeper calls it): `ofPlace` is the
+// one the back end gave, so that auto follows the same locale or browser.
+void chooseLanguage(LanguageChoice choice);
 // "auto", "ja" or "en" (settings.ini's words, --lang's); false for any other word.
 bool languageChoiceOf(const std::string& word, LanguageChoice& choice);
 

@@ -34,6 +34,8 @@ int packed(Colour c) { return (c.r << 16) | (c.g << 8) | c.b; }
 EM_JS(unsigned char*, drawTextPixels,
       (const char* text, const char* font, int colour, int edge, int edged, int* size), {
     const t = UTF8ToString(text);
+    // A test that asks (TORUMERIKA.textsDrawn = new Set()) learns which texts were drawn.
+    if (TORUMERIKA.textsDrawn) TORUMERIKA.textsDrawn.add(t);
     const css = UTF8ToString(font);
     const canvas = TORUMERIKA.textCanvas ||
                    (TORUMERIKA.textCanvas = document.createElement("canvas"));
