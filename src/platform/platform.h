@@ -53,6 +53,9 @@ void setBackgroundColour(int r, int g, int b);
 int millis();                 // millisecond counter
 void sleepMillis(int ms);     // gives the processor away; never busy-waits
 int random(int n);            // 0..n inclusive; n < 0 gives 0
+// The same for what only colours the scenery: after reseedRandom() it draws from a source of its
+// own, so the clock's ticks that recolour the corridor move no target.
+int sceneryRandom(int n);
 // A seed the ranking server issued for the game being built, handed over once; false when none
 // is at hand (the shared ranking off, the server unreachable): the game then keeps its own.
 bool takeIssuedSeed(std::uint32_t& seed);

@@ -4,7 +4,9 @@
 #include "server/iso_week.h"
 #include "server/journal_check.h"
 #include "server/player_name.h"
+#include "server/server_log.h"
 #include "server/sha256_hex.h"
+#include "server/verifier.h"
 
 #include <nlohmann/json.hpp>
 
@@ -75,9 +77,14 @@ bool queryNumber(const httplib::Request& req, const char* key, long long low, lo
     return true;
 }
 
+json figuresOrNull(const std::string& figures) {
+    return figures.empty() ? json(nullptr) : json::parse(figures, nullptr, false);
+}
+
 json entryJson(const BoardEntry& e) {
     return json{{"rank", e.rank},     {"name", e.name},     {"level", e.level}, {"points", e.points},
-                {"levelProgress", e.levelProgress}, {"record", e.record}, {"at", isoTime(e.at)}};
+                {"levelProgress", e.levelProgress}, {"record", e.record}, {"at", isoTime(e.at)},
+                {"issued", e.issued}, {"figures", figuresOrNull(e.figures)}};
 }
 
 json pageJson(const BoardPage& page) {
@@ -88,6 +95,33 @@ json pageJson(const BoardPage& page) {
 
 unsigned long long contentLength(const httplib::Request& req) {
     return std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
+}
+
+// A reason as a client may read it: what went wrong, without the server's own paths (its
+// scratch folder names its pid).
+std::string publicReason(const std::string& reason) {
+    static const std::regex path(R"((^|[\s("'=])/[^\s"'):,;]+)");
+    return std::regex_replace(reason, path, "$1…");
+}
+
+// Every Content-Length the request carries says one and the same number; false otherwise
+// (two numbers, a list of them, or no number at all), since a proxy in front may have read
+// the body by another.
+bool oneContentLength(const httplib::Request& req) {
+    const std::size_t count = req.get_header_value_count("Content-Length");
+    std::string first;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::string value = req.get_header_value("Content-Length", k);
+        if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        if (k == 0) first = value;
+        if (std::strtoull(value.c_str(), nullptr, 10) != std::strtoull(first.c_str(), nullptr, 10)) return false;
+    }
+    return true;
+}
+
+bool isPageFile(const httplib::Request& req) {
+    return (req.method == "GET" || req.method == "HEAD") && (req.path == "/play" || req.path.rfind("/play/", 0) == 0);
 }
 
 bool readInteger(const json& claim, const char* key, long long& value, std::string& error) {
@@ -103,6 +137,19 @@ bool readInteger(const json& claim, const char* key, long long& value, std::stri
     return true;
 }
 
+// What the journal alone shows against fair play: a game the server did not issue, a journal
+// older than the scenery's own source, a clock the loop could not have read. Fills in the
+// game's play for the check against the server's clock when the game is taken.
+std::string fairPlayProblem(NewSubmission& s, const JournalCheck& check) {
+    if (s.game.empty()) return kUnissued;
+    if (check.format < platform::kJournalFormatOwnScenery)
+        return "game: a journal of format " + std::to_string(check.format) +
+               " lets the clock steer the targets; a game the server issued is sent in format " +
+               std::to_string(platform::kJournalFormatOwnScenery) + " by this release of the game";
+    if (check.reseedFrames.empty()) return "game: the journal's seed line does not carry the seed issued for the game";
+    return clockProblem(check.events, check.reseedFrames.back(), check.endFrame, s.play);
+}
+
 }  // namespace
 
 BoardApi::BoardApi(BoardStore& store, VerifierPool* verifier, ApiSettings settings)
@@ -112,25 +159,38 @@ void BoardApi::mount(httplib::Server& http) {
     // Checked on the headers alone, before any of a body is read.
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         using R = httplib::Server::HandlerResponse;
-        if (!limiter_.allow(req.remote_addr, nowMs())) {
+        if (settings_.stopping && *settings_.stopping) res.set_header("Connection", "close");
+        // The game's page is files a browser fetches many at once (its music among them): the
+        // rate is the API's.
+        if (!isPageFile(req) && !limiter_.allow(clientOf(req), nowMs())) {
             res.set_header("Retry-After", "1");
             sendError(res, 429, "too many requests from this address; wait a moment");
             return R::Handled;
         }
         if (req.method != "POST" && req.method != "PUT") return R::Unhandled;
-        if (req.has_header("Transfer-Encoding")) {
-            sendError(res, 411, "a body must come with its Content-Length");
+        // Refused before its body is read: the connection goes, and the body with it.
+        auto refuse = [&](int status, const std::string& message) {
+            res.set_header("Connection", "close");
+            sendError(res, status, message);
             return R::Handled;
+        };
+        if (req.has_header("Transfer-Encoding")) return refuse(411, "a body must come with its Content-Length");
+        if (!oneContentLength(req)) return refuse(400, "the request's Content-Length headers disagree");
+        if (!req.has_header("Content-Length")) {
+            // No length and no chunks: the body is empty, which a new game may have.
+            if (req.method == "POST" && req.path == "/api/v1/games") {
+                issueGame(req, res);
+                return R::Handled;
+            }
+            return refuse(411, "a body must come with its Content-Length");
         }
         const std::string encoding = req.get_header_value("Content-Encoding");
         if (!encoding.empty() && encoding != "identity") {
             sendError(res, 415, "compressed bodies are not taken");
             return R::Handled;
         }
-        if (contentLength(req) > settings_.maxBody) {
-            sendError(res, 413, "the body is larger than " + std::to_string(settings_.maxBody >> 20) + " MiB");
-            return R::Handled;
-        }
+        if (contentLength(req) > settings_.maxBody)
+            return refuse(413, "the body is larger than " + std::to_string(settings_.maxBody >> 20) + " MiB");
         return R::Unhandled;
     });
     http.set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
@@ -156,8 +216,12 @@ void BoardApi::mount(httplib::Server& http) {
         } catch (const SqlBusy& busy) {
             res.set_header("Retry-After", "1");
             sendError(res, 503, "the board's database is busy; try again");
+        } catch (const SqlUnavailable& disk) {
+            logThrottled("disk", std::string(disk.what()) + (disk.detail.empty() ? "" : ": " + disk.detail));
+            res.set_header("Retry-After", "5");
+            sendError(res, 503, disk.what());
         } catch (const std::exception& other) {
-            std::fprintf(stderr, "torumerika-server: %s\n", other.what());
+            logThrottled("failed", other.what());
             sendError(res, 500, "the server failed; the request was not carried out");
         }
     });
@@ -176,6 +240,11 @@ void BoardApi::mount(httplib::Server& http) {
             res.set_content(std::string(file->body), file->type);
         });
     }
+}
+
+std::string BoardApi::clientOf(const httplib::Request& req) const {
+    return settings_.proxies.clientOf(req.remote_addr, req.get_header_value("Forwarded"),
+                                      req.get_header_value("X-Forwarded-For"));
 }
 
 void BoardApi::issueGame(const httplib::Request& req, httplib::Response& res) {
@@ -224,23 +293,36 @@ void BoardApi::submit(const httplib::Request& req, httplib::Response& res) {
         res.set_header("Retry-After", "10");
         return sendError(res, 503, "the server is busy: too many submissions wait for their replay");
     }
+    s.client = clientOf(req);
+    if (store_.pendingOf(s.client) >= settings_.pendingLimit) {
+        res.set_header("Retry-After", "10");
+        return sendError(res, 429, "this address has " + std::to_string(settings_.pendingLimit) +
+                                       " submissions waiting for their replay; send more once they are judged");
+    }
     s.id = newId();
     s.at = nowMs();
     s.status = "pending";
     // What needs no replay is judged at once: a 10^9-frame journal costs nothing.
-    JournalCheck check = checkJournal(s.journal, settings_.release, settings_.frameLimit);
-    std::string nameIssue = nameProblem(s.claim.name);
-    if (!check.problem.empty() || !nameIssue.empty()) {
+    JournalCheck check = checkJournal(s.journal, settings_.frameLimit);
+    std::string problem = !check.problem.empty() ? check.problem : fairPlayProblem(s, check);
+    const std::string nameIssue = nameProblem(s.claim.name);
+    if (problem.empty() && !nameIssue.empty()) problem = "name: " + nameIssue;
+    if (!problem.empty()) {
         s.status = "rejected";
-        s.reason = !check.problem.empty() ? check.problem : "name: " + nameIssue;
+        s.reason = problem;
     }
     s.journalReseeds = check.reseeds;
+    // A body refused on arrival is not kept: a flood of them must not fill the disk.
+    if (s.status == "rejected") {
+        s.journalDigest = sha256Hex(s.journal);
+        s.journal.clear();
+    }
     const Stored stored = store_.addSubmission(s);
     if (stored.repeated && !stored.sameBody)
         return sendError(res, 409, "this Idempotency-Key came with another submission");
     if (!stored.repeated && stored.status == "pending" && verifier_) verifier_->wake();
     json answer{{"id", stored.id}, {"status", stored.status}};
-    if (!stored.reason.empty()) answer["reason"] = stored.reason;
+    if (!stored.reason.empty()) answer["reason"] = publicReason(stored.reason);
     res.set_header("Location", "/api/v1/submissions/" + stored.id);
     sendJson(res, 202, answer);
 }
@@ -250,7 +332,8 @@ void BoardApi::showSubmission(const httplib::Request& req, httplib::Response& re
     std::optional<SubmissionState> state = isId(id) ? store_.submission(id, isoWeek(nowMs())) : std::nullopt;
     if (!state) return sendError(res, 404, "no submission " + id.substr(0, 40));
     json answer{{"status", state->status}};
-    if (state->status == "rejected") answer["reason"] = state->reason;
+    if (state->status == "rejected" || state->status == "held") answer["reason"] = publicReason(state->reason);
+    if (!state->figures.empty()) answer["figures"] = figuresOrNull(state->figures);
     if (state->status == "accepted") {
         answer["record"] = state->record;
         answer["rank"] = state->rank;

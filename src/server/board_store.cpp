@@ -3,6 +3,8 @@
 #include "server/iso_week.h"
 
 #include <chrono>
+#include <cstdio>
+#include <random>
 #include <cstdlib>
 #include <type_traits>
 
@@ -48,10 +50,37 @@ struct Migration {
     "CREATE TABLE idempotency (idem_key TEXT PRIMARY KEY, body_digest TEXT NOT NULL,"              \
     " submission TEXT NOT NULL, at BIGINT NOT NULL);"
 
+// The figures a game was judged by and its digest, kept with the submission: a game held for
+// review is ranked from them when accepted. Records from before keep empty figures.
+#define TM_FIGURES                                                                                 \
+    "ALTER TABLE submissions ADD COLUMN figures TEXT NOT NULL DEFAULT '';"                         \
+    "ALTER TABLE submissions ADD COLUMN game_digest TEXT NOT NULL DEFAULT '';"                     \
+    "CREATE INDEX submissions_held ON submissions (seq) WHERE status = 'held';"
+
+// Who sent each submission and its turn among that client's waiting ones (the queue serves
+// clients in turn); a journal refused on arrival kept as its digest alone.
+#define TM_SHARES                                                                                  \
+    "ALTER TABLE submissions ADD COLUMN client TEXT NOT NULL DEFAULT '';"                          \
+    "ALTER TABLE submissions ADD COLUMN turn BIGINT NOT NULL DEFAULT 0;"                           \
+    "ALTER TABLE submissions ADD COLUMN journal_digest TEXT NOT NULL DEFAULT '';"                  \
+    "CREATE INDEX submissions_turn ON submissions (turn, seq) WHERE status IN ('pending', 'verifying');" \
+    "CREATE INDEX submissions_client ON submissions (client) WHERE status IN ('pending', 'verifying');" \
+    "CREATE INDEX submissions_decided ON submissions (decided_at) WHERE status = 'rejected';"     \
+    "CREATE INDEX games_issued ON games (issued_at);"                                              \
+    "CREATE INDEX idempotency_at ON idempotency (at);"
+
 const Migration kMigrations[] = {
     {1, TM_SUBMISSIONS("INTEGER"), TM_SUBMISSIONS("BIGSERIAL")},
     {2, TM_GAMES, TM_GAMES},
+    {3, TM_FIGURES, TM_FIGURES},
+    {4, TM_SHARES, TM_SHARES},
 };
+
+// A board entry's columns: the record's, whether its submission named an issued game, and the
+// figures it was judged by.
+const char* kEntryColumns =
+    "SELECT r.id, r.name, r.level, r.points, r.level_progress, r.at, s.game, s.figures FROM records r"
+    " JOIN submissions s ON s.id = r.id";
 
 long long number(const std::optional<std::string>& field) {
     return field ? std::strtoll(field->c_str(), nullptr, 10) : 0;
@@ -60,8 +89,8 @@ long long number(const std::optional<std::string>& field) {
 // The game's own order: points first; among equal points the one that got there first, then
 // the others newest first (a new result goes right after the first of its equals).
 const char* orderBy(Board board) {
-    return board == Board::AllTime ? " ORDER BY points DESC, later_all, seq DESC"
-                                   : " ORDER BY points DESC, later_week, seq DESC";
+    return board == Board::AllTime ? " ORDER BY r.points DESC, r.later_all, r.seq DESC"
+                                   : " ORDER BY r.points DESC, r.later_week, r.seq DESC";
 }
 
 }  // namespace
@@ -80,13 +109,15 @@ private:
     std::unique_ptr<SqlConnection> c_;
 };
 
-BoardStore::BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections)
+BoardStore::BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections,
+                       bool sharedFile)
     : dialect_(postgresUrl.empty() ? Dialect::Sqlite : Dialect::Postgres), most_(std::max(1, connections)) {
     if (dialect_ == Dialect::Sqlite)
-        open_ = [sqlitePath] { return openSqlite(sqlitePath); };
+        open_ = [sqlitePath, sharedFile] { return openSqlite(sqlitePath, true, !sharedFile); };
     else
         open_ = [postgresUrl] { return openPostgres(postgresUrl); };
     migrate();
+    if (dialect_ == Dialect::Sqlite) open_ = [sqlitePath, sharedFile] { return openSqlite(sqlitePath, false, !sharedFile); };
     if (dialect_ == Dialect::Sqlite) checkpointer_ = std::thread([this] { checkpoints(); });
 }
 
@@ -117,7 +148,9 @@ void BoardStore::checkpoints() {
 
 BoardStore::Lease BoardStore::acquire() {
     std::unique_lock lock(mutex_);
-    returned_.wait(lock, [&] { return !idle_.empty() || open_count_ < most_; });
+    // A board whose file was lost is read through the connections open already: a new one
+    // would find no file.
+    returned_.wait(lock, [&] { return !idle_.empty() || (open_count_ < most_ && !writesStopped_); });
     if (!idle_.empty()) {
         auto c = std::move(idle_.back());
         idle_.pop_back();
@@ -144,8 +177,25 @@ void BoardStore::give(std::unique_ptr<SqlConnection> connection) {
     returned_.notify_one();
 }
 
+void BoardStore::stopWrites(const std::string& why) {
+    std::lock_guard lock(mutex_);
+    stoppedWhy_ = why;
+    writesStopped_ = true;
+}
+
+void BoardStore::saveCopy(const std::string& path) {
+    std::string quoted;
+    for (char c : path) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    Lease lease = acquire();
+    (*lease).script("VACUUM INTO '" + quoted + "'");
+}
+
 template <class F>
 auto BoardStore::transact(F f) {
+    if (writesStopped_) {
+        std::lock_guard lock(mutex_);
+        throw SqlUnavailable("the board's database was lost; writes have stopped", stoppedWhy_);
+    }
     std::unique_lock<std::mutex> writer;
     if (dialect_ == Dialect::Sqlite) writer = std::unique_lock(writing_);
     Lease lease = acquire();
@@ -187,10 +237,15 @@ int BoardStore::schemaVersion() {
     return rows.empty() ? 0 : static_cast<int>(number(rows[0][0]));
 }
 
+long long BoardStore::databaseNow(SqlConnection& c) {
+    return number(c.run("SELECT (extract(epoch FROM clock_timestamp()) * 1000)::bigint")[0][0]);
+}
+
 void BoardStore::issueGame(const IssuedGame& game) {
     transact([&](SqlConnection& c) {
+        const long long at = dialect_ == Dialect::Postgres ? databaseNow(c) : game.at;
         c.run("INSERT INTO games (id, seed, issued_at) VALUES ($1, $2, $3)",
-              {game.id, static_cast<long long>(game.seed), game.at});
+              {game.id, static_cast<long long>(game.seed), at});
     });
 }
 
@@ -207,7 +262,7 @@ std::string BoardStore::takeGame(SqlConnection& c, const NewSubmission& n) {
     // The last seed line is the game's own; earlier ones began the session's earlier games.
     if (n.journalReseeds.empty() || static_cast<long long>(n.journalReseeds.back()) != seed)
         return "game: the journal's seed line does not carry the seed issued for the game";
-    return "";
+    return liveProblem(number(rows[0][1]), n.at, n.play);
 }
 
 Stored BoardStore::storeOne(SqlConnection& c, const NewSubmission& n) {
@@ -237,11 +292,13 @@ Stored BoardStore::storeOne(SqlConnection& c, const NewSubmission& n) {
             out.reason = problem;
         }
     }
+    // Its turn: how many of this client's submissions wait before it.
+    const long long turn = out.status == "pending" ? pendingOf(c, n.client) : 0;
     c.run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points,"
-          " claim_progress, status, reason, submitted_at, decided_at, game)"
-          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
+          " claim_progress, status, reason, submitted_at, decided_at, game, client, turn, journal_digest)"
+          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
           {n.id, n.journal, n.claim.name, n.claim.level, n.claim.points, n.claim.levelProgress, out.status,
-           out.reason, n.at, out.status == "pending" ? 0LL : n.at, n.game});
+           out.reason, n.at, out.status == "pending" ? 0LL : n.at, n.game, n.client, turn, n.journalDigest});
     return out;
 }
 
@@ -263,6 +320,16 @@ Stored BoardStore::addSubmission(const NewSubmission& s) {
         std::exception_ptr error;
         try {
             transact([&](SqlConnection& c) {
+                if (dialect_ == Dialect::Postgres) {
+                    // Measured against the games' issue times, which the database's clock gave.
+                    const long long now = databaseNow(c);
+                    for (Arrival* a : batch) {
+                        NewSubmission at = *a->submission;
+                        at.at = now;
+                        a->stored = storeOne(c, at);
+                    }
+                    return;
+                }
                 for (Arrival* a : batch) a->stored = storeOne(c, *a->submission);
             });
         } catch (...) {
@@ -283,9 +350,9 @@ Stored BoardStore::addSubmission(const NewSubmission& s) {
 std::optional<SubmissionState> BoardStore::submission(const std::string& id, const std::string& week) {
     Lease lease = acquire();
     SqlConnection& c = *lease;
-    auto rows = c.run("SELECT status, reason FROM submissions WHERE id = $1", {id});
+    auto rows = c.run("SELECT status, reason, figures FROM submissions WHERE id = $1", {id});
     if (rows.empty()) return std::nullopt;
-    SubmissionState state{rows[0][0].value_or(""), rows[0][1].value_or(""), "", 0, 0, 0};
+    SubmissionState state{rows[0][0].value_or(""), rows[0][1].value_or(""), rows[0][2].value_or(""), "", 0, 0, 0};
     if (state.status == "accepted") {
         state.record = id;
         state.rank = rankOf(c, Board::AllTime, "", id).value_or(0);
@@ -295,6 +362,49 @@ std::optional<SubmissionState> BoardStore::submission(const std::string& id, con
         }
     }
     return state;
+}
+
+long long BoardStore::pendingOf(SqlConnection& c, const std::string& client) {
+    return number(c.run("SELECT count(*) FROM submissions WHERE status IN ('pending', 'verifying') AND client = $1",
+                        {client})[0][0]);
+}
+
+long long BoardStore::pendingOf(const std::string& client) {
+    Lease lease = acquire();
+    return pendingOf(*lease, client);
+}
+
+long long BoardStore::prune(long long now) {
+    // In small batches: a writer never waits long behind the pruning.
+    const std::string batch = " LIMIT 500)";
+    struct Rule {
+        const char* table;
+        const char* key;
+        const char* where;
+        long long age;
+    };
+    const Rule rules[] = {
+        // A game's seed is good for a day; a day more covers a submission on its way.
+        {"games", "id",
+         "issued_at < $1 AND NOT EXISTS (SELECT 1 FROM submissions s WHERE s.game = games.id AND s.status IN"
+         " ('pending', 'verifying'))",
+         kGamePruneMs},
+        {"idempotency", "idem_key", "at < $1", kIdempotencyPruneMs},
+        {"submissions", "id", "status = 'rejected' AND decided_at < $1", kRejectedPruneMs},
+    };
+    long long removed = 0;
+    for (const Rule& rule : rules) {
+        const std::string sql = std::string("DELETE FROM ") + rule.table + " WHERE " + rule.key + " IN (SELECT " +
+                                rule.key + " FROM " + rule.table + " WHERE " + rule.where + batch + " RETURNING 1";
+        for (;;) {
+            const long long gone = transact([&](SqlConnection& c) {
+                return static_cast<long long>(c.run(sql, {now - rule.age}).size());
+            });
+            removed += gone;
+            if (gone < 500) break;
+        }
+    }
+    return removed;
 }
 
 long long BoardStore::unverifiedCount() {
@@ -308,13 +418,16 @@ std::optional<Job> BoardStore::claimJob(const std::string& worker, long long now
     // without waiting on one another. SQLite has one writer at a time anyway.
     const std::string lock = dialect_ == Dialect::Postgres ? " FOR UPDATE SKIP LOCKED" : "";
     return transact([&](SqlConnection& c) -> std::optional<Job> {
+        // On PostgreSQL every process's lease is measured by the database's one clock.
+        if (dialect_ == Dialect::Postgres) now = databaseNow(c);
         auto rows = c.run(
             "UPDATE submissions SET status = 'verifying', lease_owner = $1, lease_until = $2,"
             " attempts = attempts + 1 WHERE seq = (SELECT seq FROM submissions"
             // The IN term is the open-submissions index's own condition: without it the
             // query planners scan every submission ever made.
             " WHERE status IN ('pending', 'verifying') AND (status = 'pending' OR lease_until < $3)"
-            " ORDER BY seq LIMIT 1" + lock + ")"
+            // Clients in turn: each one's first waiting submission before anyone's second.
+            " ORDER BY turn, seq LIMIT 1" + lock + ")"
             " RETURNING id, journal, claim_name, claim_level, claim_points, claim_progress, submitted_at, game",
             {worker, now + leaseMs, now});
         if (rows.empty()) return std::nullopt;
@@ -331,6 +444,15 @@ std::optional<Job> BoardStore::claimJob(const std::string& worker, long long now
     });
 }
 
+bool BoardStore::giveBack(const std::string& id, const std::string& worker) {
+    return transact([&](SqlConnection& c) {
+        return !c.run("UPDATE submissions SET status = 'pending', lease_until = 0"
+                      " WHERE id = $1 AND lease_owner = $2 AND status = 'verifying' RETURNING id",
+                      {id, worker})
+                    .empty();
+    });
+}
+
 void BoardStore::releaseHeldJobs() {
     transact([&](SqlConnection& c) {
         c.run("UPDATE submissions SET status = 'pending', lease_owner = '', lease_until = 0"
@@ -343,37 +465,82 @@ bool BoardStore::hasGame(const std::string& gameDigest) {
     return !(*lease).run("SELECT 1 FROM records WHERE game_digest = $1", {gameDigest}).empty();
 }
 
+// Ranks an accepted game; false when a game with its digest is on the board already.
+bool BoardStore::insertRecord(SqlConnection& c, const std::string& id, const GameResult& r, long long submittedAt,
+                              const std::string& digest) {
+    // Who was first among equal points decides the order: one verdict at a time.
+    if (dialect_ == Dialect::Postgres) c.run("SELECT pg_advisory_xact_lock(7261002)");
+    const std::string week = isoWeek(submittedAt);
+    const long long laterAll = !c.run("SELECT 1 FROM records WHERE points = $1 LIMIT 1", {r.points}).empty();
+    const long long laterWeek =
+        !c.run("SELECT 1 FROM records WHERE week = $1 AND points = $2 LIMIT 1", {week, r.points}).empty();
+    auto inserted = c.run(
+        "INSERT INTO records (id, name, level, points, level_progress, at, week, game_digest,"
+        " later_all, later_week) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)"
+        " ON CONFLICT (game_digest) DO NOTHING RETURNING id",
+        {id, r.name, r.level, r.points, r.levelProgress, submittedAt, week, digest, laterAll, laterWeek});
+    return !inserted.empty();
+}
+
 bool BoardStore::finishJob(const Job& job, const std::string& worker, const Verdict& verdict, long long now) {
     const std::string forUpdate = dialect_ == Dialect::Postgres ? " FOR UPDATE" : "";
     return transact([&](SqlConnection& c) {
         auto held = c.run("SELECT status, lease_owner FROM submissions WHERE id = $1" + forUpdate, {job.id});
         if (held.empty() || held[0][0] != "verifying" || held[0][1] != worker) return false;
-        std::string status = verdict.accepted ? "accepted" : "rejected";
+        std::string status = verdict.accepted ? "accepted" : verdict.held ? "held" : "rejected";
         std::string reason = verdict.reason;
-        if (verdict.accepted) {
-            // Who was first among equal points decides the order: one verdict at a time.
-            if (dialect_ == Dialect::Postgres) c.run("SELECT pg_advisory_xact_lock(7261002)");
-            const std::string week = isoWeek(job.submittedAt);
-            const GameResult& r = verdict.record;
-            const long long laterAll = !c.run("SELECT 1 FROM records WHERE points = $1 LIMIT 1", {r.points}).empty();
-            const long long laterWeek =
-                !c.run("SELECT 1 FROM records WHERE week = $1 AND points = $2 LIMIT 1", {week, r.points}).empty();
-            auto inserted = c.run(
-                "INSERT INTO records (id, name, level, points, level_progress, at, week, game_digest,"
-                " later_all, later_week) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)"
-                " ON CONFLICT (game_digest) DO NOTHING RETURNING id",
-                {job.id, r.name, r.level, r.points, r.levelProgress, job.submittedAt, week, verdict.gameDigest,
-                 laterAll, laterWeek});
-            if (inserted.empty()) {
+        if (verdict.accepted && !insertRecord(c, job.id, verdict.record, job.submittedAt, verdict.gameDigest)) {
+            status = "rejected";
+            reason = "a copy: this game is on the board already";
+        }
+        // lease_owner stays: it names the worker that judged.
+        c.run("UPDATE submissions SET status = $2, reason = $3, decided_at = $4, lease_until = 0,"
+              " figures = $5, game_digest = $6 WHERE id = $1",
+              {job.id, status, reason, now, verdict.figures, verdict.gameDigest});
+        return true;
+    });
+}
+
+std::vector<HeldGame> BoardStore::heldGames() {
+    Lease lease = acquire();
+    std::vector<HeldGame> out;
+    for (const SqlRow& r :
+         (*lease).run("SELECT id, claim_name, claim_level, claim_points, claim_progress, submitted_at, reason, figures"
+                      " FROM submissions WHERE status = 'held' ORDER BY seq"))
+        out.push_back(HeldGame{r[0].value_or(""),
+                               GameResult{r[1].value_or(""), number(r[2]), number(r[3]), number(r[4])},
+                               number(r[5]), r[6].value_or(""), r[7].value_or("")});
+    return out;
+}
+
+std::optional<HeldGame> BoardStore::heldGame(const std::string& id) {
+    for (HeldGame& held : heldGames())
+        if (held.id == id) return held;
+    return std::nullopt;
+}
+
+std::string BoardStore::review(const std::string& id, bool accept, long long now) {
+    const std::string forUpdate = dialect_ == Dialect::Postgres ? " FOR UPDATE" : "";
+    return transact([&](SqlConnection& c) -> std::string {
+        auto rows = c.run("SELECT status, claim_name, claim_level, claim_points, claim_progress, submitted_at,"
+                          " game_digest FROM submissions WHERE id = $1" + forUpdate, {id});
+        if (rows.empty()) return "no submission " + id;
+        if (rows[0][0].value_or("") != "held") return "submission " + id + " is " + rows[0][0].value_or("") + ", not held";
+        std::string status = accept ? "accepted" : "rejected";
+        std::string reason;
+        if (!accept) {
+            auto why = c.run("SELECT reason FROM submissions WHERE id = $1", {id});
+            reason = "refused on review: " + why[0][0].value_or("");
+        }
+        if (accept) {
+            const GameResult r{rows[0][1].value_or(""), number(rows[0][2]), number(rows[0][3]), number(rows[0][4])};
+            if (!insertRecord(c, id, r, number(rows[0][5]), rows[0][6].value_or(""))) {
                 status = "rejected";
                 reason = "a copy: this game is on the board already";
             }
         }
-        // lease_owner stays: it names the worker that judged.
-        c.run("UPDATE submissions SET status = $2, reason = $3, decided_at = $4,"
-              " lease_until = 0 WHERE id = $1",
-              {job.id, status, reason, now});
-        return true;
+        c.run("UPDATE submissions SET status = $2, reason = $3, decided_at = $4 WHERE id = $1", {id, status, reason, now});
+        return "";
     });
 }
 
@@ -402,7 +569,8 @@ std::vector<BoardEntry> BoardStore::entries(SqlConnection& c, const std::string&
     std::vector<BoardEntry> out;
     for (const SqlRow& r : c.run(sql, params))
         out.push_back(BoardEntry{firstRank + static_cast<long long>(out.size()), r[1].value_or(""), number(r[2]),
-                                 number(r[3]), number(r[4]), r[0].value_or(""), number(r[5])});
+                                 number(r[3]), number(r[4]), r[0].value_or(""), number(r[5]),
+                                 !r[6].value_or("").empty(), r[7].value_or("")});
     return out;
 }
 
@@ -410,13 +578,13 @@ BoardPage BoardStore::board(Board board, const std::string& week, long long offs
     Lease lease = acquire();
     SqlConnection& c = *lease;
     BoardPage page;
-    const std::string columns = "SELECT id, name, level, points, level_progress, at FROM records";
+    const std::string columns = kEntryColumns;
     if (board == Board::AllTime) {
         page.total = number(c.run("SELECT count(*) FROM records")[0][0]);
         page.entries = entries(c, columns + orderBy(board) + " LIMIT $1 OFFSET $2", {limit, offset}, offset + 1);
     } else {
         page.total = number(c.run("SELECT count(*) FROM records WHERE week = $1", {week})[0][0]);
-        page.entries = entries(c, columns + " WHERE week = $3" + orderBy(board) + " LIMIT $1 OFFSET $2",
+        page.entries = entries(c, columns + " WHERE r.week = $3" + orderBy(board) + " LIMIT $1 OFFSET $2",
                                {limit, offset, week}, offset + 1);
     }
     return page;
@@ -439,11 +607,11 @@ BoardPage BoardStore::byName(Board board, const std::string& week, const std::st
     Lease lease = acquire();
     SqlConnection& c = *lease;
     BoardPage page;
-    const std::string columns = "SELECT id, name, level, points, level_progress, at FROM records";
+    const std::string columns = kEntryColumns;
     if (board == Board::AllTime)
-        page.entries = entries(c, columns + " WHERE name = $1" + orderBy(board) + " LIMIT $2", {name, limit}, 0);
+        page.entries = entries(c, columns + " WHERE r.name = $1" + orderBy(board) + " LIMIT $2", {name, limit}, 0);
     else
-        page.entries = entries(c, columns + " WHERE name = $1 AND week = $3" + orderBy(board) + " LIMIT $2",
+        page.entries = entries(c, columns + " WHERE r.name = $1 AND r.week = $3" + orderBy(board) + " LIMIT $2",
                                {name, limit, week}, 0);
     for (BoardEntry& e : page.entries) e.rank = rankOf(c, board, week, e.record).value_or(0);
     page.total = static_cast<long long>(page.entries.size());
@@ -456,6 +624,21 @@ std::optional<std::string> BoardStore::journal(const std::string& record) {
                              {record});
     if (rows.empty()) return std::nullopt;
     return rows[0][0].value_or("");
+}
+
+std::string BoardStore::identity(bool make) {
+    return transact([&](SqlConnection& c) -> std::string {
+        c.script("CREATE TABLE IF NOT EXISTS board_identity (id TEXT NOT NULL)");
+        auto rows = c.run("SELECT id FROM board_identity");
+        if (!rows.empty()) return rows[0][0].value_or("");
+        if (!make) return "";
+        char id[40];
+        std::snprintf(id, sizeof id, "%016llx%016llx", static_cast<unsigned long long>(std::random_device{}()) << 32 ^
+                                                           std::random_device{}(),
+                      static_cast<unsigned long long>(nowMs()));
+        c.run("INSERT INTO board_identity (id) VALUES ($1)", {std::string(id)});
+        return std::string(id);
+    });
 }
 
 std::string BoardStore::integrityCheck() {

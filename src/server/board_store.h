@@ -5,6 +5,7 @@
 #include "server/board_types.h"
 #include "server/sql_connection.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -19,8 +20,9 @@ namespace server {
 
 class BoardStore {
 public:
-    // `postgresUrl` empty: SQLite in `sqlitePath`. Runs the schema's migrations.
-    BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections);
+    // `postgresUrl` empty: SQLite in `sqlitePath`, owned by this process alone unless
+    // `sharedFile`. Runs the schema's migrations.
+    BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections, bool sharedFile = false);
     ~BoardStore();
 
     Dialect dialect() const { return dialect_; }
@@ -36,18 +38,38 @@ public:
     void issueGame(const IssuedGame& game);
     // Submissions not yet judged.
     long long unverifiedCount();
+    // Those of them that came from `client`.
+    long long pendingOf(const std::string& client);
+    // Removes what the board keeps no longer (as the README says): games issued over two days
+    // ago, idempotency keys over 30 days old, submissions rejected over 30 days ago. Returns
+    // how many rows went.
+    long long prune(long long now);
 
     // Takes the oldest pending submission, or one whose holder's lease ran out, for `worker`.
     std::optional<Job> claimJob(const std::string& worker, long long now, long long leaseMs);
     // Gives submissions held by workers of a process that ended back to the queue (SQLite only:
     // there one process owns the board).
     void releaseHeldJobs();
+    // Gives a job `worker` holds back to the queue at once (the server stops, or its verdict
+    // could not be written); false when it was not held by `worker` any more.
+    bool giveBack(const std::string& id, const std::string& worker);
+    // Writes the whole board as this store sees it into a new SQLite file at `path`.
+    void saveCopy(const std::string& path);
+    // From now on every write fails with SqlUnavailable(`why`): the board's file was lost.
+    void stopWrites(const std::string& why);
     // Whether a game with this digest is on the board already.
     bool hasGame(const std::string& gameDigest);
     // Records the verdict when `worker` still holds the job; false when it lost its lease (the
     // verdict of whoever holds it then counts). An accepted game already on the board is
     // rejected as a copy here.
     bool finishJob(const Job& job, const std::string& worker, const Verdict& verdict, long long now);
+
+    // Games held for review, oldest first; one of them.
+    std::vector<HeldGame> heldGames();
+    std::optional<HeldGame> heldGame(const std::string& id);
+    // Decides a held game: accepted, it is ranked (unless a copy is on the board by then);
+    // refused, it stays off. Returns why it could not, or empty.
+    std::string review(const std::string& id, bool accept, long long now);
 
     BoardPage board(Board board, const std::string& week, long long offset, long long limit);
     // The entries from n places before `record` to n after it; nothing when it is not on the board.
@@ -58,6 +80,9 @@ public:
 
     // "ok", or what the database's own check found.
     std::string integrityCheck();
+    // The board's own id, made with it: a file put in its place is told by another (or none).
+    // Empty when it has none and `make` is false.
+    std::string identity(bool make);
 
 private:
     class Lease;
@@ -69,11 +94,19 @@ private:
     Stored storeOne(SqlConnection& c, const NewSubmission& submission);
     std::string takeGame(SqlConnection& c, const NewSubmission& submission);
     void checkpoints();
+    bool insertRecord(SqlConnection& c, const std::string& id, const GameResult& r, long long submittedAt,
+                      const std::string& digest);
     std::optional<long long> rankOf(SqlConnection& c, Board board, const std::string& week, const std::string& record);
     std::vector<BoardEntry> entries(SqlConnection& c, const std::string& sql, const std::vector<SqlParam>& params,
                                     long long firstRank);
 
+    long long pendingOf(SqlConnection& c, const std::string& client);
+    // PostgreSQL: the database's clock in ms, the one clock of every process sharing the board.
+    long long databaseNow(SqlConnection& c);
+
     Dialect dialect_;
+    std::atomic<bool> writesStopped_{false};
+    std::string stoppedWhy_;  // under mutex_
     std::function<std::unique_ptr<SqlConnection>()> open_;
     std::mutex mutex_;
     std::mutex writing_;  // SQLite: one writer at a time waits here, not in SQLite's busy sleeps

@@ -1,6 +1,8 @@
 #pragma once
 // What the board keeps: submissions, their verdicts and the records that made it.
 
+#include "server/fair_play.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +28,10 @@ struct NewSubmission {
     // A client's key for retrying this very submission, and the digest of the body it came with.
     std::string idempotencyKey, bodyDigest;
     std::vector<std::uint32_t> journalReseeds;  // the seeds of its `F seed S` lines past frame 0
+    GamePlay play;  // the named game's frames and clock, by its journal
+    std::string client;         // the address it came from: its share of the queue
+    // A journal refused on arrival is not kept: its digest (hex SHA-256) stands for it.
+    std::string journalDigest;
 };
 
 // What storing a submission came to.
@@ -42,12 +48,18 @@ struct IssuedGame {
     std::uint32_t seed = 0;
     long long at = 0;
 };
-// A game's seed is good for a day after it was issued.
+// A game's seed was good for a day after it was issued (its game must now begin within
+// kSeedWindowMs, server/fair_play.h).
 constexpr long long kGameLifetimeMs = 24LL * 60 * 60 * 1000;
+// How long the board keeps what it no longer needs: games, retry keys, refused submissions.
+constexpr long long kGamePruneMs = 2 * kGameLifetimeMs;
+constexpr long long kIdempotencyPruneMs = 30 * kGameLifetimeMs;
+constexpr long long kRejectedPruneMs = 30 * kGameLifetimeMs;
 
 struct SubmissionState {
     std::string status;
     std::string reason;
+    std::string figures;  // JSON, once judged by them
     std::string record;  // when accepted
     long long rank = 0;  // all-time, when accepted
     long long weekRank = 0, weekSize = 0;  // on the week's board asked for; 0: not on it
@@ -65,9 +77,20 @@ struct Job {
 
 struct Verdict {
     bool accepted = false;
-    std::string reason;       // when rejected
-    GameResult record;        // when accepted
-    std::string gameDigest;   // when accepted
+    std::string reason;       // when rejected or held
+    GameResult record;        // when accepted or held
+    std::string gameDigest;   // when accepted or held
+    bool held = false;        // beyond what people do: waits for review, `reason` says why
+    std::string figures;      // JSON of the figures it was judged by (server/play_figures.h)
+};
+
+// A game held for review: what it claims (the replay's record, checked), why it was held and
+// the figures that said so.
+struct HeldGame {
+    std::string id;
+    GameResult record;
+    long long submittedAt = 0;
+    std::string reason, figures;
 };
 
 enum class Board { AllTime, Week };
@@ -78,6 +101,8 @@ struct BoardEntry {
     long long level = 0, points = 0, levelProgress = 0;
     std::string record;
     long long at = 0;
+    bool issued = false;   // played on a game the server issued (every record since fair play)
+    std::string figures;   // JSON of the figures it was judged by; empty for records before them
 };
 
 struct BoardPage {

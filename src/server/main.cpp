@@ -1,7 +1,11 @@
 // torumerika-server: the shared ranking, where every score is proven by replaying its journal.
+#include "server/answer_pool.h"
 #include "server/board_api.h"
+#include "server/board_file.h"
+#include "server/board_pruner.h"
 #include "server/board_store.h"
 #include "server/play_folder.h"
+#include "server/review_command.h"
 #include "server/server_options.h"
 #include "server/verifier.h"
 
@@ -10,9 +14,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <atomic>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -56,6 +63,8 @@ int fail(const std::string& message, int status = 1) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "review")
+        return server::runReview(std::vector<std::string>(argv + 2, argv + argc));
     server::ServerOptions options;
     std::string error;
     if (!server::parseServerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -84,21 +93,44 @@ int main(int argc, char** argv) {
         std::error_code made;
         fs::create_directories(options.dataFolder, made);
         if (made) return fail("cannot make the data folder " + options.dataFolder + ": " + made.message());
+        // A folder the board cannot be written in is named as such, not taken for a lock held.
+        if (!options.check && access(options.dataFolder.c_str(), W_OK) != 0)
+            return fail(errno == EROFS ? "the data folder " + options.dataFolder +
+                                             " is on a read-only file system: the board cannot be kept there"
+                                       : "the data folder " + options.dataFolder + " cannot be written (" +
+                                             std::strerror(errno) + ")");
         // One process owns a SQLite board: its workers' leases are given back at its start.
         const std::string lockPath = options.dataFolder + "/board.lock";
         lockFile = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (lockFile < 0 || flock(lockFile, LOCK_EX | LOCK_NB) != 0)
+        if (lockFile < 0)
+            return fail("cannot open " + lockPath + ": " + std::strerror(errno));
+        if (flock(lockFile, LOCK_EX | LOCK_NB) != 0)
             return fail("another torumerika-server keeps the board in " + options.dataFolder +
                         " (for several processes use PostgreSQL)");
         sqlitePath = options.dataFolder + "/board.sqlite3";
+        if (!options.newBoard && !options.check) {
+            const std::string missing = server::missingBoard(options.dataFolder);
+            if (!missing.empty()) return fail(missing);
+        }
+        if (options.newBoard) server::setAsideOldLog(options.dataFolder);
     }
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int workers = options.workers > 0 ? options.workers : cores;
     std::unique_ptr<server::BoardStore> store;
     try {
-        store = std::make_unique<server::BoardStore>(sqlitePath, options.database, options.httpThreads + workers + 2);
+        store = std::make_unique<server::BoardStore>(sqlitePath, options.database, options.httpThreads + workers + 2,
+                                                     options.sharedBoardFile);
     } catch (const std::exception& e) {
         return fail(std::string("cannot open the board's database: ") + e.what());
+    }
+    if (!sqlitePath.empty() && !options.check) {
+        std::string other;
+        try {
+            other = server::keepBoardId(*store, options.dataFolder, options.newBoard);
+        } catch (const std::exception& e) {
+            other = std::string("cannot keep the board's id: ") + e.what();
+        }
+        if (!other.empty()) return fail(other);
     }
     if (options.check) {
         std::string found = store->integrityCheck();
@@ -140,10 +172,22 @@ int main(int argc, char** argv) {
         api.frameLimit = options.frameLimit;
         api.rate = options.rate;
         api.burst = options.burst;
+        api.pendingLimit = options.pendingLimit;
+        for (const std::string& cidr : options.trustedProxies) api.proxies.add(cidr);
+        std::atomic<bool> stopping{false};
+        api.stopping = &stopping;
         server::BoardApi board(*store, &pool, api);
+        server::BoardPruner pruner(*store);
+        std::unique_ptr<server::BoardFileWatch> watch;
+        if (!sqlitePath.empty()) watch = std::make_unique<server::BoardFileWatch>(*store, options.dataFolder);
         httplib::Server http;
         const int threads = options.httpThreads;
-        http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+        http.new_task_queue = [threads] { return new server::AnswerPool(static_cast<std::size_t>(threads)); };
+        int listener = -1;
+        http.set_socket_options([&listener](int fd) {
+            httplib::default_socket_options(fd);
+            listener = fd;
+        });
         // A sender that stalls is dropped; a body is read in full or not at all.
         http.set_read_timeout(options.readTimeoutSeconds, 0);
         http.set_write_timeout(options.readTimeoutSeconds, 0);
@@ -162,12 +206,17 @@ int main(int argc, char** argv) {
                          options.bind.c_str(), port,
                          store->dialect() == server::Dialect::Sqlite ? sqlitePath.c_str() : "PostgreSQL", workers,
                          verify.runner.c_str(), verify.gameData.c_str());
-            std::thread listener([&] { http.listen_after_bind(); });
+            // Room for the connections of a crowd arriving at once, not cpp-httplib's five.
+            if (listener >= 0) listen(listener, 1024);
+            std::thread serving([&] { http.listen_after_bind(); });
             int signal = 0;
             sigwait(&stopSignals, &signal);
-            std::fprintf(stderr, "torumerika-server: stopping\n");
+            std::fprintf(stderr, "torumerika-server: stopping: answering the requests sent before the stop\n");
+            stopping = true;
+            server::awaitAnswered(listener, options.stopSeconds);
             http.stop();
-            listener.join();
+            serving.join();
+            std::fprintf(stderr, "torumerika-server: stopped\n");
         }
     }
     std::error_code ignored;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -37,31 +38,29 @@ std::string firstLine(const std::string& text) {
     return line.substr(0, 300);
 }
 
-// The frames of the `"event":"scene"` lines naming the result screen (id 20).
-std::vector<long long> resultFrames(const fs::path& trace) {
-    std::vector<long long> out;
+// The trace, read line by line as JSON: result screens (scene 20), reseeds, and the events of
+// play. A line that is not an object with a frame and an event is no line of the game's.
+void readTrace(const fs::path& trace, ReplayOutcome& outcome) {
+    static const char* const kPlay[] = {"spawn", "fire", "hit", "miss", "levelup"};
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
-        if (line.find("\"event\":\"scene\"") == std::string::npos || line.find("\"id\":20}") == std::string::npos)
+        const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || !e.contains("event") ||
+            !e["event"].is_string())
             continue;
-        std::size_t at = line.find("\"frame\":");
-        if (at != std::string::npos) out.push_back(std::atoll(line.c_str() + at + 8));
+        const long long frame = e["frame"].get<long long>();
+        const std::string event = e["event"].get<std::string>();
+        if (event == "scene" && e.value("id", -1) == 20) outcome.resultFrames.push_back(frame);
+        if (event == "reseed" && e.contains("seed") && e["seed"].is_number_unsigned())
+            outcome.reseeds.push_back({frame, e["seed"].get<std::uint32_t>()});
+        for (const char* name : kPlay)
+            if (event == name) {
+                nlohmann::json fields = e;
+                fields.erase("frame");
+                fields.erase("event");
+                outcome.play.push_back({frame, event, std::move(fields)});
+            }
     }
-    return out;
-}
-
-// The game's `"event":"reseed"` lines: a new game reseeded with a seed the journal carried.
-std::vector<ReplayOutcome::Reseed> reseedsOf(const fs::path& trace) {
-    std::vector<ReplayOutcome::Reseed> out;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        if (line.find("\"event\":\"reseed\"") == std::string::npos) continue;
-        const std::size_t frame = line.find("\"frame\":"), seed = line.find("\"seed\":");
-        if (frame == std::string::npos || seed == std::string::npos) continue;
-        out.push_back({std::atoll(line.c_str() + frame + 8),
-                       static_cast<std::uint32_t>(std::strtoull(line.c_str() + seed + 7, nullptr, 10))});
-    }
-    return out;
 }
 
 ReplayOutcome failedReplay(std::string problem) {
@@ -82,7 +81,12 @@ ReplayOutcome replayJournal(const std::string& runner, const std::string& gameDa
     // linked in file by file so that every replay starts from an empty ranking of its own.
     fs::create_directories(root / "run", error);
     fs::create_directories(root / "Item", error);
-    if (error) return failedReplay("the server cannot make its work folder " + scratch + ": " + error.message());
+    // The server's own folders and pid are no business of the player's: the log has them.
+    if (error) {
+        std::fprintf(stderr, "torumerika-server: cannot make the work folder %s: %s\n", scratch.c_str(),
+                     error.message().c_str());
+        return failedReplay("the server cannot replay the journal now");
+    }
     for (const auto& entry : fs::directory_iterator(gameData, error)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("RankData.csv", 0) == 0) continue;
@@ -149,7 +153,12 @@ ReplayOutcome replayJournal(const std::string& runner, const std::string& gameDa
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const std::string complaint = firstLine(readFile(errors, 4096));
+    std::string complaint = firstLine(readFile(errors, 4096));
+    // The runner names the file it read: the scratch path is the server's, not the player's.
+    for (std::size_t at; (at = complaint.find(journalPath)) != std::string::npos;)
+        complaint.replace(at, journalPath.size(), "the journal");
+    for (std::size_t at; (at = complaint.find(root.string())) != std::string::npos;)
+        complaint.replace(at, root.string().size(), "the replay");
     if (late || (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))) {
         outcome.problem = "the replay ran out of time";
     } else if (WIFSIGNALED(status)) {
@@ -162,9 +171,8 @@ ReplayOutcome replayJournal(const std::string& runner, const std::string& gameDa
     }
     if (outcome.problem.empty()) {
         outcome.records = readRankData(readFile(root / "Item" / "RankData.csv", 1 << 20));
-        outcome.resultFrames = resultFrames(tracePath);
+        readTrace(tracePath, outcome);
         if (!outcome.resultFrames.empty()) outcome.resultFrame = outcome.resultFrames.front();
-        outcome.reseeds = reseedsOf(tracePath);
     }
     fs::remove_all(root, error);
     return outcome;

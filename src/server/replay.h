@@ -5,6 +5,8 @@
 
 #include "server/rank_data.h"
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -19,6 +21,13 @@ struct ReplayLimits {
     const std::atomic<bool>* cancel = nullptr;  // set: the replay is stopped (the server stops)
 };
 
+// One line of the replay's trace that tells what the game did: its frame, event and fields.
+struct TraceEvent {
+    long long frame = 0;
+    std::string event;
+    nlohmann::json fields;
+};
+
 struct ReplayOutcome {
     std::string problem;                  // empty when the replay ran to its end
     std::vector<RankDataRecord> records;  // what it wrote into its (empty) ranking
@@ -29,6 +38,7 @@ struct ReplayOutcome {
     };
     std::vector<Reseed> reseeds;          // where the game reseeded its random source, in order
     std::vector<long long> resultFrames;  // every frame a result screen came up, in order
+    std::vector<TraceEvent> play;         // spawns, shots, hits, misses and level-ups, in order
 };
 
 // `endFrame` is the journal's `end`; `scratch` a folder for the run's files.

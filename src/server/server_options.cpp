@@ -1,6 +1,7 @@
 #include "server/server_options.h"
 
 #include "launcher/long_options.h"
+#include "server/client_address.h"
 
 #include <cstdlib>
 
@@ -27,6 +28,14 @@ const char* const kServerUsage =
     "  --read-timeout S          how long a request may take to arrive\n"
     "  --http-threads N          threads that answer requests\n"
     "  --play DIR                serve the built web page in DIR under /play/\n"
+    "  --pending-limit N         refuse a client's submissions while N of its own wait (default 20)\n"
+    "  --trust-proxy CIDR        take the client's address from Forwarded or X-Forwarded-For when the\n"
+    "                            request comes from CIDR (a proxy in front; repeatable)\n"
+    "  --new-board               start even though the board made in --data is missing or another\n"
+    "                            file has its place (that file, or a new empty board, is kept)\n"
+    "  --shared-board-file       let other processes (sqlite3, a backup) open the SQLite board while\n"
+    "                            the server runs; its log's index is then a shared -shm file\n"
+    "  --stop-seconds S          how long a stop may take to answer the requests sent before it\n"
     "  --check                   check the database's integrity and exit\n"
     "  -h, --help                show this help and exit\n"
     "  -V, --version             show the version and exit\n";
@@ -54,6 +63,11 @@ enum OptionId {
     ReadTimeout,
     HttpThreads,
     Check,
+    NewBoard,
+    StopSeconds,
+    SharedBoardFile,
+    PendingLimit,
+    TrustProxy,
 };
 
 const option kOptions[] = {
@@ -77,6 +91,11 @@ const option kOptions[] = {
     {"read-timeout", required_argument, nullptr, ReadTimeout},
     {"http-threads", required_argument, nullptr, HttpThreads},
     {"check", no_argument, nullptr, Check},
+    {"new-board", no_argument, nullptr, NewBoard},
+    {"stop-seconds", required_argument, nullptr, StopSeconds},
+    {"shared-board-file", no_argument, nullptr, SharedBoardFile},
+    {"pending-limit", required_argument, nullptr, PendingLimit},
+    {"trust-proxy", required_argument, nullptr, TrustProxy},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -134,6 +153,18 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
                 if (number(1, 1024, n)) o.httpThreads = static_cast<int>(n);
                 break;
             case Check: o.check = true; break;
+            case NewBoard: o.newBoard = true; break;
+            case SharedBoardFile: o.sharedBoardFile = true; break;
+            case PendingLimit: number(1, 100000000, o.pendingLimit); break;
+            case TrustProxy:
+                if (!TrustedProxies().add(reader.value()))
+                    reader.fail("--trust-proxy takes an address or a range such as 10.0.0.0/8 or fd00::/8");
+                else
+                    o.trustedProxies.push_back(reader.value());
+                break;
+            case StopSeconds:
+                if (number(0, 3600, n)) o.stopSeconds = static_cast<int>(n);
+                break;
         }
     }
     if (!reader.error().empty()) return error = reader.error(), false;

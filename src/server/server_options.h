@@ -23,6 +23,11 @@ struct ServerOptions {
     long long leaseSeconds = 0;  // 0: twice the replay's CPU time, plus a minute
     int readTimeoutSeconds = 10;
     int httpThreads = 64;
+    long long pendingLimit = 20;           // --pending-limit: waiting submissions per client
+    std::vector<std::string> trustedProxies;  // --trust-proxy CIDR, repeatable
+    bool newBoard = false;    // --new-board: go on where the board kept in --data is missing or another
+    bool sharedBoardFile = false;  // --shared-board-file: other processes may open the SQLite board
+    int stopSeconds = 10;     // --stop-seconds: how long a stop may take to answer what was sent
     bool check = false;       // --check: the database's integrity check, then exit
     bool help = false, version = false;
 };

@@ -27,6 +27,15 @@ struct SqlBusy : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The board's disk cannot take a write now (full, read-only, failing, or the board's file was
+// lost under the server): the request may be tried later. `what()` is for clients and names no
+// path; `detail` is for the log.
+struct SqlUnavailable : std::runtime_error {
+    SqlUnavailable(const std::string& message, std::string detail = "")
+        : std::runtime_error(message), detail(std::move(detail)) {}
+    std::string detail;
+};
+
 enum class Dialect { Sqlite, Postgres };
 
 class SqlConnection {
@@ -46,7 +55,11 @@ public:
     virtual bool usable() const { return true; }
 };
 
-std::unique_ptr<SqlConnection> openSqlite(const std::string& path);
+// `create`: makes the file when there is none (the board's first connection only: later ones
+// must not make an empty board where the file was deleted). `exclusive`: this process owns the
+// file and keeps the write-ahead log's index in its own memory (no -shm file); no other process
+// can open it meanwhile.
+std::unique_ptr<SqlConnection> openSqlite(const std::string& path, bool create = true, bool exclusive = false);
 std::unique_ptr<SqlConnection> openPostgres(const std::string& url);
 
 }  // namespace server

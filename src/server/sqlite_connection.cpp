@@ -9,9 +9,13 @@ namespace {
 
 class SqliteConnection : public SqlConnection {
 public:
-    explicit SqliteConnection(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
+    SqliteConnection(const std::string& path, bool create, bool exclusive) {
+        // One process owns the board (its lock file says so): "unix-excl" keeps the write-ahead
+        // log's index in this process's memory, not in a mapped -shm file that a full or
+        // read-only disk turns into SIGBUS; the connections of this process still share it.
+        // Shared, other processes (sqlite3, a backup) may open the board meanwhile.
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX,
+                            exclusive ? "unix-excl" : nullptr) != SQLITE_OK) {
             std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
             throw std::runtime_error("cannot open " + path + ": " + why);
@@ -80,18 +84,27 @@ public:
         if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
             std::string why = message ? message : "unknown error";
             sqlite3_free(message);
-            int code = sqlite3_errcode(db_);
-            if (code == SQLITE_BUSY || code == SQLITE_LOCKED) throw SqlBusy("the database is busy: " + why);
-            throw std::runtime_error("SQLite: " + why);
+            throwFor(sqlite3_errcode(db_), "SQLite: " + why);
         }
     }
 
 private:
     [[noreturn]] void fail(const char* what) {
-        int code = sqlite3_errcode(db_);
-        std::string why = std::string("SQLite ") + what + ": " + sqlite3_errmsg(db_);
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) throw SqlBusy(why);
-        throw std::runtime_error(why);
+        throwFor(sqlite3_errcode(db_), std::string("SQLite ") + what + ": " + sqlite3_errmsg(db_));
+    }
+
+    // What the disk did is told apart from a fault of the server: it passes, and the client may
+    // come back.
+    [[noreturn]] static void throwFor(int code, const std::string& why) {
+        switch (code & 0xff) {
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED: throw SqlBusy(why);
+            case SQLITE_FULL: throw SqlUnavailable("the board's disk is full; try again later", why);
+            case SQLITE_READONLY: throw SqlUnavailable("the board's disk cannot be written; try again later", why);
+            case SQLITE_IOERR:
+            case SQLITE_CANTOPEN: throw SqlUnavailable("the board's disk failed; try again later", why);
+            default: throw std::runtime_error(why);
+        }
     }
 
     sqlite3* db_ = nullptr;
@@ -100,8 +113,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SqlConnection> openSqlite(const std::string& path) {
-    return std::make_unique<SqliteConnection>(path);
+std::unique_ptr<SqlConnection> openSqlite(const std::string& path, bool create, bool exclusive) {
+    return std::make_unique<SqliteConnection>(path, create, exclusive);
 }
 
 }  // namespace server

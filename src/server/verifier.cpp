@@ -2,7 +2,9 @@
 
 #include "server/iso_week.h"
 #include "server/journal_check.h"
+#include "server/play_figures.h"
 #include "server/player_name.h"
+#include "server/server_log.h"
 
 #include <unistd.h>
 
@@ -25,14 +27,15 @@ Verdict judge(const Job& job, const VerifierSettings& settings, BoardStore& stor
         verdict.reason = std::move(reason);
         return verdict;
     };
-    JournalCheck check = checkJournal(job.journal, settings.release, settings.frameLimit);
+    JournalCheck check = checkJournal(job.journal, settings.frameLimit);
     if (!check.problem.empty()) return reject(check.problem);
+    if (!job.seeded) return reject(kUnissued);
     std::string problem = nameProblem(job.claim.name);
     if (!problem.empty()) return reject("name: " + problem);
     ReplayOutcome replay =
         replayJournal(settings.runner, settings.gameData, scratch, job.journal, check.endFrame, settings.limits);
     if (!replay.problem.empty()) return reject(replay.problem);
-    long long resultFrame = replay.resultFrame;
+    long long resultFrame = replay.resultFrame, gameFrom = 0;
     if (job.seeded) {
         // The game that counts was built on the issued seed; games the session played before it
         // (each sent with a seed of its own) are not this submission's.
@@ -40,6 +43,7 @@ Verdict judge(const Job& job, const VerifierSettings& settings, BoardStore& stor
         for (const ReplayOutcome::Reseed& r : replay.reseeds)
             if (r.seed == job.issuedSeed) issued = &r;
         if (!issued) return reject("game: the replayed game was not played on the seed issued for it");
+        gameFrom = issued->frame;
         resultFrame = -1;
         for (long long frame : replay.resultFrames)
             if (frame > issued->frame) {
@@ -80,10 +84,15 @@ Verdict judge(const Job& job, const VerifierSettings& settings, BoardStore& stor
     if (record.points != job.claim.points) return reject(differs("points", job.claim.points, record.points));
     if (record.levelProgress != job.claim.levelProgress)
         return reject(differs("levelProgress", job.claim.levelProgress, record.levelProgress));
-    verdict.gameDigest = gameDigest(job.journal, resultFrame >= 0 ? resultFrame : check.endFrame + 1);
+    const long long gameTo = resultFrame >= 0 ? resultFrame : check.endFrame + 1;
+    verdict.gameDigest = playDigest(replay.play, gameFrom, gameTo);
     if (store.hasGame(verdict.gameDigest)) return reject("a copy: this game is on the board already");
-    verdict.accepted = true;
+    const PlayFigures figures = figuresOf(replay.play, check.events, gameFrom, gameTo);
+    verdict.figures = figuresJson(figures).dump();
     verdict.record = GameResult{name, record.level, record.points, record.levelProgress};
+    verdict.reason = heldBecause(figures);
+    verdict.held = !verdict.reason.empty();
+    verdict.accepted = !verdict.held;
     return verdict;
 }
 
@@ -114,12 +123,33 @@ void VerifierPool::work(int index) {
     const std::string worker = std::string(host) + ":" + std::to_string(getpid()) + ":" + std::to_string(index);
     const std::string scratch = settings_.scratch + "/replay-" + std::to_string(getpid()) + "-" + std::to_string(index);
     long long seen = 0;
+    // Jobs this worker holds but could not judge: given back as soon as the board takes a write.
+    std::vector<std::string> owed;
+    // What failed is the server's own: a second, so as not to spin on it.
+    auto pause = [&] {
+        std::unique_lock lock(mutex_);
+        wakeUp_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_.load(); });
+    };
+    auto giveBackOwed = [&] {
+        std::erase_if(owed, [&](const std::string& id) {
+            try {
+                store_.giveBack(id, worker);
+                return true;
+            } catch (const std::exception& e) {
+                logThrottled("give back", "cannot give a submission back: " + std::string(e.what()));
+                return false;
+            }
+        });
+    };
     while (!stopping_) {
+        giveBackOwed();
         std::optional<Job> job;
-        try {
-            job = store_.claimJob(worker, nowMs(), settings_.leaseMs);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "torumerika-server: cannot take a submission: %s\n", e.what());
+        if (owed.empty()) {
+            try {
+                job = store_.claimJob(worker, nowMs(), settings_.leaseMs);
+            } catch (const std::exception& e) {
+                logThrottled("take", "cannot take a submission: " + std::string(e.what()));
+            }
         }
         if (!job) {
             std::unique_lock lock(mutex_);
@@ -128,21 +158,31 @@ void VerifierPool::work(int index) {
             continue;
         }
         Verdict verdict = judge(*job, settings_, store_, scratch);
-        // A replay cut short by the server stopping is no verdict: the job goes back by its lease.
-        if (stopping_) break;
-        for (int attempt = 0; attempt < 5 && !stopping_; ++attempt) {
+        // A replay cut short by the server stopping is no verdict, nor one the server could not
+        // run (its disk full): the job goes back to the queue now, not when its lease runs out.
+        if (stopping_ || verdict.reason.rfind("the server cannot", 0) == 0) {
+            if (!stopping_) logThrottled("replay", "a replay could not run: " + verdict.reason);
+            owed.push_back(job->id);
+            pause();
+            continue;
+        }
+        bool recorded = false;
+        for (int attempt = 0; attempt < 5 && !stopping_ && !recorded; ++attempt) {
             try {
                 if (!store_.finishJob(*job, worker, verdict, nowMs()))
-                    std::fprintf(stderr, "torumerika-server: submission %s was taken over before its verdict\n",
-                                 job->id.c_str());
-                break;
+                    logLine("submission " + job->id + " was taken over before its verdict");
+                recorded = true;
             } catch (const std::exception& e) {
-                // The lease lets another worker judge it again if this one never gets through.
-                std::fprintf(stderr, "torumerika-server: cannot record a verdict: %s\n", e.what());
+                logThrottled("verdict", "cannot record a verdict: " + std::string(e.what()));
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
         }
+        if (!recorded) {
+            owed.push_back(job->id);
+            pause();
+        }
     }
+    giveBackOwed();
 }
 
 }  // namespace server

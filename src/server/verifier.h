@@ -25,6 +25,10 @@ struct VerifierSettings {
     long long leaseMs = 0;
 };
 
+// Why a submission that names no game the server issued is not ranked.
+constexpr const char* kUnissued =
+    "game: only games the server issued are ranked (ask POST /api/v1/games for one and play on its seed)";
+
 // The verdict on one submission: the replay's record must equal the claim field by field.
 Verdict judge(const Job& job, const VerifierSettings& settings, BoardStore& store, const std::string& scratch);
 

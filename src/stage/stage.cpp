@@ -7,8 +7,8 @@ namespace {
 
 platform::Colour randomPanelColour() {
     // Green is drawn before red.
-    int green = 100 + platform::random(35);
-    int red = 200 + platform::random(55);
+    int green = 100 + platform::sceneryRandom(35);
+    int red = 200 + platform::sceneryRandom(55);
     return platform::colour(red, green, 0, 255);
 }
 

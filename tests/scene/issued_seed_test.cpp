@@ -74,14 +74,14 @@ TEST_F(IssuedSeed, TheGameBuiltFirstReseedsAndItsJournalReplaysWithoutTheOption)
         const std::vector<std::string> reseeds = issued.events("reseed");
         ASSERT_EQ(reseeds.size(), 1u);
         EXPECT_EQ(reseeds[0], "{\"frame\":" + std::to_string(c.built) + ",\"event\":\"reseed\",\"seed\":" +
-                                  std::to_string(kIssued) + "}");
+                                  std::to_string(kIssued) + ",\"ownScenery\":true}");
         // The game plays on the issued seed: its targets stand elsewhere than on its own.
         ASSERT_FALSE(issued.events("spawn").empty());
         EXPECT_NE(issued.events("spawn"), own.events("spawn"));
         EXPECT_TRUE(own.events("reseed").empty());
 
         const std::string journal = readAll(journalPath());
-        EXPECT_EQ(journal.rfind("torumerika-journal 2 ", 0), 0u) << journal.substr(0, 80);
+        EXPECT_EQ(journal.rfind("torumerika-journal 3 ", 0), 0u) << journal.substr(0, 80);
         EXPECT_NE(journal.find("\n" + std::to_string(c.built) + " seed " + std::to_string(kIssued) + "\n"),
                   std::string::npos)
             << journal;
@@ -124,6 +124,55 @@ TEST_F(IssuedSeed, BadOptionsAreRefused) {
         EXPECT_FALSE(sim::parseArguments(args, options, error)) << args[0];
         EXPECT_NE(error.find(args[0]), std::string::npos) << error;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The counter's readings from `from` to `to`, each frame's given by `ms(frame)`.
+std::string clockLines(long long from, long long to, long long (*ms)(long long)) {
+    std::string out;
+    for (long long f = from; f < to; ++f) out += std::to_string(f) + " clock " + std::to_string(ms(f)) + "\n";
+    return out;
+}
+
+TEST_F(IssuedSeed, OnAnIssuedSeedTheClockMovesNoTargetButAnOlderJournalPlaysAsItDid) {
+    const long long from = simtest::timeline::kTrialBuilt + 1;
+    struct Edit {
+        const char* what;
+        long long (*ms)(long long);
+    };
+    const Edit edits[] = {
+        {"twice as fast", [](long long f) { return f * 2000 / 60; }},
+        {"half as fast", [](long long f) { return f * 500 / 60; }},
+        {"a stall of 2997 ms", [](long long f) { return f * 1000 / 60 + (f >= 700 ? 2997 : 0); }},
+        {"jitter of 8 ms", [](long long f) { return f * 1000 / 60 + (f % 2 ? 8 : 0); }},
+    };
+    const SimRun steady = runner(kTrial, {"--issued-seed", std::to_string(kIssued), "--record", journalPath()});
+    ASSERT_EQ(steady.status, 0);
+    ASSERT_GE(steady.events("spawn").size(), 3u);
+    const std::string journal = readAll(journalPath());
+    ASSERT_EQ(journal.rfind("torumerika-journal 3 ", 0), 0u);
+    // The journal as an older game wrote it: the same lines under format 2.
+    std::string older = journal;
+    older[std::string("torumerika-journal ").size()] = '2';
+    const std::string body = journal.substr(journal.find('\n') + 1);
+    const std::string endLine = body.substr(body.rfind('\n', body.size() - 2) + 1);
+    const std::string withoutEnd = body.substr(0, body.size() - endLine.size());
+    bool olderMoved = false;
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        const std::string clocks = clockLines(from, kFrames - 1, e.ms);
+        const SimRun edited = runner(journal.substr(0, journal.find('\n') + 1) + withoutEnd + clocks + endLine, {});
+        ASSERT_EQ(edited.status, 0);
+        EXPECT_EQ(edited.events("spawn"), steady.events("spawn"));
+        const SimRun olderEdited = runner(older.substr(0, older.find('\n') + 1) + withoutEnd + clocks + endLine, {});
+        ASSERT_EQ(olderEdited.status, 0);
+        olderMoved = olderMoved || olderEdited.events("spawn") != runner(older, {}).events("spawn");
+    }
+    // Format 2 keeps the one source it had: there the clock's ticks still decide where targets go.
+    EXPECT_TRUE(olderMoved);
 }
 
 }  // namespace

@@ -152,10 +152,11 @@ TEST(InputScript, AJournalIsCheckedWhole) {
         {header + "0 seed 7\n5 key Z down\n", "line 3: the journal is cut short"},
         {header + "0 seed 7\n5 key Z do", "line 3: 'key' needs down or up"},
         {header + "9 end\n10 key Z down\n", "line 3: the journal goes on after its 'end'"},
-        {"torumerika-journal 3 " + platform::gameRelease() + "\n9 end\n",
-         "line 1: journal format '3' is not one"},
+        {"torumerika-journal 4 " + platform::gameRelease() + "\n9 end\n",
+         "line 1: journal format '4' is not one"},
         // Past frame 0 a seed is the reseed of a format-2 journal, and only of one.
         {"torumerika-journal 2 " + platform::gameRelease() + "\n0 seed 7\n400 seed 9\n900 end\n", nullptr},
+        {"torumerika-journal 3 " + platform::gameRelease() + "\n0 seed 7\n400 seed 9\n900 end\n", nullptr},
         {header + "0 seed 7\n400 seed 9\n900 end\n", "line 3: 'seed' belongs to frame 0"},
         {"torumerika-journal 1 0.0.1\n9 end\n", "line 1: the journal was recorded by torumerika 0.0.1"},
         {"0 key Z down\ntorumerika-journal 1\n", "line 2: a frame number"},

@@ -61,8 +61,10 @@ public:
         if (!res) return {};
         return {res->status, json::parse(res->body, nullptr, false)};
     }
-    Answer submit(const std::string& journal, const json& claim) {
-        return post("/api/v1/submissions", json{{"journal", journal}, {"claim", claim}}.dump());
+    Answer submit(const std::string& journal, const json& claim, const std::string& game = "") {
+        json body{{"journal", journal}, {"claim", claim}};
+        if (!game.empty()) body["game"] = game;
+        return post("/api/v1/submissions", body.dump());
     }
     // Polls the submission until it is judged (at most `seconds`); its last state.
     json verdict(const std::string& id, int seconds = 120) {
@@ -70,7 +72,8 @@ public:
         for (int k = 0; k < seconds * 20; ++k) {
             Answer a = get("/api/v1/submissions/" + id);
             last = a.body;
-            if (a.status == 200 && (last["status"] == "accepted" || last["status"] == "rejected")) return last;
+            if (a.status == 200 && (last["status"] == "accepted" || last["status"] == "rejected" || last["status"] == "held"))
+                return last;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ADD_FAILURE() << "no verdict on " << id << " in " << seconds << " s: " << last.dump();

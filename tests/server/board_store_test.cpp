@@ -134,7 +134,8 @@ TEST_F(BoardStoreTest, AGameAcceptedTwiceIsACopyAndHeldJobsComeBackAfterARestart
     ASSERT_TRUE(store_->claimJob("gone", now, 60000));
     store_.reset();  // the process ends with the job held
     store_ = std::make_unique<server::BoardStore>((folder_ / "board.sqlite3").string(), "", 2);
-    EXPECT_EQ(store_->schemaVersion(), 2);  // the issued games came with the second
+    // The issued games came with the second, figures the third, clients' shares the fourth.
+    EXPECT_EQ(store_->schemaVersion(), 4);
     EXPECT_FALSE(store_->claimJob("w", now, 60000));
     store_->releaseHeldJobs();
     EXPECT_TRUE(store_->claimJob("w", now, 60000));
@@ -158,6 +159,32 @@ TEST_F(BoardStoreTest, SubmissionsArrivingTogetherAreAllStored) {
         });
     for (std::thread& t : clients) t.join();
     EXPECT_EQ(store_->unverifiedCount(), 160);
+}
+
+}  // namespace
+
+namespace {
+
+// Records ranked before fair play (no game named, no figures kept) stay on the board and say so.
+TEST_F(BoardStoreTest, RecordsFromBeforeFairPlayStayAndAreToldApart) {
+    const long long now = 1767225600000;
+    const std::string before = accept("Old", 50, now);
+    const std::string id = nextId();
+    store_->issueGame({std::string(32, 'b'), 77, now});
+    server::NewSubmission issued{id, "j", {"New", 1, 40, 0}, "pending", "", now, std::string(32, 'b')};
+    issued.journalReseeds = {77};
+    store_->addSubmission(issued);
+    std::optional<server::Job> job = store_->claimJob("w", now, 60000);
+    ASSERT_TRUE(job && job->id == id);
+    server::Verdict verdict{true, "", {"New", 1, 40, 0}, "digest-new", false, R"({"hits":3})"};
+    ASSERT_TRUE(store_->finishJob(*job, "w", verdict, now));
+    const server::BoardPage page = store_->board(server::Board::AllTime, "", 0, 10);
+    ASSERT_EQ(page.entries.size(), 2u);
+    EXPECT_EQ(page.entries[0].record, before);
+    EXPECT_FALSE(page.entries[0].issued);
+    EXPECT_EQ(page.entries[0].figures, "");
+    EXPECT_TRUE(page.entries[1].issued);
+    EXPECT_EQ(page.entries[1].figures, R"({"hits":3})");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "server/api_client.h"
 #include "server/game_journals.h"
+#include "server/issued_games.h"
 #include "server/server_process.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,10 @@ using namespace servertest;
 
 TEST(Crash, EverySubmissionAnswered202SurvivesKillsAndIsJudged) {
     const std::string data = tempFolder("crash");
-    std::vector<std::string> args = {"--data", data, "--workers", "2", "--rate", "0"};
+    // One client sends them all, more than a client may have waiting by default.
+    std::vector<std::string> args = {"--data", data, "--workers", "2", "--rate", "0", "--pending-limit", "1000",
+                                     // its games are pinned in the database behind the server's back
+                                     "--shared-board-file"};
     if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
     std::mt19937 chance(std::random_device{}());
     std::vector<std::string> answered;
@@ -34,7 +38,7 @@ TEST(Crash, EverySubmissionAnswered202SurvivesKillsAndIsJudged) {
         for (int k = 0; k < 20; ++k) {
             ++seed;
             const std::string name = "K" + std::to_string(seed);
-            Answer a = client.submit(idleTrialJournal(seed, name), claimOf({name, 1, 0, 0}));
+            Answer a = client.submit(idleTrialJournal(5, name, seed), claimOf({name, 1, 0, 0}), pinnedGame(client, args, seed));
             if (a.status == 0) break;
             ASSERT_EQ(a.status, 202) << a.body.dump();
             answered.push_back(a.body["id"]);

@@ -64,10 +64,32 @@ inline long long firstFrame(const simtest::Run& run, const std::string& event, c
     return -1;
 }
 
-// Plays `script` (seeded in it) and returns the run with the ranking it wrote.
-inline simtest::Run playScript(const std::string& script, long long frames, std::string* ranking = nullptr) {
+// A journal of format 3 around `script`'s lines: an issued game's, the first game built reseeded
+// with `issued` in frame `built` (what the runner's --issued-seed and --record write). -1: a
+// format-1 journal of a game on its own seed.
+inline std::string journalOf(const std::string& script, long long issued, long long built) {
+    if (issued < 0) return platform::journalHeader() + "\n" + sortedScript(script);
+    std::string header = platform::journalHeader();
+    header[std::string(platform::kJournalMagic).size() + 1] = '0' + platform::kJournalFormatOwnScenery;
+    return header + "\n" + sortedScript(script + std::to_string(built) + " seed " + std::to_string(issued) + "\n");
+}
+
+// Plays `script` (seeded in it; the first game built on `issued` unless it is -1) and returns
+// the run with the ranking it wrote.
+inline simtest::Run playScript(const std::string& script, long long frames, std::string* ranking = nullptr,
+                               long long issued = -1) {
     const std::string workdir = simtest::makeWorkdir("server-journal");
-    simtest::Run run = simtest::run(frames, sortedScript(script), 20061, workdir);
+    sim::SimOptions options;
+    options.headless.frames = frames;
+    options.headless.seed = 20061;
+    options.headless.hasIssuedSeed = issued >= 0;
+    options.headless.issuedSeed = static_cast<std::uint32_t>(issued);
+    options.workdir = workdir;
+    std::istringstream in(sortedScript(script));
+    std::string error;
+    EXPECT_TRUE(platform::parseInputScript(in, options.headless.script, error)) << error;
+    simtest::Run run;
+    run.status = sim::runSim(options, &run.trace);
     if (ranking) {
         std::ifstream in(workdir + "/../Item/RankData.csv", std::ios::binary);
         *ranking = std::string(std::istreambuf_iterator<char>(in), {});
@@ -81,12 +103,12 @@ inline simtest::Run playScript(const std::string& script, long long frames, std:
 // name typed on the result screen and confirmed with Shift + Ctrl. `pause` adds a pause and a
 // "Return" into the game (its points carry over).
 inline Game trialGame(const std::string& name, int hits, std::uint32_t seed, bool pause = false,
-                      long long pauseFrames = 60) {
+                      long long pauseFrames = 60, long long issued = -1) {
     using simtest::tap;
     std::string script = "0 seed " + std::to_string(seed) + "\n" + tap(simtest::timeline::kTitleOpen, "Z");
     long long from = simtest::timeline::kTrialFirstFrame;
     for (int k = 0; k < hits; ++k) {
-        simtest::Run run = playScript(script, from + 400);
+        simtest::Run run = playScript(script, from + 400, nullptr, issued);
         long long spawn = firstFrame(run, "spawn", "", from);
         if (spawn < 0) break;
         std::string line;
@@ -99,19 +121,19 @@ inline Game trialGame(const std::string& name, int hits, std::uint32_t seed, boo
         // Esc while the next target stands; "Return" once the pause screen is fully open.
         script += tap(from + 100, "ESCAPE") + tap(from + 100 + 45 + 44 + pauseFrames, "Z");
     }
-    simtest::Run over = playScript(script, 200000);
+    simtest::Run over = playScript(script, 200000, nullptr, issued);
     const long long result = firstFrame(over, "scene", "\"id\":20}", 0);
     EXPECT_GT(result, 0) << "the game never reached its result";
     const long long confirm = result + 60;
     script += std::to_string(result + 5) + " text " + name + "\n" + std::to_string(confirm) + " key RSHIFT down\n" +
               std::to_string(confirm) + " key LCONTROL down\n";
     std::string ranking;
-    simtest::Run done = playScript(script, confirm + 100, &ranking);
+    simtest::Run done = playScript(script, confirm + 100, &ranking, issued);
     const long long written = firstFrame(done, "ranking-write", "\"ok\":true", 0);
     EXPECT_GT(written, 0) << "the game wrote no ranking";
     script += std::to_string(written + 5) + " end\n";
     Game game;
-    game.journal = platform::journalHeader() + "\n" + sortedScript(script);
+    game.journal = journalOf(script, issued, simtest::timeline::kTrialBuilt);
     const std::vector<server::RankDataRecord> records = server::readRankData(ranking);
     EXPECT_EQ(records.size(), 1u);
     if (!records.empty()) {
@@ -125,23 +147,24 @@ inline Game trialGame(const std::string& name, int hits, std::uint32_t seed, boo
 
 // A TrialMode game with no shot fired: its timeline does not hang on the seed (a target escapes
 // every 200 frames), so journals of many distinct games are written without playing them.
-inline std::string idleTrialJournal(std::uint32_t seed, const std::string& name) {
+// `issued`: the game played on that issued seed, as a format-3 journal.
+inline std::string idleTrialJournal(std::uint32_t seed, const std::string& name, long long issued = -1) {
     using simtest::tap;
     const long long result = 1571, confirm = result + 60;
-    return platform::journalHeader() + "\n" +
-           sortedScript("0 seed " + std::to_string(seed) + "\n" + tap(simtest::timeline::kTitleOpen, "Z") +
-                        std::to_string(result + 5) + " text " + name + "\n" + std::to_string(confirm) +
-                        " key RSHIFT down\n" + std::to_string(confirm) + " key LCONTROL down\n" +
-                        std::to_string(confirm + 50) + " end\n");
+    return journalOf("0 seed " + std::to_string(seed) + "\n" + tap(simtest::timeline::kTitleOpen, "Z") +
+                         std::to_string(result + 5) + " text " + name + "\n" + std::to_string(confirm) +
+                         " key RSHIFT down\n" + std::to_string(confirm) + " key LCONTROL down\n" +
+                         std::to_string(confirm + 50) + " end\n",
+                     issued, simtest::timeline::kTrialBuilt);
 }
 
 // An EndlessMode game left through the pause screen's "Title": it never records a result.
-inline std::string endlessJournal() {
+inline std::string endlessJournal(long long issued = -1) {
     using simtest::tap;
-    return platform::journalHeader() + "\n" +
-           sortedScript("0 seed 7\n" + tap(simtest::timeline::kEndlessDown, "DOWN") +
-                        tap(simtest::timeline::kEndlessConfirm, "Z") + tap(900, "ESCAPE") + tap(990, "DOWN") +
-                        tap(1000, "Z") + "1100 end\n");
+    return journalOf("0 seed 7\n" + tap(simtest::timeline::kEndlessDown, "DOWN") +
+                         tap(simtest::timeline::kEndlessConfirm, "Z") + tap(900, "ESCAPE") + tap(990, "DOWN") +
+                         tap(1000, "Z") + "1100 end\n",
+                     issued, simtest::timeline::kEndlessBuilt);
 }
 
 // An idle TrialMode game (its timeline does not hang on the seed) played by the runner with

@@ -3,14 +3,11 @@
 
 #include "server/api_client.h"
 #include "server/game_journals.h"
+#include "server/issued_games.h"
+#include "server/raw_connection.h"
 #include "server/server_process.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 #include <fstream>
 
@@ -18,43 +15,9 @@ namespace {
 
 using namespace servertest;
 
-// A raw connection, for requests no ordinary client sends.
-class RawConnection {
-public:
-    explicit RawConnection(int port) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ADD_FAILURE() << "cannot connect";
-    }
-    ~RawConnection() { close(fd_); }
-    void send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    // What arrives within `ms`, until the server stops sending; "" and `closed` when it hung up.
-    std::string receive(int ms, bool* closed = nullptr) {
-        std::string out;
-        if (closed) *closed = false;
-        pollfd p{fd_, POLLIN, 0};
-        while (poll(&p, 1, ms) > 0) {
-            char buffer[4096];
-            ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                if (closed) *closed = true;
-                break;
-            }
-            out.append(buffer, static_cast<std::size_t>(n));
-            ms = 200;
-        }
-        return out;
-    }
-
-private:
-    int fd_ = -1;
-};
-
 std::vector<std::string> baseArgs() {
-    std::vector<std::string> args = {"--data", tempFolder("limits"), "--workers", "1"};
+    // Games are pinned in the database behind the server's back.
+    std::vector<std::string> args = {"--data", tempFolder("limits"), "--workers", "1", "--shared-board-file"};
     if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
     return args;
 }
@@ -167,9 +130,9 @@ TEST(HttpLimits, TheQueueOfUnverifiedSubmissionsIsBounded) {
     ServerProcess server(args);
     ApiClient client(server.port());
     const json claim = claimOf({"Ann", 1, 0, 0});
-    EXPECT_EQ(client.submit(idleTrialJournal(1, "Ann"), claim).status, 202);
-    EXPECT_EQ(client.submit(idleTrialJournal(2, "Ann"), claim).status, 202);
-    Answer full = client.submit(idleTrialJournal(3, "Ann"), claim);
+    EXPECT_EQ(client.submit(idleTrialJournal(5, "Ann", 1), claim, pinnedGame(client, args, 1)).status, 202);
+    EXPECT_EQ(client.submit(idleTrialJournal(5, "Ann", 2), claim, pinnedGame(client, args, 2)).status, 202);
+    Answer full = client.submit(idleTrialJournal(5, "Ann", 3), claim, pinnedGame(client, args, 3));
     EXPECT_EQ(full.status, 503);
     EXPECT_TRUE(full.body["error"].is_string());
     // A stop does not wait for the replay in hand.

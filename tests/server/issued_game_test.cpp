@@ -34,22 +34,29 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 class IssuedGames : public ::testing::TestWithParam<std::string> {
 protected:
-    // A game issued by the server: its id and seed.
+    void SetUp() override { args_ = serverArgs(GetParam()); }
+    // A game issued by the server: its id and seed. The database is told it was issued two
+    // minutes ago, as long before as a game played live takes, within its seed's window.
     std::pair<std::string, std::uint32_t> issue(ApiClient& client) {
         Answer a = client.post("/api/v1/games", "");
         EXPECT_EQ(a.status, 201) << a.body.dump();
         EXPECT_TRUE(a.body["seed"].is_number_unsigned()) << a.body.dump();
+        std::unique_ptr<server::SqlConnection> db = args_[0] == "--data"
+                                                        ? server::openSqlite(args_[1] + "/board.sqlite3")
+                                                        : server::openPostgres(args_[1]);
+        db->run("UPDATE games SET issued_at = issued_at - 120000 WHERE id = $1", {a.body.value("game", "")});
         return {a.body.value("game", ""), a.body.value("seed", 0u)};
     }
+    std::vector<std::string> args_;
 };
 
 TEST_P(IssuedGames, APlayedGameIsAcceptedOnceWithItsWeekRank) {
-    const std::vector<std::string> args = serverArgs(GetParam());
+    const std::vector<std::string>& args = args_;
     ServerProcess server(args);
     ApiClient client(server.port());
     const auto [game, seed] = issue(client);
     const std::string journal = playedOnIssuedSeed(seed, "Seeded");
-    ASSERT_EQ(journal.rfind("torumerika-journal 2 ", 0), 0u) << journal.substr(0, 60);
+    ASSERT_EQ(journal.rfind("torumerika-journal 3 ", 0), 0u) << journal.substr(0, 60);
     ASSERT_NE(journal.find(" seed " + std::to_string(seed) + "\n"), std::string::npos);
 
     Answer sent = client.post("/api/v1/submissions", submission(journal, "Seeded", game).dump());
@@ -59,14 +66,7 @@ TEST_P(IssuedGames, APlayedGameIsAcceptedOnceWithItsWeekRank) {
     EXPECT_EQ(verdict["rank"], 1);
     EXPECT_EQ(verdict["weekRank"], 1);
     EXPECT_EQ(verdict["weekSize"], 1);
-    // A format-1 game beside it still counts, and moves into the week's first place.
-    const Game shooter = trialGame("Ann", 1, 11);
-    ASSERT_GT(shooter.record.points, 0) << "the scripted shot missed";
-    Answer plain = client.submit(shooter.journal, claimOf(shooter.record));
-    ASSERT_EQ(client.verdict(plain.body["id"])["status"], "accepted");
-    verdict = client.verdict(sent.body["id"]);
-    EXPECT_EQ(verdict["weekRank"], 2);
-    EXPECT_EQ(verdict["weekSize"], 2);
+    EXPECT_TRUE(verdict["figures"].is_object()) << verdict.dump();
 
     // The same game again, under another name: the game is used.
     Answer again = client.post("/api/v1/submissions",
@@ -74,12 +74,12 @@ TEST_P(IssuedGames, APlayedGameIsAcceptedOnceWithItsWeekRank) {
     ASSERT_EQ(again.status, 202);
     EXPECT_EQ(again.body["status"], "rejected");
     EXPECT_NE(again.body.value("reason", "").find("game: the game was used"), std::string::npos) << again.body.dump();
-    EXPECT_EQ(client.get("/api/v1/boards/week").body["total"], 2);
+    EXPECT_EQ(client.get("/api/v1/boards/week").body["total"], 1);
     EXPECT_EQ(server.stop(), 0);
 }
 
 TEST_P(IssuedGames, GamesTheServerCannotVouchForAreRefused) {
-    const std::vector<std::string> args = serverArgs(GetParam());
+    const std::vector<std::string>& args = args_;
     ServerProcess server(args);
     ApiClient client(server.port());
     const auto [first, seed] = issue(client);
@@ -110,7 +110,7 @@ TEST_P(IssuedGames, GamesTheServerCannotVouchForAreRefused) {
         {"another seed in the journal",
          replaced(journal, seedLine, seedLine.substr(0, seedLine.rfind(' ')) + " " + std::to_string(seed ^ 1)),
          issue(client).first, "does not carry the seed issued", true},
-        {"no seed line at all", idleTrialJournal(5, "Seeded"), issue(client).first, "does not carry", true},
+        {"a format-1 journal with no seed line", idleTrialJournal(5, "Seeded"), issue(client).first, "format 1 lets the clock steer", true},
         {"the seed line where no game is built", misplaced, first, "not played on the seed issued", false},
     };
     for (const Case& c : cases) {
@@ -129,7 +129,7 @@ TEST_P(IssuedGames, GamesTheServerCannotVouchForAreRefused) {
 }
 
 TEST_P(IssuedGames, ARetryUnderItsKeyIsStoredOnce) {
-    ServerProcess server(serverArgs(GetParam()));
+    ServerProcess server(args_);
     ApiClient client(server.port());
     const auto [game, seed] = issue(client);
     const std::string body = submission(playedOnIssuedSeed(seed, "Retry"), "Retry", game).dump();
@@ -155,7 +155,7 @@ TEST_P(IssuedGames, ARetryUnderItsKeyIsStoredOnce) {
 // result; the second counts alone, whatever the first one wrote.
 TEST_P(IssuedGames, TheSessionsSecondGameCountsAloneOnItsOwnSeed) {
     using simtest::tap;
-    ServerProcess server(serverArgs(GetParam()));
+    ServerProcess server(args_);
     ApiClient client(server.port());
     // Idle games: where their screens come does not hang on the seed, so one run finds them.
     const long long confirm1 = 1571 + 60;
@@ -191,7 +191,7 @@ TEST_P(IssuedGames, TheSessionsSecondGameCountsAloneOnItsOwnSeed) {
         std::istringstream in(sortedScript(script + reseeds));
         for (std::string line; std::getline(in, line);)
             if (frameOfLine(line) < end) lines += line + "\n";
-        return "torumerika-journal 2 " + platform::gameRelease() + "\n" + lines + std::to_string(end) + " end\n";
+        return "torumerika-journal 3 " + platform::gameRelease() + "\n" + lines + std::to_string(end) + " end\n";
     };
     Answer first = client.post("/api/v1/submissions", submission(journalTo(writes[0] + 1), "One", game1).dump());
     ASSERT_EQ(first.status, 202) << first.body.dump();

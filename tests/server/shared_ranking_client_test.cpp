@@ -6,6 +6,7 @@
 #include "platform/network/shared_ranking.h"
 #include "server/api_client.h"
 #include "server/game_journals.h"
+#include "server/issued_games.h"
 #include "server/server_process.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,8 @@ std::vector<std::string> outboxFiles(const std::string& folder) {
 platform::SharedResult idleResult(const std::string& name) { return {name, 1, 0, 0}; }
 
 TEST(SharedRankingClient, AGameOnTheServersSeedIsAcceptedAndItsPlaceIsSaid) {
-    ServerProcess server(serverArgs("sqlite"));
+    const std::vector<std::string> args = serverArgs("sqlite");
+    ServerProcess server(args);
     const std::string outbox = tempFolder("outbox") + "/outbox";
     SharedRanking ranking(address(server.port()), outbox);
     std::uint32_t seed = 0;
@@ -78,6 +80,7 @@ TEST(SharedRankingClient, AGameOnTheServersSeedIsAcceptedAndItsPlaceIsSaid) {
     // result goes out; the result still names the game it was played in.
     std::uint32_t next = 0;
     ASSERT_TRUE(seedWithin(ranking, next));
+    issuedEarlier(args);
     ranking.sendResult(journal);
     linesUntil(ranking, "Shared ranking: 1st of 1 this week");
     EXPECT_TRUE(outboxFiles(outbox).empty());
@@ -87,6 +90,7 @@ TEST(SharedRankingClient, AGameOnTheServersSeedIsAcceptedAndItsPlaceIsSaid) {
 
     // A claim the replay does not bear out comes back with the server's reason.
     ranking.resultWritten({"Linked", 1, 500, 0});
+    issuedEarlier(args);
     ranking.sendResult(playedOnIssuedSeed(next, "Linked"));
     linesUntil(ranking, "Shared ranking: refused: the claimed points (500)");
 }
@@ -129,6 +133,7 @@ TEST(SharedRankingClient, AGameFinishedWhileTheServerIsDownGoesOutOnceWhenItIsBa
         EXPECT_NE(letter.find("\"game\""), std::string::npos);
     }  // the game quits with the letter unsent
 
+    issuedEarlier(args);
     ServerProcess back(args);
     {
         SharedRanking ranking(address(back.port()), outbox);
@@ -322,7 +327,8 @@ TEST(SharedRankingClient, TheOutboxGoesOutOldestFirst) {
     putLetter(outbox, kOlder, 100);  // its key sorts after the newer one's
     {
         SharedRanking ranking(address(taking.port()), outbox, HttpLimits{1, 2});
-        for (int k = 0; k < 200 && taking.asked("/api/v1/submissions").size() < 2; ++k)
+        // Each letter leaves the outbox once its answer is in.
+        for (int k = 0; k < 200 && !outboxFiles(outbox).empty(); ++k)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     const auto sent = taking.asked("/api/v1/submissions");

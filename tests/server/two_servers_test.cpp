@@ -2,6 +2,7 @@
 
 #include "server/api_client.h"
 #include "server/game_journals.h"
+#include "server/issued_games.h"
 #include "server/server_process.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ TEST(TwoServers, OnePostgresBoardVerifiesEverySubmissionExactlyOnce) {
     ASSERT_TRUE(postgres().running());
     const std::string url = postgres().newDatabase();
     const std::string database = url.substr(url.rfind('/') + 1);
-    std::vector<std::string> args = {"--database", url, "--workers", "2", "--rate", "0"};
+    // One client sends them all, more than a client may have waiting by default.
+    std::vector<std::string> args = {"--database", url, "--workers", "2", "--rate", "0", "--pending-limit", "1000"};
     if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
     ServerProcess first(args);
     ServerProcess second(args);
@@ -26,7 +28,8 @@ TEST(TwoServers, OnePostgresBoardVerifiesEverySubmissionExactlyOnce) {
     std::vector<std::string> ids;
     for (std::uint32_t seed = 1; seed <= 24; ++seed) {
         const std::string name = "P" + std::to_string(seed);
-        Answer answer = (seed % 2 ? a : b).submit(idleTrialJournal(seed, name), claimOf({name, 1, 0, 0}));
+        ApiClient& client = seed % 2 ? a : b;
+        Answer answer = client.submit(idleTrialJournal(5, name, seed), claimOf({name, 1, 0, 0}), pinnedGame(client, args, seed));
         ASSERT_EQ(answer.status, 202);
         ids.push_back(answer.body["id"]);
     }

@@ -3,6 +3,7 @@
 
 #include "server/api_client.h"
 #include "server/game_journals.h"
+#include "server/issued_games.h"
 #include "server/server_process.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ std::vector<std::string> serverArgs(const std::string& backend) {
         EXPECT_TRUE(postgres().running());
         args = {"--database", postgres().newDatabase()};
     } else {
-        args = {"--data", tempFolder("data")};
+        // Games are pinned in the database behind the server's back.
+        args = {"--data", tempFolder("data"), "--shared-board-file"};
     }
     args.insert(args.end(), {"--workers", "2", "--rate", "0"});
     // AddressSanitizer reserves far more address space than any limit a replay would get.
@@ -36,13 +38,13 @@ std::vector<std::string> serverArgs(const std::string& backend) {
     return args;
 }
 
-// Two genuine games, played once for the whole program.
+// Two genuine games on issued seeds 11 and 12, played once for the whole program.
 const Game& shooterGame() {
-    static const Game game = trialGame("Ann", 3, 11);
+    static const Game game = trialGame("Ann", 3, 5, false, 60, 11);
     return game;
 }
 const Game& pausedGame() {
-    static const Game game = trialGame("なまえ", 2, 12, true);
+    static const Game game = trialGame("なまえ", 2, 5, true, 60, 12);
     return game;
 }
 
@@ -59,14 +61,16 @@ TEST_P(Verification, GenuineGamesAreAcceptedAndRankedAsTheGameRanksThem) {
     const Game& b = pausedGame();
     ASSERT_GT(a.record.points, 0) << "the scripted shots missed";
     ASSERT_GT(b.record.points, 0) << "the scripted shots missed";
-    ServerProcess server(serverArgs(GetParam()));
+    const std::vector<std::string> args = serverArgs(GetParam());
+    ServerProcess server(args);
     ApiClient client(server.port());
-    const std::string idle = idleTrialJournal(5, "NoShot");
+    const std::string idle = idleTrialJournal(5, "NoShot", 13);
     std::vector<std::pair<const server::GameResult, std::string>> sent;
+    std::uint32_t seed = 11;
     for (const auto& [journal, record] :
          {std::pair{a.journal, a.record}, std::pair{b.journal, b.record},
           std::pair{idle, server::GameResult{"NoShot", 1, 0, 0}}}) {
-        Answer answer = client.submit(journal, claimOf(record));
+        Answer answer = client.submit(journal, claimOf(record), pinnedGame(client, args, seed++));
         ASSERT_EQ(answer.status, 202) << answer.body.dump();
         EXPECT_EQ(answer.body["status"], "pending");
         sent.emplace_back(record, answer.body["id"]);
@@ -95,6 +99,8 @@ TEST_P(Verification, GenuineGamesAreAcceptedAndRankedAsTheGameRanksThem) {
             EXPECT_EQ(e["levelProgress"], match->first.levelProgress);
             EXPECT_EQ(e["rank"], client.verdict(match->second)["rank"]);
             EXPECT_EQ(e["at"].get<std::string>().size(), 20u);
+            EXPECT_EQ(e["issued"], true);
+            EXPECT_EQ(e["figures"]["hits"], match->first.points > 0 ? (match->first.name == "Ann" ? 3 : 2) : 0);
         }
     }
     EXPECT_EQ(client.getText("/api/v1/records/" + sent[1].second + "/journal"), b.journal);
@@ -110,9 +116,10 @@ TEST_P(Verification, GenuineGamesAreAcceptedAndRankedAsTheGameRanksThem) {
 TEST_P(Verification, ForgeriesAreRejectedWithTheirReason) {
     const Game& game = shooterGame();
     ASSERT_GT(game.record.points, 0);
-    ServerProcess server(serverArgs(GetParam()));
+    const std::vector<std::string> args = serverArgs(GetParam());
+    ServerProcess server(args);
     ApiClient client(server.port());
-    Answer original = client.submit(game.journal, claimOf(game.record));
+    Answer original = client.submit(game.journal, claimOf(game.record), pinnedGame(client, args, 11));
     ASSERT_EQ(client.verdict(original.body["id"])["status"], "accepted");
 
     auto replaced = [](std::string text, const std::string& from, const std::string& to) {
@@ -140,24 +147,26 @@ TEST_P(Verification, ForgeriesAreRejectedWithTheirReason) {
         {"the points - 1", game.journal, claim([](auto& r) { r.points -= 1; }), "the claimed points", false},
         {"the level progress + 1", game.journal, claim([](auto& r) { r.levelProgress += 1; }),
          "the claimed levelProgress", false},
-        {"an edited line (the seed)", replaced(game.journal, "0 seed 11", "0 seed 12"), claimOf(game.record),
-         "is not the replay's", false},
+        {"an edited line (the issued seed, on a game issued on it)", replaced(game.journal, " seed 11\n", " seed 12\n"),
+         claimOf(game.record), "is not the replay's", false},
         {"a copy under another name", replaced(game.journal, " text Ann", " text Bob"),
          claim([](auto& r) { r.name = "Bob"; }), "a copy", false},
-        {"an EndlessMode game", endlessJournal(), claimOf({"NoName", 1, 0, 0}), "wrote no record", false},
+        {"an EndlessMode game", endlessJournal(11), claimOf({"NoName", 1, 0, 0}), "wrote no record", false},
         {"another release", replaced(game.journal, header, "torumerika-journal 1 1.0.0\n"), claimOf(game.record),
-         "recorded by torumerika '1.0.0'", true},
+         "recorded by torumerika 1.0.0", true},
         {"cut short", game.journal.substr(0, game.journal.rfind('\n', game.journal.size() - 2) + 1), claimOf(game.record),
          "cut short", true},
-        {"a test-only command", replaced(game.journal, "0 seed 11\n", "0 seed 11\n1 writes fail\n"),
+        {"a test-only command", replaced(game.journal, "0 seed 5\n", "0 seed 5\n1 writes fail\n"),
          claimOf(game.record), "'writes' is not one the game records", true},
         {"a bad name", replaced(game.journal, " text Ann", " text A\xe2\x80\xae" "nn"),
          claim([](auto& r) { r.name = "A\xe2\x80\xae" "nn"; }), "name: the name holds a bidirectional", true},
-        {"a 10^9-frame journal", header + "0 seed 1\n1000000000 end\n", claimOf(game.record), "past the limit", true},
+        {"a 10^9-frame journal", header + "0 seed 1\n1000000000 end\n", claimOf(game.record), "past the last frame", true},
     };
     std::vector<std::string> ids;
     for (const Case& c : cases) {
-        Answer answer = client.submit(c.journal, c.claim);
+        // Each on a game of its own, issued on the seed its journal names.
+        const bool other = std::string(c.what).find("issued seed") != std::string::npos;
+        Answer answer = client.submit(c.journal, c.claim, pinnedGame(client, args, other ? 12 : 11));
         ASSERT_EQ(answer.status, 202) << c.what << ": " << answer.body.dump();
         EXPECT_EQ(answer.body["status"], c.atArrival ? "rejected" : "pending") << c.what;
         ids.push_back(answer.body["id"]);

@@ -471,6 +471,11 @@ for (const [name, [file, message]] of Object.entries(badReplays)) {
       status = await evaluate('document.getElementById("status")?.textContent ?? ""').catch(() => "");
     }
     if (!message.test(status)) throw new Error(`the page says "${status}"`);
+    // Emscripten's own status words come at moments that depend on the machine ("Running...",
+    // then an empty line just after the game began): said now, they must leave the line as it is.
+    const kept = await evaluate('Module.setStatus("Running..."), Module.setStatus(""), ' +
+                                'document.getElementById("status").textContent');
+    if (kept !== status) throw new Error(`"${status}" became "${kept}" when emscripten spoke`);
     await sleep(1000);
     if (await pageFrame() !== -1) throw new Error(`a game started after "${status}"`);
   });

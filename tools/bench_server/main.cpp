@@ -146,7 +146,9 @@ double verifyAll(int port, const std::vector<std::pair<std::string, std::string>
 }
 
 std::vector<std::string> serverArgs(const fs::path& data) {
-    return {"--data", data.string(), "--runner", TORUMERIKA_RUNNER_BIN, "--game-data", TORUMERIKA_ITEM_DIR};
+    // Every client of the benchmark comes from one address: none is held to one client's share.
+    return {"--data", data.string(), "--runner", TORUMERIKA_RUNNER_BIN, "--game-data", TORUMERIKA_ITEM_DIR,
+            "--pending-limit", "100000000"};
 }
 
 void throughput(const fs::path& root) {

@@ -127,7 +127,7 @@ public:
     long long frame() const override { return frame_; }
     bool refusesWrites() const override { return refuseWrites_; }
     SeedSource* seedSource() override { return seeds_.get(); }
-    void reseeded(std::uint32_t seed) override { journal_.reseed(frame_, seed); }
+    void reseeded(std::uint32_t seed, bool ownScenery) override { journal_.reseed(frame_, seed, ownScenery); }
 
 private:
     int readClock() {

@@ -39,7 +39,8 @@ public:
     // and then no game is reseeded.
     virtual SeedSource* seedSource() { return nullptr; }
     // The game reseeded its random source with `seed` in this frame: the journal records it.
-    virtual void reseeded(std::uint32_t /*seed*/) {}
+    // `ownScenery`: the scenery draws from a source of its own from here on (format 3).
+    virtual void reseeded(std::uint32_t /*seed*/, bool /*ownScenery*/) {}
     // A result for the shared ranking, written during this frame; a back end without one
     // ignores it.
     virtual void shareResult(const SharedResult& /*result*/) {}

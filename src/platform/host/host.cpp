@@ -25,6 +25,11 @@ BackendMaker gMakeBackend;
 std::unique_ptr<Backend> gBackend;
 bool gOpen = false;
 std::mt19937 gRandom;
+// The scenery's own source: in a game built on an issued seed the corridor's colours draw from
+// it, so when the clock ticks decides nothing about where targets appear.
+std::mt19937 gScenery;
+bool gSceneryOwn = false;
+bool gIssuedOwnScenery = true;
 Colour gBackground{0, 0, 0, 255};
 std::deque<std::string> gLog;
 InputSnapshot gInput;
@@ -74,6 +79,7 @@ int init(int width, int height, const char* title) {
         return -1;
     }
     gRandom.seed(gBackend->seed());
+    gSceneryOwn = false;
     if (gBackend->opensSound()) audio::start();
     gOpen = true;
     return 0;
@@ -122,15 +128,27 @@ int random(int n) {
     return static_cast<int>(gRandom() % (static_cast<std::uint32_t>(n) + 1u));
 }
 
+int sceneryRandom(int n) {
+    if (n <= 0) return 0;
+    std::mt19937& source = gSceneryOwn ? gScenery : gRandom;
+    return static_cast<int>(source() % (static_cast<std::uint32_t>(n) + 1u));
+}
+
 bool takeIssuedSeed(std::uint32_t& seed) {
     SeedSource* source = gBackend ? gBackend->seedSource() : nullptr;
-    return source && source->take(gBackend->frame(), seed);
+    if (!source || !source->take(gBackend->frame(), seed)) return false;
+    gIssuedOwnScenery = source->ownScenery();
+    return true;
 }
 
 void reseedRandom(std::uint32_t seed) {
     gRandom.seed(seed);
-    if (gBackend) gBackend->reseeded(seed);
-    trace("reseed", {{"seed", static_cast<long long>(seed)}});
+    // Journals before format 3 played their issued games on one source: they replay so.
+    gSceneryOwn = gIssuedOwnScenery;
+    gIssuedOwnScenery = true;
+    if (gSceneryOwn) gScenery.seed(seed ^ 0x5CE7E5EDu);
+    if (gBackend) gBackend->reseeded(seed, gSceneryOwn);
+    trace("reseed", {{"seed", static_cast<long long>(seed)}, {"ownScenery", gSceneryOwn}});
 }
 
 void shareResult(const SharedResult& result) {

@@ -10,12 +10,6 @@
 namespace platform {
 namespace {
 
-const char* const kNames[kPadButtons] = {
-    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder",
-    "rightshoulder", "dpup", "dpdown", "dpleft", "dpright", "misc1", "paddle1", "paddle2",
-    "paddle3", "paddle4", "touchpad", "lefttrigger", "righttrigger",
-};
-
 PadMap gPadMap;
 
 }  // namespace
@@ -37,11 +31,6 @@ void PadMap::bind(int button, const std::vector<int>& gameKeys) {
 const PadMap& padMap() { return gPadMap; }
 void usePadMap(const PadMap& map) { gPadMap = map; }
 
-int padButtonFromName(const std::string& name) {
-    for (int b = 0; b < kPadButtons; ++b)
-        if (name == kNames[b]) return b;
-    return -1;
-}
 
 void PadState::press(int button, bool down) {
     if (button < 0 || button >= kPadButtons) return;

@@ -1,5 +1,7 @@
 #include "platform/network/shared_ranking.h"
 
+#include "platform/session/seed_source.h"
+
 #include "platform/text/cp932.h"
 
 #include <nlohmann/json.hpp>
@@ -58,6 +60,7 @@ bool worthRetrying(const HttpAnswer& answer) {
 std::string verdictLine(const json& state) {
     const std::string status = text(state, "status");
     if (status == "rejected") return "Shared ranking: refused: " + text(state, "reason").substr(0, 200);
+    if (status == "held") return "Shared ranking: held for review: " + text(state, "reason").substr(0, 200);
     const long long week = whole(state, "weekRank"), of = whole(state, "weekSize");
     if (week > 0 && of > 0) return "Shared ranking: " + ordinal(week) + " of " + std::to_string(of) + " this week";
     const long long rank = whole(state, "rank");
@@ -81,6 +84,11 @@ SharedRanking::~SharedRanking() {
 
 bool SharedRanking::takeSeed(std::uint32_t& seed) {
     std::lock_guard lock(mutex_);
+    // A seed kept too long (the server out of reach since) would bring a game the board refuses.
+    if (seedAtHand_ && nowMs() - seedAt_ > platform::kSeedUsableMs) {
+        seedAtHand_ = false;
+        wake_.notify_all();
+    }
     if (!seedAtHand_) {
         currentGame_.clear();
         if (!toldNoSeed_)
@@ -162,7 +170,7 @@ void SharedRanking::work() {
         bool wantSeed = false;
         {
             std::lock_guard lock(mutex_);
-            wantSeed = !seedAtHand_;
+            wantSeed = !seedAtHand_ || nowMs() - seedAt_ >= platform::kSeedRefreshMs;
         }
         if (!failed && wantSeed) failed = !fetchSeed();
         if (!failed) askVerdicts();
@@ -171,10 +179,12 @@ void SharedRanking::work() {
         std::unique_lock lock(mutex_);
         const std::size_t waiting = letters_.size() + written_.size();
         const bool more = !letters_.empty() || !written_.empty() || !seedAtHand_;
+        // A seed at hand is kept fresh: a new one replaces it when it is due.
+        const long long refreshIn = std::max(0LL, seedAt_ + platform::kSeedRefreshMs - nowMs());
         const auto wait = failed ? std::chrono::milliseconds(retryMs)
-                          : !watched_.empty() ? std::chrono::milliseconds(1000)
+                          : !watched_.empty() ? std::chrono::milliseconds(std::min(1000LL, refreshIn))
                           : more ? std::chrono::milliseconds(0)
-                                 : std::chrono::milliseconds(3600 * 1000);
+                                 : std::chrono::milliseconds(refreshIn);
         wake_.wait_for(lock, wait, [&] {
             return stopping_ || letters_.size() + written_.size() != waiting || (!seedAtHand_ && !failed && !more);
         });
@@ -247,6 +257,7 @@ bool SharedRanking::fetchSeed() {
     seedGame_ = game;
     seed_ = static_cast<std::uint32_t>(seed);
     seedAtHand_ = true;
+    seedAt_ = nowMs();
     return true;
 }
 
@@ -263,7 +274,7 @@ void SharedRanking::askVerdicts() {
         if (answer.status == 0) return;  // asked again later
         const json state = parsed(answer.body);
         const std::string status = text(state, "status");
-        if (answer.status == 200 && status != "accepted" && status != "rejected") {  // pending, verifying
+        if (answer.status == 200 && status != "accepted" && status != "rejected" && status != "held") {  // pending, verifying
             if (nowMs() < w.askedUntil) continue;
             say("Shared ranking: no verdict yet; the game is on the server as " + w.id);
         } else if (answer.status == 200) {

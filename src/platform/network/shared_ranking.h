@@ -64,6 +64,7 @@ private:
     std::vector<Watched> watched_;        // sent, verdict not in yet
     std::vector<std::string> lines_;
     bool seedAtHand_ = false;
+    long long seedAt_ = 0;  // when it came, on the steady clock
     std::string seedGame_;
     std::uint32_t seed_ = 0;
     std::string currentGame_;  // the game the last seed taken was issued for

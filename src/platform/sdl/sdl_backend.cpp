@@ -226,7 +226,7 @@ public:
     }
     long long frame() const override { return frame_; }
     SeedSource* seedSource() override { return session_.seedSource(); }
-    void reseeded(std::uint32_t seed) override { session_.reseeded(frame_, seed); }
+    void reseeded(std::uint32_t seed, bool ownScenery) override { session_.reseeded(frame_, seed, ownScenery); }
     void shareResult(const SharedResult& result) override { sharing_.resultWritten(result); }
 
 private:

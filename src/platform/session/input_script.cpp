@@ -46,8 +46,9 @@ bool parseUpDown(const std::string& word, bool& down) {
 }
 
 // One line without its comment. Returns an empty string when it is fine.
-// `reseeds`: a format-2 journal, whose `seed` may come at any frame.
-std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events, bool reseeds) {
+// `format`: the journal's (0 for a script); from 2 on `seed` may come at any frame.
+std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events, int format) {
+    const bool reseeds = format >= kJournalFormatReseeds;
     std::istringstream words(line);
     std::string frameWord, command;
     if (!(words >> frameWord)) return "";  // blank
@@ -97,6 +98,7 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events,
         if (event.frame != 0 && !reseeds)
             return "'seed' belongs to frame 0";
         event.seed = static_cast<std::uint32_t>(x);
+        event.down = event.frame != 0 && format >= kJournalFormatOwnScenery;
     } else if (command == "clock") {
         event.kind = ScriptEvent::Clock;
         while (words >> a) {
@@ -140,17 +142,19 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events,
 }
 
 // The first line of a journal: `torumerika-journal FORMAT RELEASE [the build it came from]`.
-// `reseeds` tells whether it is of format 2.
-std::string checkHeader(const std::string& line, bool& reseeds) {
+// `number` is its format.
+std::string checkHeader(const std::string& line, int& number) {
     std::istringstream words(line);
     std::string magic, format, release;
     words >> magic >> format >> release;
     if (magic != kJournalMagic)
         return "the first word is " + quotedText(magic) + ", not '" + kJournalMagic + "'";
-    reseeds = format == std::to_string(kJournalFormatReseeds);
-    if (format != std::to_string(kJournalFormat) && !reseeds)
+    number = 0;
+    for (int known : {kJournalFormat, kJournalFormatReseeds, kJournalFormatOwnScenery})
+        if (format == std::to_string(known)) number = known;
+    if (number == 0)
         return "journal format " + quotedText(format) + " is not one this game reads (it reads " +
-               std::to_string(kJournalFormat) + " and " + std::to_string(kJournalFormatReseeds) + ")";
+               std::to_string(kJournalFormat) + " to " + std::to_string(kJournalFormatOwnScenery) + ")";
     if (release != gameRelease())
         return "the journal was recorded by torumerika " +
                (release.empty() ? std::string("?") : printableText(release, 80)) + ", this is " +
@@ -208,7 +212,8 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
                       bool journalOnly) {
     std::string line;
     int number = 0;
-    bool journal = false, ended = false, reseeds = false;
+    bool journal = false, ended = false;
+    int format = 0;
     long long endFrame = -1, lastReading = -1;
     std::size_t bytes = 0;
     auto fail = [&](const std::string& problem) {
@@ -227,7 +232,7 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
         if (number == 1 && journalOnly && line.rfind(kJournalMagic, 0) != 0) return fail(kNoJournal);
         if (number == 1 && line.rfind(kJournalMagic, 0) == 0) {
             journal = true;
-            std::string problem = checkHeader(line, reseeds);
+            std::string problem = checkHeader(line, format);
             if (!problem.empty()) return fail(problem);
             continue;
         }
@@ -240,7 +245,7 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
             if (hash != std::string::npos) line.erase(hash);
         }
         const std::size_t before = events.size();
-        std::string problem = parseLine(line, events, reseeds);
+        std::string problem = parseLine(line, events, format);
         if (!problem.empty()) return fail(problem);
         if (events.size() == before) continue;
         const ScriptEvent& event = events.back();

@@ -18,6 +18,7 @@ struct ScriptEvent {
     Kind kind = Key;
     int code = 0;       // Key, Edit: scan code; Button: bit index; Pad: PadButton
     // Key, Button, Pad; Writes: true = refuse file writes from here on; Focus: true = lost
+    // Seed past frame 0: true = the game built on it draws its scenery from a source of its own
     bool down = false;
     int x = 0, y = 0;   // Mouse; Stick
     std::string text;   // Text (UTF-8)
@@ -28,9 +29,12 @@ struct ScriptEvent {
 constexpr const char* kJournalMagic = "torumerika-journal";
 // Format 1 is every journal's first; format 2 is a journal that also holds `F seed S` past frame
 // 0 (the random source reseeded there with a seed the ranking server issued). A journal is
-// written as format 1 and only becomes format 2 when its session reseeds.
+// written as format 1 and only becomes format 2 when its session reseeds. Format 3 is format 2
+// whose reseeded games draw the scenery's colours from a source of their own (so the clock's
+// ticks move no target); a game writes 3 where it wrote 2 before, and 2 replays as it did.
 constexpr int kJournalFormat = 1;
 constexpr int kJournalFormatReseeds = 2;
+constexpr int kJournalFormatOwnScenery = 3;
 // Bounds a replay accepts. A file: twice the size the last-session journal is capped at. Frames:
 // five hours of play at 60 a second (the last-session journal holds about an hour and a half).
 // The clock: a step of a day at most between two readings (a machine suspended mid-game).

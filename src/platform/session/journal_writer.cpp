@@ -70,19 +70,20 @@ void JournalWriter::seed(std::uint32_t seed) {
     if (recording()) write("0 seed " + std::to_string(seed) + "\n");
 }
 
-void JournalWriter::reseed(long long frame, std::uint32_t seed) {
+void JournalWriter::reseed(long long frame, std::uint32_t seed, bool ownScenery) {
     if (!recording()) return;
+    const int format = ownScenery ? kJournalFormatOwnScenery : kJournalFormatReseeds;
     for (File& file : files_)
-        if (file.file && !file.reseeds) markReseeds(file);
+        if (file.file && file.reseedFormat < format) markReseeds(file, format);
     write(std::to_string(frame < 0 ? 0 : frame) + " seed " + std::to_string(seed) + "\n");
 }
 
 // The header was written as format 1 when the file was opened; the format is one digit, so it
-// turns into 2 where it stands, and a session that never reseeds keeps format 1 byte for byte.
-void JournalWriter::markReseeds(File& file) {
-    file.reseeds = true;
+// turns into 2 or 3 where it stands, and a session that never reseeds keeps format 1 byte for byte.
+void JournalWriter::markReseeds(File& file, int reseedFormat) {
+    file.reseedFormat = reseedFormat;
     const long at = static_cast<long>(std::strlen(kJournalMagic) + 1);
-    const char format = static_cast<char>('0' + kJournalFormatReseeds);
+    const char format = static_cast<char>('0' + reseedFormat);
     if (std::fflush(file.file) != 0 || std::fseek(file.file, at, SEEK_SET) != 0 ||
         std::fputc(format, file.file) == EOF || std::fseek(file.file, 0, SEEK_END) != 0)
         closeFile(file, -1, std::strerror(errno));

@@ -25,8 +25,9 @@ public:
 
     void seed(std::uint32_t seed);
     // The game reseeded its random source with `seed` during `frame` (a seed the server issued):
-    // written as `F seed S`, and the journal becomes one of format 2.
-    void reseed(long long frame, std::uint32_t seed);
+    // written as `F seed S`, and the journal becomes one of format 3 (its scenery drew from a
+    // source of its own) or, replaying an older journal's game, of format 2.
+    void reseed(long long frame, std::uint32_t seed, bool ownScenery = true);
     // What happened during the current frame's events, in order.
     void typed(const std::string& utf8);
     void editKey(int scanCode);
@@ -49,7 +50,7 @@ private:
         std::FILE* file = nullptr;
         std::string path;
         std::size_t limit = 0, bytes = 0;
-        bool reseeds = false;  // its header names format 2
+        int reseedFormat = 0;  // the format its header names since it reseeded; 0: not yet
     };
     struct Delivery {
         bool text;
@@ -58,7 +59,7 @@ private:
     };
     void flushClock();
     void write(const std::string& text);
-    void markReseeds(File& file);
+    void markReseeds(File& file, int format);
     void closeFile(File& file, long long endFrame, const char* why);
 
     std::vector<File> files_;

@@ -12,7 +12,7 @@ bool OneSeed::take(long long, std::uint32_t& seed) {
 JournalSeeds::JournalSeeds(const std::vector<ScriptEvent>& journal) {
     // Frame 0's seed is the session's own, read before the first frame.
     for (const ScriptEvent& event : journal)
-        if (event.kind == ScriptEvent::Seed && event.frame > 0) seeds_.push_back({event.frame, event.seed, false});
+        if (event.kind == ScriptEvent::Seed && event.frame > 0) seeds_.push_back({event.frame, event.seed, false, event.down});
 }
 
 bool JournalSeeds::take(long long frame, std::uint32_t& seed) {
@@ -21,6 +21,7 @@ bool JournalSeeds::take(long long frame, std::uint32_t& seed) {
         if (r.frame == frame && !r.taken) {
             r.taken = true;
             seed = r.seed;
+            ownScenery_ = r.ownScenery;
             return true;
         }
     }

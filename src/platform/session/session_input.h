@@ -58,7 +58,7 @@ public:
     void useSeedSource(std::unique_ptr<SeedSource> source);
     SeedSource* seedSource() { return seeds_.get(); }
     // The game reseeded its random source during `frame`: the journal says so.
-    void reseeded(long long frame, std::uint32_t seed) { journal_.reseed(frame, seed); }
+    void reseeded(long long frame, std::uint32_t seed, bool ownScenery) { journal_.reseed(frame, seed, ownScenery); }
     int millis(long long frame, int real);
     // What was recorded reaches the files (the page then stores them).
     void flushJournal() { journal_.flush(); }

@@ -300,7 +300,7 @@ public:
 
     long long frame() const override { return frame_; }
     SeedSource* seedSource() override { return session_.seedSource(); }
-    void reseeded(std::uint32_t seed) override { session_.reseeded(frame_, seed); }
+    void reseeded(std::uint32_t seed, bool ownScenery) override { session_.reseeded(frame_, seed, ownScenery); }
     void shareResult(const SharedResult& result) override {
         if (!sharing_) return;
         page::noteSharedResult(result);

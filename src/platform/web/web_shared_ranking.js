@@ -7,7 +7,7 @@
 TORUMERIKA.shared = {
   api: location.pathname.startsWith("/play/") ? location.origin + "/api/v1" : null,
   switchKey: "torumerika.sharedRanking",
-  seed: null,          // {game, seed} at hand for the next game
+  seed: null,          // {game, seed, at} at hand for the next game (at: when it came)
   currentGame: "",     // the game the last seed taken was issued for
   result: null,        // {claim, game}: written, waiting for its journal
   toldNoSeed: false,
@@ -123,10 +123,21 @@ TORUMERIKA.shared = {
     });
   },
 
+  // As the desktop keeps a seed (platform/session/seed_source.h): refreshed every two minutes,
+  // and none older than four goes to a game.
+  seedRefreshMs: 2 * 60 * 1000,
+  seedUsableMs: 4 * 60 * 1000,
+  refreshTimer: 0,
+
   // Called by the game when it builds a TrialMode or EndlessMode game: the seed, or -1.
   takeSeed: function () {
     const shared = TORUMERIKA.shared;
     if (!shared.on()) return -1;
+    // A seed kept too long (the server out of reach since) would bring a game the board refuses.
+    if (shared.seed && Date.now() - shared.seed.at > shared.seedUsableMs) {
+      shared.seed = null;
+      shared.wake();
+    }
     if (!shared.seed) {
       shared.currentGame = "";
       if (!shared.toldNoSeed) shared.say("Shared ranking: no seed from the server at hand; this game is not sent");
@@ -175,6 +186,7 @@ TORUMERIKA.shared = {
   },
   verdictLine: function (state) {
     if (state.status === "rejected") return "Shared ranking: refused: " + String(state.reason || "").slice(0, 200);
+    if (state.status === "held") return "Shared ranking: held for review: " + String(state.reason || "").slice(0, 200);
     if (state.weekRank > 0 && state.weekSize > 0)
       return "Shared ranking: " + TORUMERIKA.shared.ordinal(state.weekRank) + " of " + state.weekSize + " this week";
     return "Shared ranking: accepted, " + (state.rank > 0 ? TORUMERIKA.shared.ordinal(state.rank) + " of all time" : "on the board");
@@ -186,7 +198,8 @@ TORUMERIKA.shared = {
     for (let k = 0; k < 600; ++k) {
       await new Promise((resolve) => setTimeout(resolve, 1000));
       const answer = await shared.request("GET", "/submissions/" + encodeURIComponent(id));
-      if (answer.status === 0 || (answer.status === 200 && answer.json.status !== "accepted" && answer.json.status !== "rejected"))
+      if (answer.status === 0 || (answer.status === 200 && answer.json.status !== "accepted" && answer.json.status !== "rejected" &&
+                                 answer.json.status !== "held"))
         continue;
       if (answer.status === 200) shared.say(shared.verdictLine(answer.json));
       else shared.say("Shared ranking: the verdict cannot be read: " + (answer.json.error || "HTTP " + answer.status));
@@ -242,13 +255,16 @@ TORUMERIKA.shared = {
           }
           shared.memory = shared.memory.filter((kept) => kept.key !== letter.key);
         }
-        if (!failed && !shared.seed) {
+        if (!failed && (!shared.seed || Date.now() - shared.seed.at >= shared.seedRefreshMs)) {
           const answer = await shared.request("POST", "/games", "{}");
           const seed = answer.json && answer.json.seed;
           if (answer.status === 201 && typeof answer.json.game === "string" && Number.isInteger(seed) &&
-              seed >= 0 && seed <= 4294967295)
-            shared.seed = {game: answer.json.game, seed: seed};
-          else failed = true;
+              seed >= 0 && seed <= 4294967295) {
+            shared.seed = {game: answer.json.game, seed: seed, at: Date.now()};
+            // Kept fresh: the board ranks a game only when it began soon after its seed came.
+            clearTimeout(shared.refreshTimer);
+            shared.refreshTimer = setTimeout(shared.wake, shared.seedRefreshMs);
+          } else failed = true;
         }
       } finally {
         shared.busy = false;

@@ -14,6 +14,20 @@ function cell(row, text, className) {
   return td;
 }
 
+// What a record was judged by, in a few words; every figure in its title.
+function judged(e) {
+  const f = e.figures;
+  if (!f) return { text: e.issued ? "judged before the figures were kept" : "own seed, before fair play", all: "" };
+  const parts = [];
+  if (f.hits > 0) {
+    parts.push((f.medianShotMs / 1000).toFixed(2) + " s to hit");
+    parts.push(Math.round((100 * f.centreHits) / f.hits) + "% centre");
+  }
+  parts.push(f.hits + " hits, " + f.longestRunWithoutMiss + " in a row");
+  const all = Object.entries(f).map(([k, v]) => k + ": " + v).join("\n");
+  return { text: parts.join(" · "), all: all };
+}
+
 function showEntries(entries, watchable) {
   const rows = document.getElementById("rows");
   rows.replaceChildren();
@@ -24,6 +38,8 @@ function showEntries(entries, watchable) {
     cell(tr, String(e.level), "num");
     cell(tr, Number(e.points).toLocaleString("en-US"), "num");
     cell(tr, String(e.at).slice(0, 10));
+    const figures = judged(e);
+    cell(tr, figures.text, "figures").title = figures.all;
     const link = document.createElement("a");
     link.href = "/api/v1/records/" + encodeURIComponent(e.record) + "/journal";
     link.textContent = "journal";
