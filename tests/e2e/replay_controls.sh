@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A journal replayed in the window while its watcher pauses it and changes its speed with the
-# keys: the mark in the picture's top-right corner tells the replay and its state (▶, ▶▶, ▶▶▶▶,
+# A journal replayed in the window while its watcher pauses it and changes its speed, with the
+# keys and then with a (virtual) gamepad: the mark in the picture's top-right corner tells the replay and its state (▶, ▶▶, ▶▶▶▶,
 # ❚❚), a paused replay's picture stands still, and the trace the window writes is the runner's
-# trace of the same journal, byte for byte.
+# trace of the same journal, byte for byte, each time.
 source "$(dirname "$0")/e2e_common.sh"
 
 journal="$work/watched.replay"
@@ -94,4 +94,37 @@ grep -q '"event":"hit"' "$work/sim.jsonl" || fail "the journal's game hit nothin
 cmp "$work/window.jsonl" "$work/sim.jsonl" ||
   fail "the window's trace differs: $(diff "$work/window.jsonl" "$work/sim.jsonl" | head -n 8)"
 echo "trace: $(wc -l <"$work/sim.jsonl") lines, the same"
+
+# The pad: the shoulders step the speed, Start pauses and goes on.
+step=0
+pad_press() {
+  step=$((step + 1))
+  touch "$PAD_GO.$step"
+  for _ in $(seq 1 100); do
+    [ "$(grep -c pressed "$work/driver.txt")" -ge "$step" ] && return 0
+    sleep 0.1
+  done
+  fail "the pad's press $step never came: $(cat "$work/driver.txt")"
+}
+export PAD_GO="$work/go" PAD_BUTTONS="rightshoulder rightshoulder start leftshoulder start"
+program="$build_dir/tests/replay_pad_driver" start_game --replay "$journal" --trace "$work/pad.jsonl" >"$work/driver.txt"
+expect_mark x1 "a replay with a pad starts at its own speed"
+pad_press
+expect_mark x2 "after the right shoulder"
+pad_press
+expect_mark x4 "after the right shoulder twice"
+pad_press
+expect_mark paused "after Start"
+photograph && cp "$shot" "$work/paused1.png"
+sleep 1.5
+photograph && cp "$shot" "$work/paused2.png"
+cmp -s "$work/paused1.png" "$work/paused2.png" || fail "the replay paused by the pad moved"
+pad_press
+pad_press
+expect_mark x2 "after the left shoulder and Start"
+wait_for_exit 120
+[ "$exit_status" = "0" ] || fail "the replay with a pad did not end by itself ($exit_status)"
+cat "$work/driver.txt"
+cmp "$work/pad.jsonl" "$work/sim.jsonl" ||
+  fail "the trace with the pad differs: $(diff "$work/pad.jsonl" "$work/sim.jsonl" | head -n 8)"
 echo "PASS: replay_controls"
