@@ -1,7 +1,7 @@
 # Run after the page is linked (cmake -P, from web.cmake): copies the web app manifest beside the
 # page and writes its service worker, whose cache is named by a hash of the release's files.
 #   WEB_DIR      the folder the page is served from (torumerika.html, .js, .wasm, .data, icons/,
-#                music/: the tracks the page fetches while the splash plays are kept too)
+#                music/ and fonts/: what the page fetches while the splash plays is kept too)
 #   SOURCE_DIR   src/platform/web
 foreach(input WEB_DIR SOURCE_DIR)
   if(NOT IS_DIRECTORY "${${input}}")
@@ -9,13 +9,15 @@ foreach(input WEB_DIR SOURCE_DIR)
   endif()
 endforeach()
 configure_file(${SOURCE_DIR}/torumerika.webmanifest ${WEB_DIR}/torumerika.webmanifest COPYONLY)
+configure_file(${SOURCE_DIR}/torumerika.en.webmanifest ${WEB_DIR}/torumerika.en.webmanifest COPYONLY)
 
-set(files torumerika.html torumerika.js torumerika.wasm torumerika.data torumerika.webmanifest)
+set(files torumerika.html torumerika.js torumerika.wasm torumerika.data torumerika.webmanifest
+    torumerika.en.webmanifest)
 file(GLOB music RELATIVE ${WEB_DIR} ${WEB_DIR}/music/*.ogg)
 if(NOT music)
   message(WARNING "no music/*.ogg beside the page: the page would play silently offline")
 endif()
-list(APPEND files ${music})
+list(APPEND files ${music} fonts/torumerika-gothic.ttf)
 foreach(size 48 64 128 256)
   if(EXISTS ${WEB_DIR}/icons/torumerika-${size}.png)
     list(APPEND files icons/torumerika-${size}.png)

@@ -11,7 +11,7 @@ find_program(GZIP gzip REQUIRED)
 find_program(BROTLI brotli)
 
 foreach(file torumerika.html torumerika.js torumerika.wasm torumerika.data torumerika-sw.js
-             torumerika.webmanifest)
+             torumerika.webmanifest fonts/torumerika-gothic.ttf)
   set(plain ${WEB_DIR}/${file})
   if(NOT EXISTS ${plain})
     message(FATAL_ERROR "web_precompress.cmake: ${plain} is missing")

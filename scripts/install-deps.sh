@@ -13,6 +13,7 @@ packages=(
   libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql-15
   libfaketime
   libcurl4-openssl-dev curl
+  gettext python3
 )
 missing=()
 for p in "${packages[@]}"; do

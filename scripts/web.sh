@@ -18,7 +18,7 @@ trap 'status=$?; [ $status -eq 0 ] || echo "web.sh: failed while $step (status $
 
 # The native build's packages first (the generator and the runner are built from this tree).
 "$root/scripts/install-deps.sh"
-packages=(emscripten chromium fonts-vlgothic nodejs node-ws python3)
+packages=(emscripten chromium fonts-vlgothic nodejs node-ws python3 python3-fonttools)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -53,8 +53,9 @@ std::int32_t runFrame(Program& program, Scenes& scenes, FrameRateMeter& meter) {
 
     runTransitionStep(program.transition, program.transitionOpen);
 
-    platform::drawFormat(10, 10, platform::colour(255, 255, 255), program.fonts.large, "%.1f",
-                         static_cast<double>(meter.measuredFps));
+    if (platform::settingValue("frame_rate") != "false")
+        platform::drawFormat(10, 10, platform::colour(255, 255, 255), program.fonts.large, "%.1f",
+                             static_cast<double>(meter.measuredFps));
 
     controlMusic(program.music, program.sceneId, program.transitionOpen);
 

@@ -47,7 +47,7 @@ void drawMenuLabels(Menu& menu, const FontPair& fonts) {
     for (int i = 0; i < menu.itemCount; ++i) {
         MenuItem& item = menu.items[i];
         item.font = fonts.large;
-        platform::drawText(static_cast<int>(item.x), static_cast<int>(item.y), item.label,
+        platform::drawText(static_cast<int>(item.x), static_cast<int>(item.y), platform::tr(item.label),
                            platform::colour(255, 255, 255), item.font, platform::colour(0, 0, 0));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "frontend/menu.h"
 #include "frontend/menu_grid.h"
+#include "frontend/options_screen.h"
 #include "stage/marker.h"
 #include "stage/stage.h"
 
@@ -9,13 +10,11 @@
 struct Program;
 struct SceneTransition;
 
-// The hub: title picture, the mode menu and the rules, over the grid on black.
+// The hub: title picture, the mode menu and the rules (title_help.h), over the grid on black.
 class TitleScene {
 public:
     explicit TitleScene(Program& program);
     void frame(const SceneTransition& transition);
-
-    static constexpr int kRuleLineRoom = 64;
 
     // Declared in the order they are built: the stage's camera, light and fog must be in force
     // before the marker's pictures are drawn.
@@ -24,8 +23,7 @@ public:
     MenuGrid grid;
     Marker marker;
     Menu menu;
-    std::int32_t ruleLineCount = 0;
-    const char* ruleLines[kRuleLineRoom] = {};
+    OptionsScreen options;  // over the title while open
 
 private:
     Program& program_;

@@ -84,3 +84,17 @@ bool stepParticle(Particle& p) {
     p.fallFrames += 1;
     return false;
 }
+
+// Set by the step that stopped its bounce; from there it rocks between 10 and 9.75 and its
+// depth only falls (stepParticle's floor branches).
+bool particleResting(const Particle& p) { return p.active && p.y == 10 && p.vy == 0 && p.fallFrames == 1; }
+
+std::int32_t framesToLeave(const Particle& particle) {
+    float z = particle.z;
+    std::int32_t frames = 0;
+    do {
+        z = z - 2;
+        ++frames;
+    } while (!(z < -300));
+    return frames;
+}

@@ -22,3 +22,9 @@ void prepareParticle(Particle& particle, float x, float y, float z);
 // One frame of flight, bounce, rest and drift. Returns true on the frame the particle passes
 // the camera's depth and leaves the field.
 bool stepParticle(Particle& particle);
+
+// A particle that has come to rest on the floor stays there, rocking, and only drifts towards
+// the camera, two units a frame: nothing but the frame it leaves matters to the rules then.
+bool particleResting(const Particle& particle);
+// For a resting particle: the frames until stepParticle() says it has left the field.
+std::int32_t framesToLeave(const Particle& particle);

@@ -6,8 +6,9 @@
 
 namespace {
 
-const char* const kFormats[StatusBar::kMaxPlates] = {"Points...%d", "Level...%d",
-                                                     "NextLevel...%d", "Life...%d"};
+const char* const kFormats[StatusBar::kMaxPlates] = {
+    platform::marked("Points...%d"), platform::marked("Level...%d"),
+    platform::marked("NextLevel...%d"), platform::marked("Life...%d")};
 // Where each plate's text stands on the plate.
 const int kTextOffset[StatusBar::kMaxPlates][2] = {{205, 20}, {200, 20}, {160, 20}, {160, 20}};
 
@@ -56,5 +57,5 @@ void StatusBar::draw() const {
     for (int i = 0; i < shown; ++i)
         platform::drawFormat(static_cast<int>(plates[i].x) + kTextOffset[i][0],
                              static_cast<int>(plates[i].y) + kTextOffset[i][1], white,
-                             platform::defaultFont(), formats[i], values[i]);
+                             platform::defaultFont(), platform::tr(formats[i]), values[i]);
 }

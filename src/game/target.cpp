@@ -2,6 +2,8 @@
 
 #include "platform/platform.h"
 
+#include <algorithm>
+
 std::int32_t targetLifetime(std::int8_t level) {
     // A level below 1 cannot arise in play; it must not divide by zero either.
     const std::int32_t divisor = level < 1 ? 1 : level;
@@ -23,6 +25,8 @@ void Target::explode() {
     active = false;
     age = 0;
     exploding = true;
+    burstFrames = 0;
+    lastRestingLeaves = 0;
 }
 
 // Contract: in `level`; in-out the slot's state and its debris; out the drawn target or debris,
@@ -36,11 +40,22 @@ bool Target::frameStep(std::int8_t level) {
             escaped = true;
         }
     }
-    if (exploding && finishedParticles >= kParticles) exploding = false;
-    if (exploding)
-        for (Particle& particle : particles)
-            if (particle.active && stepParticle(particle)) finishedParticles += 1;
-    draw();
+    const bool seen = platform::framesDrawn();
+    if (exploding && finishedParticles >= kParticles && burstFrames >= lastRestingLeaves) exploding = false;
+    if (exploding) {
+        burstFrames += 1;
+        for (Particle& particle : particles) {
+            if (!particle.active) continue;
+            if (stepParticle(particle)) {
+                finishedParticles += 1;
+            } else if (!seen && particleResting(particle)) {
+                particle.active = false;
+                finishedParticles += 1;
+                lastRestingLeaves = std::max(lastRestingLeaves, burstFrames + framesToLeave(particle));
+            }
+        }
+    }
+    if (seen) draw();
     return escaped;
 }
 

@@ -16,6 +16,10 @@ struct Target {
     Particle particles[kParticles];
     std::int32_t finishedParticles = 0;  // particles gone during the current burst
     bool exploding = false;
+    // Unseen, a particle at rest is counted as gone at once; the burst lasts until the frame the
+    // last of them would leave.
+    std::int32_t burstFrames = 0;
+    std::int32_t lastRestingLeaves = 0;
     std::int32_t age = 0;
 
     bool free() const { return !active && !exploding; }

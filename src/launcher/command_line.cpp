@@ -23,6 +23,7 @@ enum OptionId {
     Record,
     Replay,
     Trace,
+    Lang,
 };
 
 const option kOptions[] = {
@@ -36,6 +37,7 @@ const option kOptions[] = {
     {"record", required_argument, nullptr, Record},
     {"replay", required_argument, nullptr, Replay},
     {"trace", required_argument, nullptr, Trace},
+    {"lang", required_argument, nullptr, Lang},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -52,6 +54,7 @@ const char kUsage[] =
     "  --replay FILE    play a recorded journal back (FILE may be an http:// or https:// address)\n"
     "                   (Space pauses; 1, 2, 4 choose the speed)\n"
     "  --trace FILE     write what the game does (shots, hits, scenes) to FILE, one JSON line each\n"
+    "  --lang LANG      the texts' language: auto (the locale's), ja or en\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n";
 
@@ -82,6 +85,11 @@ int parseCommandLine(int argc, char** argv, GameOptions& options) {
             case Record: options.recordFile = reader.value(); break;
             case Replay: options.replayFile = reader.value(); break;
             case Trace: options.traceFile = reader.value(); break;
+            case Lang:
+                if (reader.value() != "auto" && reader.value() != "ja" && reader.value() != "en")
+                    reader.fail("--lang takes auto, ja or en, not " + platform::quotedText(reader.value()));
+                options.language = reader.value();
+                break;
         }
     }
     if (!reader.error().empty()) {

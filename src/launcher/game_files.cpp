@@ -32,8 +32,9 @@ int locateGameFiles(const GameOptions& options) {
         const std::string folder = platform::temporaryGameFolder();
         ranking = (folder.empty() ? std::string("/nonexistent") : folder) + "/RankData.csv";
     }
-    if (data.installed && options.rankingFile.empty()) {
-        // A fresh player starts with the shipped ranking, or an empty one, never "read error".
+    if (options.rankingFile.empty()) {
+        // A fresh player starts with the shipped ranking, or an empty one, never "read error":
+        // installed, or played from the build folder that has no ranking yet.
         std::string reason;
         if (!preparePlayerRanking(ranking, data.folder + "/RankData.csv", reason))
             platform::errorLine("%s; results cannot be saved", reason.c_str());

@@ -40,6 +40,8 @@ constexpr int kScreenHeight = 480;
 // Window and frame (host/, with the back end in use). The three loop calls return 0 while the
 // program should go on.
 
+// The back end chooses the player's language while it opens (tr() below); `title` is then shown
+// in it.
 int init(int width, int height, const char* title);  // 0 on success
 int present();          // shows what was drawn since the last present
 int processMessages();  // nonzero once the window was closed (or the run is over)
@@ -69,6 +71,11 @@ void readKeyboard(std::uint8_t state[256]);  // index = keyboard scan code, nonz
 int mouseButtons();                          // bit 0 left, 1 right, 2 middle, 3.. further
 void mousePosition(int& x, int& y);          // in game pixels (640 x 480), may lie outside
 void hideCursor();
+// The device the player used last: the keyboard and mouse, a pad, or the page's touch buttons.
+// Hints name its keys; nothing the game decides follows it, so a replay's trace never depends on
+// it (a replay shows the keyboard's or the pad's, as its journal tells; touches replay as keys).
+enum class InputDevice { Keyboard, Pad, Touch };
+InputDevice lastInputDevice();
 // True in the one frame after the window lost the focus or was minimised.
 bool windowLookedAway();
 
@@ -84,6 +91,10 @@ constexpr int Escape = 0x01, Num1 = 0x02, Num2 = 0x03, Tab = 0x0F, Q = 0x10, W =
 // everything drawn is multiplied by the draw brightness.
 
 enum class Blend { None, Alpha, Add };
+
+// False when no frame of this run is ever drawn (the runner verifying a journal): what the game
+// builds only to draw it may then be left unbuilt. Draw calls are ignored either way.
+bool framesDrawn();
 
 int loadPicture(const char* path);
 // A hint, given before the picture is loaded: the desktop decodes it on a background thread
@@ -117,6 +128,16 @@ int textWidth(const std::string& text, int font);
 // A name kept as CP932 bytes (text/), as UTF-8 to draw. Bytes that are not valid CP932 become
 // U+FFFD, so a damaged name still shows, one mark per bad byte.
 std::string utf8FromCp932(const std::string& cp932);
+
+// Texts the player reads (text/catalogue.h). The game writes each text as it has always shown
+// it, in Japanese, inside tr(); in an English game tr() gives its English form from the
+// catalogue (po/en.po), in a Japanese one the text itself, unchanged. The pointer stays valid
+// for the run. po/CMakeLists.txt finds the texts by these calls (and by init()'s title).
+enum class Language { Japanese, English };
+Language language();  // the language the player reads, chosen before init() returns
+const char* tr(const char* japanese) __attribute__((format_arg(1)));
+// Marks a text for the catalogue where it is only kept, to be drawn through tr() later.
+constexpr const char* marked(const char* japanese) { return japanese; }
 
 // On-screen log: printf-style lines drawn over every frame, newest at the bottom.
 void logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -206,6 +227,16 @@ struct SharedResult {
     int level = 0, points = 0, levelProgress = 0;
 };
 void shareResult(const SharedResult& result);
+
+// ---------------------------------------------------------------------------------------------
+// The player's settings (settings/, kept by desktop/ in settings.ini or by web/ in the browser),
+// by their settings.ini names: a value as the file writes it ("" for a name there is none of),
+// and a change, kept at once where the settings are kept and applied at once (the window's mode
+// and scale, the volumes, the language, the shared ranking). False when the value is not one
+// the setting takes (nothing changes) or it could not be kept (a line says why).
+
+std::string settingValue(const char* name);
+bool changeSetting(const char* name, const std::string& value);
 
 // ---------------------------------------------------------------------------------------------
 // Text-entry field (input/text_entry.cpp): the name on the result screen. Text is kept as CP932

@@ -5,13 +5,19 @@
 
 PauseScreen::PauseScreen(Program& program)
     : picture(platform::loadPicture("../Item/Porse.png")),
-      menu(makeMenu({"Return", "Title", "End"}, 200, 180)),
-      program_(program) {}
+      menu(makeMenu({platform::marked("Return"), platform::marked("Title"),
+                     platform::marked("End")}, 200, 180)),
+      options(program), program_(program) {}
 
 // In: the wipe's `closed`, the keys, `returnScene`. In-out: the menu, the grid, the marker,
 // `menuLock`. Out: the screen, menu sounds, `transitionOpen` = 0 on a confirm, and once the
 // wipe has closed `sceneId` = the paused mode, Title or Quit.
 void PauseScreen::frame(const SceneTransition& transition) {
+    // The options, while open, take the frame; the menu and its cursor wait as they were.
+    if (options.frame()) {
+        platform::setBackgroundColour(0, 0, 0);
+        return;
+    }
     navigateMenu(menu, program_);
     platform::setBackgroundColour(0, 0, 0);
     grid.runFrame();

@@ -1,6 +1,7 @@
 #pragma once
 #include "frontend/menu.h"
 #include "frontend/menu_grid.h"
+#include "frontend/options_screen.h"
 #include "stage/marker.h"
 #include "stage/stage.h"
 
@@ -24,6 +25,7 @@ public:
     Marker marker;
     MenuGrid grid;
     std::int32_t returnScene = 0;  // the mode to resume; set by the scene switch
+    OptionsScreen options;          // over the pause screen while open
 
 private:
     Program& program_;

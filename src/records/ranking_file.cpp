@@ -165,7 +165,7 @@ bool readWholeFile(const char* path, RankingTable& table) {
 RankingTable readFullTable(const char* path) {
     RankingTable table;
     if (!readWholeFile(path, table)) {
-        platform::logf("read error\n");
+        platform::logf("%s", platform::tr("read error\n"));
         table.records.resize(1);
     }
     return table;
@@ -176,7 +176,7 @@ RankingTable readTopTen(const char* path) {
     table.records.resize(kTopTen);
     int file = platform::openFile(path);
     if (file == 0) {
-        platform::logf("read error\n");
+        platform::logf("%s", platform::tr("read error\n"));
         return table;
     }
     RankingBytes bytes(file);
@@ -215,7 +215,7 @@ bool writeTable(const RankingTable& table, const char* path) {
     std::string reason;
     bool ok = platform::replaceFile(path, tableText(table), &reason);
     if (!ok) {
-        platform::logf("write error: the result was not saved\n");
+        platform::logf("%s", platform::tr("write error: the result was not saved\n"));
         platform::errorLine("cannot write %s (%s); the result was not saved", path,
                             reason.c_str());
     }

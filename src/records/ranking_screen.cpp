@@ -14,7 +14,7 @@ const std::int32_t kChoices[] = {SceneId::Title};
 
 RankingScreen::RankingScreen(Program& program)
     : picture(platform::loadPicture("../Item/Ranking.png")),
-      menu(makeMenu({"Return"}, 120, 100)),
+      menu(makeMenu({platform::marked("Return")}, 120, 100)),
       table(readTopTen()),
       program_(program) {}
 

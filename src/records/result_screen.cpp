@@ -11,6 +11,17 @@
 namespace {
 constexpr platform::Colour kWhite = platform::colour(255, 255, 255);
 constexpr int kNameX = 350, kNameY = 260;
+
+// How the result is confirmed with the device the player used last: the keyboard's words are
+// the ones the screen has always shown.
+const char* confirmHint(platform::InputDevice device) {
+    switch (device) {
+        case platform::InputDevice::Pad: return platform::marked("L + R ボタンで決定");
+        case platform::InputDevice::Touch: return platform::marked("決定ボタンで決定");
+        case platform::InputDevice::Keyboard: break;
+    }
+    return platform::marked("Shift + ctrl で決定");
+}
 }  // namespace
 
 ResultScreen::ResultScreen(Program& program, const PlayResult& result)
@@ -32,10 +43,11 @@ void ResultScreen::frame(const SceneTransition& transition) {
     menuGrid.runFrame();
     gameOverPanel.input(program_, transition);
     gameOverPanel.draw(program_.fonts);
-    platform::drawFormat(350, 335, kWhite, program_.fonts.large, "Point...%5d", playResult.points);
-    platform::drawText(150, 200, "Shift + ctrl で決定", kWhite, program_.fonts.large);
+    platform::drawFormat(350, 335, kWhite, program_.fonts.large, platform::tr("Point...%5d"), playResult.points);
+    platform::drawText(150, 200, platform::tr(confirmHint(platform::lastInputDevice())), kWhite,
+                       program_.fonts.large);
     if (recordResult != 1) {
-        platform::drawText(kNameX, kNameY, "No record", kWhite, platform::defaultFont());
+        platform::drawText(kNameX, kNameY, platform::tr("No record"), kWhite, platform::defaultFont());
         return;
     }
     // Tab gives the field back the keys, e.g. after Return has ended the entry.
@@ -52,7 +64,7 @@ void ResultScreen::frame(const SceneTransition& transition) {
 // Places from the eleventh on are not shown: the screen counts to ten, like the ranking.
 void ResultScreen::drawPlace() const {
     if (place < 10)
-        platform::drawFormat(350, 315, kWhite, program_.fonts.large, "%d位", place + 1);
+        platform::drawFormat(350, 315, kWhite, program_.fonts.large, platform::tr("%d位"), place + 1);
 }
 
 void ResultScreen::takeName() {

@@ -147,7 +147,8 @@ std::string fairPlayProblem(NewSubmission& s, const JournalCheck& check) {
                " lets the clock steer the targets; a game the server issued is sent in format " +
                std::to_string(platform::kJournalFormatOwnScenery) + " by this release of the game";
     if (check.reseedFrames.empty()) return "game: the journal's seed line does not carry the seed issued for the game";
-    return clockProblem(check.events, check.reseedFrames.back(), check.endFrame, s.play);
+    // The last frame played is the one before the `end`: the end frame reads no clock.
+    return clockProblem(check.events, check.reseedFrames.back(), check.endFrame - 1, s.play);
 }
 
 }  // namespace

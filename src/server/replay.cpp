@@ -1,4 +1,5 @@
 #include "server/replay.h"
+#include "server/runner_service.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -110,9 +111,12 @@ ReplayOutcome replayJournal(const std::string& runner, const std::string& gameDa
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // The runner's service forks the replay from a runner started once (runner_service.h); a
+    // runner that serves none is started for it here.
+    const ServedReplay served = playServed(runner, root.string(), endFrame + 1, limits);
     const pid_t parent = getpid();
-    pid_t child = fork();
-    if (child < 0) return failedReplay("the server cannot start a replay");
+    pid_t child = served.ran ? -1 : fork();
+    if (child < 0 && !served.ran) return failedReplay("the server cannot start a replay");
     if (child == 0) {
         // Only async-signal-safe calls from here to exec: the server has other threads.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -136,10 +140,10 @@ ReplayOutcome replayJournal(const std::string& runner, const std::string& gameDa
         execv(argv[0], argv.data());
         _exit(127);
     }
-    int status = 0;
+    int status = served.status;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.wallSeconds);
-    bool late = false;
-    for (;;) {
+    bool late = served.late;
+    for (; !served.ran;) {
         pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child) break;
         if (done < 0 && errno != EINTR) break;

@@ -5,6 +5,7 @@
 #include "launcher/long_options.h"
 #include "platform/files/game_paths.h"
 #include "platform/session/input_script.h"
+#include "platform/text/catalogue.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,12 +35,16 @@ const char* const kRunnerUsage =
     "  --workdir DIR            run in DIR (the data and the ranking at DIR/../Item/)\n"
     "  --data DIR               take the game's data from DIR\n"
     "  --settings FILE          read the player's settings from FILE\n"
+    "  --lang auto|ja|en        the texts' language (auto: the settings', else Japanese)\n"
     "  --realtime               pace in real time instead of the virtual clock\n"
     "  --render                 draw every frame, even with no screenshot due\n"
     "  --audio                  open the sound device, as the window does\n"
     "  --fail-writes            let every file write fail from the start, as a full disk would\n"
     "  -h, --help               show this help and exit\n"
-    "  -V, --version            show the version and exit\n";
+    "  -V, --version            show the version and exit\n"
+    "\n"
+    "torumerika-sim --serve plays journals asked for on standard input, one child process each\n"
+    "(how the ranking server verifies its games).\n";
 
 namespace {
 
@@ -60,6 +65,7 @@ enum OptionId {
     FailWrites,
     Audio,
     Data,
+    Lang,
 };
 
 const option kOptions[] = {
@@ -79,6 +85,7 @@ const option kOptions[] = {
     {"fail-writes", no_argument, nullptr, FailWrites},
     {"audio", no_argument, nullptr, Audio},
     {"data", required_argument, nullptr, Data},
+    {"lang", required_argument, nullptr, Lang},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -158,6 +165,12 @@ bool parseArguments(const std::vector<std::string>& args, SimOptions& options, s
             case Workdir: options.workdir = v; break;
             case Realtime: options.headless.realtime = true; break;
             case Settings: options.headless.settingsFile = v; break;
+            case Lang: {
+                platform::LanguageChoice choice;
+                if (!platform::languageChoiceOf(v, choice)) reader.fail("--lang takes auto, ja or en");
+                else options.headless.language = v;
+                break;
+            }
             case Render: options.headless.render = true; break;
             case FailWrites: options.headless.refuseWrites = true; break;
             case Audio: options.headless.audio = true; break;

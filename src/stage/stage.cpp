@@ -163,7 +163,7 @@ void Stage::runFrame(bool timerTick, std::uint8_t& levelUpFlag) {
 
 void Stage::draw() {
     gBatch.count = 0;
-    forEachPair([this](const Panel& deciding, const Panel& partner, int, int, bool wall) {
+    if (platform::framesDrawn()) forEachPair([this](const Panel& deciding, const Panel& partner, int, int, bool wall) {
         if (onePanelPerCall) {
             for (const Panel* p : {&deciding, &partner})
                 if (p->visible) drawPanel({p->x, p->y, p->z}, panelFarCorner(*p, wall), p->colour);

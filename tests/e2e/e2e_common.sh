@@ -117,10 +117,12 @@ sweep_fire() {
 
 # A TrialMode game as a player plays it: Z on the title, the left button held while the mouse
 # sweeps the field where targets stand, hands off until five targets have escaped, then NAME typed
-# on the result screen and Shift + Ctrl to record it. Screens are waited for by their pictures: a
-# busy machine runs the splash slower than 60 frames a second.
+# on the result screen and Shift + Ctrl to record it (after the keys given after NAME, e.g. Down
+# Down for Exit). Screens are waited for by their pictures: a busy machine runs the splash slower
+# than 60 frames a second.
 play_trial_game() {
   local name=$1
+  shift
   wait_for_menu 50 260 60 || fail "the title menu did not come up"
   # Keys and buttons go through XTEST to the focused window, as a player's would.
   xdotool windowfocus --sync "$window"
@@ -138,6 +140,8 @@ play_trial_game() {
   wait_for_menu 180 260 120 || fail "the result screen did not come up after the game"
   xdotool type "$name"
   sleep 0.5
+  local k
+  for k in "$@"; do press "$k"; done
   xdotool keydown shift keydown ctrl
   sleep 0.3
   xdotool keyup ctrl keyup shift

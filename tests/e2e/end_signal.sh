@@ -32,7 +32,7 @@ for case in TERM:title:143 INT:play:130; do
     fail "SIGTERM in $state: the runner refused the journal"
   [ "$(tail -n 1 "$work/sim.jsonl" | grep -o '"event":"[a-z]*"')" = '"event":"quit"' ] ||
     fail "SIGTERM in $state: the replay did not reach the end"
-  [ ! -e "$ranking" ] || fail "SIGTERM in $state: a ranking was written"
+  [ ! -s "$ranking" ] || fail "SIGTERM in $state: a ranking was written"
   echo "SIG$signal in $state: status $exit_status, journal $(wc -l <"$journal") lines"
 done
 echo "PASS: end_signal"

@@ -24,10 +24,10 @@ grep -q "pulled out" "$work/driver.txt" || fail "the driver never pulled the pad
 wait_for_menu 180 260 120 || fail "the result screen did not come up after the game"
 touch "$PAD_GO.2"
 for _ in $(seq 1 100); do
-  [ -f "$ranking" ] && break
+  [ -s "$ranking" ] && break
   sleep 0.2
 done
-[ -f "$ranking" ] || fail "both shoulder buttons did not confirm the result"
+[ -s "$ranking" ] || fail "both shoulder buttons did not confirm the result"
 "$close_window" "$window"
 wait_for_exit 5
 [ "$exit_status" = "0" ] || fail "after the close button the game is '$exit_status'"

@@ -21,10 +21,10 @@ wait_for_menu 180 260 120 || fail "the result screen did not come up after the g
 xdotool type --delay 150 "rec"
 press Shift_L Control_R
 for _ in $(seq 1 50); do
-  [ -f "$ranking" ] && break
+  [ -s "$ranking" ] && break
   sleep 0.2
 done
-[ -f "$ranking" ] || fail "no ranking file after the game"
+[ -s "$ranking" ] || fail "no ranking file after the game"
 cp "$ranking" "$work/recorded.csv"
 "$close_window" "$window"
 wait_for_exit 5

@@ -3,7 +3,8 @@
 # Off (the default): the game makes no connection at all, even with a server named. On: a
 # TrialMode game played as a player plays it is accepted on the server's board and its place is
 # said; a game finished while the server is down plays on, waits in the outbox and goes out
-# once when the server is back.
+# once when the server is back; a result written by Exit, in the frame the game ends, waits in the
+# outbox and goes out at the next start.
 source "$(dirname "$0")/e2e_common.sh"
 
 server_bin="$build_dir/src/server/torumerika-server"
@@ -135,5 +136,22 @@ start_game_logged
 sleep 5
 quit_game
 [ "$(board_total)" = "2" ] || fail "the board holds $(board_total) records, want 2"
+
+# Exit on the result screen writes the result and quits in the same frame: the result is kept in
+# the outbox before the game ends, and the next start sends it.
+start_game_logged
+play_trial_game Exa Down Down
+wait_for_exit 20
+[ "$exit_status" = "0" ] || fail "Exit on the result screen ended the game with '$exit_status'"
+grep -q "Shared ranking: 1 game waits in the outbox" "$work/game.err" ||
+  fail "Exit said nothing of the outbox: $(grep -v -e ALSA -e 'AL lib' "$work/game.err")"
+[ "$(ls "$work/state/torumerika/outbox" | grep -c '\.json$')" = "1" ] || fail "after Exit the outbox holds: $(ls "$work/state/torumerika/outbox")"
+grep -q '"name":"Exa"' "$work/state/torumerika/outbox"/*.json || fail "the outbox does not hold Exa's result"
+start_game_logged
+wait_for_said "Shared ranking: .* of 3 this week" 60
+quit_game
+[ "$(board_total)" = "3" ] || fail "the board holds $(board_total) records, want 3"
+curl -s "http://127.0.0.1:$port/api/v1/boards/week" | grep -q '"name":"Exa"' || fail "Exa is not on the board"
+echo "ok: Exit keeps the result"
 [ -n "${E2E_KEEP:-}" ] && cp "$work/verdict.png" "$E2E_KEEP/"
 echo "PASS: shared_ranking"

@@ -2,7 +2,8 @@
 # The window on a 1920 x 1080 screen, as a player meets it: the probe's exact checks of the mouse,
 # the window keys and F12; then the game itself: F11 to fullscreen and back with the picture
 # centred and its shape kept, integer scaling crisp at 1280 x 960, settings remembered by the
-# next run, and a damaged settings file giving warnings while the game plays on.
+# next run, a damaged settings file giving warnings while the game plays on, and the options
+# screen's fullscreen row applied at once.
 source "$(dirname "$0")/e2e_common.sh"
 probe=$(dirname "$close_window")/window_probe
 
@@ -85,5 +86,25 @@ grep -q "line 3: unknown setting 'loudness'" "$work/stderr-3" || fail "no warnin
 "$close_window" "$window"
 wait_for_exit 5
 [ "$exit_status" = 0 ] || fail "the run with damaged settings ended with '$exit_status'"
+# The options screen on the title: its fullscreen row changes the window at once and the file
+# keeps it; switched back, the window is as it was.
+start_game 2>"$work/stderr-4"
+wait_for_size 640x480 "the options' start"
+wait_for_menu 50 260 60 || fail "the title menu did not come up"
+xdotool windowfocus --sync "$window"
+press o
+press Down
+press Down
+press z
+wait_for_size 1920x1080 "fullscreen from the options screen"
+grep -q "^fullscreen = true" "$work/config/torumerika/settings.ini" || fail "the options' fullscreen was not kept"
+import -window root "$work/options.png"
+press z
+wait_for_size 640x480 "fullscreen off from the options screen"
+grep -q "^fullscreen = false" "$work/config/torumerika/settings.ini" || fail "the options' window mode was not kept"
+press Escape
+"$close_window" "$window"
+wait_for_exit 5
+[ "$exit_status" = 0 ] || fail "the run with the options screen ended with '$exit_status'"
 [ -n "${KEEP_SCREENSHOTS:-}" ] && cp "$work"/*.png "$KEEP_SCREENSHOTS"/
 echo "PASS: window modes"

@@ -76,7 +76,8 @@ httplib::Result newGame(httplib::Client& http) { return http.Post("/api/v1/games
 // A runner that takes `seconds` before it replays, so that a test can act while a job is held.
 std::string slowRunner(int seconds) {
     const std::string path = tempFolder("runner") + "/slow-runner";
-    std::ofstream(path) << "#!/bin/sh\nsleep " << seconds << "\nexec " << TORUMERIKA_RUNNER_BIN << " \"$@\"\n";
+    // It serves no replays (--serve), so each one is a process of its own and takes its time.
+    std::ofstream(path) << "#!/bin/sh\n[ \"$1\" = --serve ] && exit 2\nsleep " << seconds << "\nexec " << TORUMERIKA_RUNNER_BIN << " \"$@\"\n";
     fs::permissions(path, fs::perms::owner_all);
     return path;
 }

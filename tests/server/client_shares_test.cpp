@@ -102,7 +102,8 @@ TEST(ClientShares, HeadersNoHonestClientSendsAndAGameAskedForWithoutABody) {
 TEST(ClientShares, OneClientsWaitingSubmissionsAreCappedAndClientsAreServedInTurn) {
     // Each replay takes a second: the order they are taken in shows.
     const std::string runner = tempFolder("turn-runner") + "/runner";
-    std::ofstream(runner) << "#!/bin/sh\nsleep 1\nexec " << TORUMERIKA_RUNNER_BIN << " \"$@\"\n";
+    // It serves no replays (--serve), so each one is a process of its own and takes its second.
+    std::ofstream(runner) << "#!/bin/sh\n[ \"$1\" = --serve ] && exit 2\nsleep 1\nexec " << TORUMERIKA_RUNNER_BIN << " \"$@\"\n";
     fs::permissions(runner, fs::perms::owner_all);
     // Games are pinned in the database behind the server's back.
     const std::vector<std::string> args = sharesArgs(tempFolder("turns"), {"--rate", "0", "--pending-limit", "3",

@@ -38,7 +38,9 @@ TEST(Crash, EverySubmissionAnswered202SurvivesKillsAndIsJudged) {
         for (int k = 0; k < 20; ++k) {
             ++seed;
             const std::string name = "K" + std::to_string(seed);
-            Answer a = client.submit(idleTrialJournal(5, name, seed), claimOf({name, 1, 0, 0}), pinnedGame(client, args, seed));
+            const std::string game = pinnedGame(client, args, seed);
+            if (game.empty()) break;
+            Answer a = client.submit(idleTrialJournal(5, name, seed), claimOf({name, 1, 0, 0}), game);
             if (a.status == 0) break;
             ASSERT_EQ(a.status, 202) << a.body.dump();
             answered.push_back(a.body["id"]);

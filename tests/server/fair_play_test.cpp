@@ -167,7 +167,7 @@ TEST_F(FairPlay, GamesNotPlayedLiveOnAnIssuedSeedAreRefusedWithTheirReason) {
     // Sooner than its play could have taken: issued just now, 28 s of play.
     sent = send(journal, "Idle", game);
     EXPECT_EQ(sent["status"], "rejected");
-    EXPECT_NE(sent.value("reason", "").find("live: the journal holds 19.1 s of play at 60 frames a second, but only 0"), std::string::npos) << sent.dump();
+    EXPECT_NE(sent.value("reason", "").find("live: the journal holds 19.0 s of play at 60 frames a second, but only 0."), std::string::npos) << sent.dump();
     // Its seed issued long before its game began: rehearsed.
     const auto [late, lateSeed] = issue();
     issuedEarlier(late, 60LL * 60 * 1000);
@@ -195,7 +195,10 @@ TEST_F(FairPlay, EveryClockEditIsRefusedOrMovesNothing) {
         {"frozen", [](long long f) { return std::min(f, 700LL) * 1000 / 60; }, "slower than the 60 a second"},
         {"five times as fast", [](long long f) { return f * 5000 / 60; }, "more than 24 frames a second"},
         {"a stall of 30 s", [](long long f) { return f * 1000 / 60 + (f >= 700 ? 30000 : 0); }, "a stall budget"},
-        {"twice as fast", [](long long f) { return f * 2000 / 60; }, nullptr},
+        // A window's clock counts from before the game (the splash, the menus): only its pace counts.
+        {"a real clock begun 5 s earlier", [](long long f) { return f * 1000 / 60 + 5000; }, nullptr},
+        // An honest machine at 30 frames a second: its clock runs at twice the frames' time.
+        {"a machine at 30 frames a second", [](long long f) { return f * 2000 / 60; }, nullptr},
         {"a stall of 333 ms", [](long long f) { return f * 1000 / 60 + (f >= 700 ? 333 : 0); }, nullptr},
         {"a stall of 2997 ms", [](long long f) { return f * 1000 / 60 + (f >= 700 ? 2997 : 0); }, nullptr},
         {"jitter of 8 ms", [](long long f) { return f * 1000 / 60 + (f % 2 ? 8 : -8); }, nullptr},
@@ -206,7 +209,7 @@ TEST_F(FairPlay, EveryClockEditIsRefusedOrMovesNothing) {
         const std::string journal = playedOnIssuedSeed(seed, "Clock");
         const std::size_t endAt = journal.rfind('\n', journal.size() - 2) + 1;
         std::string clocks;
-        for (long long f = built + 1; f < framesOf(journal); ++f)
+        for (long long f = built; f < framesOf(journal); ++f)
             clocks += std::to_string(f) + " clock " + std::to_string(std::max(0LL, e.ms(f))) + "\n";
         const std::string edited = journal.substr(0, endAt) + clocks + journal.substr(endAt);
         issuedEarlier(game, framesOf(journal) * 5000 / 60 + 5000);

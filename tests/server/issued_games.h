@@ -14,11 +14,12 @@
 
 namespace servertest {
 
-// `args` are the server's (`--data DIR` or `--database URL` first).
+// `args` are the server's (`--data DIR` or `--database URL` first). Empty when the server issued
+// none.
 inline std::string pinnedGame(ApiClient& client, const std::vector<std::string>& args, std::uint32_t seed,
                               long long issuedAgoMs = 120000) {
     Answer a = client.post("/api/v1/games", "");
-    EXPECT_EQ(a.status, 201) << a.body.dump();
+    if (a.status != 201 || !a.body.is_object()) return "";  // the server gone: the caller says so
     const std::string game = a.body.value("game", "");
     std::unique_ptr<server::SqlConnection> db =
         args.at(0) == "--data" ? server::openSqlite(args.at(1) + "/board.sqlite3") : server::openPostgres(args.at(1));

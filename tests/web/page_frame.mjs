@@ -1,10 +1,13 @@
 // The page around the game as a player first meets it, in a Chromium started for the purpose:
 //   sound-waits   (sound held until a gesture, as a browser does by default) the notice over the canvas until the first key;
 //                 fullscreen by F11 and by the button
+//   touch-sound   (sound held until a gesture) a phone held upright: the notice speaks of a tap and
+//                 no button covers it, the hint to turn the phone stands clear of the picture and
+//                 the buttons, the first tap starts the sound; held sideways, no hint
 //   no-webgl      (WebGL switched off) the message in place of the game, which is not loaded;
 //                 with JavaScript off, the message that says so
 // Prints one "PASS name" or "FAIL name: why" line per case; screenshots go into OUT.
-//   node page_frame.mjs sound-waits|no-webgl DEVTOOLS_PORT PAGE_URL OUT
+//   node page_frame.mjs sound-waits|touch-sound|no-webgl DEVTOOLS_PORT PAGE_URL OUT
 import { writeFileSync } from "node:fs";
 import { connect, cases } from "./devtools.mjs";
 
@@ -48,8 +51,8 @@ if (what === "sound-waits") {
     if (state === "running") throw new Error("the browser let the sound play before any gesture");
     await waitFor("notice", () => shown("#sound-notice"), 5000);
     const notice = await text("#sound-notice");
-    if (!notice.includes("Click or press a key for sound") || !notice.includes("クリックかキーで音が鳴ります"))
-      throw new Error(`the notice says "${notice}"`);
+    // In the page's language: English, or both where it speaks Japanese.
+    if (!notice.includes("Click or press a key for sound")) throw new Error(`the notice says "${notice}"`);
     await screenshot("sound-notice");
     await key("KeyX", "x", 88);
     await waitFor("running sound", () => evaluate('TORUMERIKA.audio.context.state === "running"'), 10000);
@@ -81,6 +84,53 @@ if (what === "sound-waits") {
     await enteredWhole();
     await evaluate("document.exitFullscreen()");
     await left();
+  });
+}
+
+if (what === "touch-sound") {
+  const rectOf = (selector) => evaluate(`(() => {
+    const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+    return [r.left, r.top, r.right, r.bottom];
+  })()`);
+  const overlap = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+  // The letterboxed picture, in the viewport's CSS pixels.
+  const picture = () => evaluate(`(() => {
+    const canvas = Module.canvas, rect = canvas.getBoundingClientRect();
+    const scale = Math.min(rect.width / 640, rect.height / 480);
+    const left = rect.left + (rect.width - 640 * scale) / 2, top = rect.top + (rect.height - 480 * scale) / 2;
+    return [left, top, left + 640 * scale, top + 480 * scale];
+  })()`);
+  const finger = (type) => send("Input.dispatchTouchEvent",
+    { type, touchPoints: type === "touchEnd" ? [] : [{ x: 195, y: 600, id: 1 }] });
+  await send("Emulation.setDeviceMetricsOverride", { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
+  await send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  await send("Page.navigate", { url: pageUrl });
+  await run("touch-notice-says-tap-and-no-button-covers-it", async () => {
+    await waitFor("sound device", () => evaluate("TORUMERIKA.audio && TORUMERIKA.frame >= 0"));
+    await waitFor("notice", () => shown("#sound-notice"), 5000);
+    const notice = await text("#sound-notice");
+    // In the page's language: English, or both where it speaks Japanese.
+    if (!notice.includes("Tap or press a key for sound")) throw new Error(`the notice says "${notice}"`);
+    // The finger down: the buttons come, the sound waits for it to lift (a touchstart gives the
+    // page no activation).
+    await finger("touchStart");
+    await waitFor("the touch buttons", () => shown("#touch-back"), 5000);
+    const [at, back, hint, shownPicture] = [await rectOf("#sound-notice"), await rectOf("#touch-back"),
+                                            await rectOf("#turn-hint"), await picture()];
+    if (overlap(at, back)) throw new Error(`the Esc button ${back} covers the notice ${at}`);
+    if (!(await shown("#turn-hint"))) throw new Error("no hint to turn the phone held upright");
+    if (overlap(hint, shownPicture) || overlap(hint, back) || overlap(hint, at))
+      throw new Error(`the hint ${hint} lies over the picture ${shownPicture}, Esc ${back} or the notice ${at}`);
+    await screenshot("touch-portrait");
+  });
+  await run("touch-first-tap-starts-the-sound", async () => {
+    await finger("touchEnd");
+    await waitFor("running sound", () => evaluate('TORUMERIKA.audio.context.state === "running"'), 10000);
+    await waitFor("the notice gone", async () => !(await shown("#sound-notice")), 5000);
+  });
+  await run("touch-sideways-shows-no-hint", async () => {
+    await send("Emulation.setDeviceMetricsOverride", { width: 844, height: 390, deviceScaleFactor: 2, mobile: true });
+    await waitFor("the hint gone", async () => !(await shown("#turn-hint")), 5000);
   });
 }
 

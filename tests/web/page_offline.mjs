@@ -42,7 +42,7 @@ const { run, exitStatus } = cases();
 // The served copy, so that a release can be changed without touching the build.
 const served = mkdtempSync(`${tmpdir()}/torumerika-served-`);
 for (const file of ["torumerika.html", "torumerika.js", "torumerika.wasm", "torumerika.data",
-                    "torumerika.webmanifest", "torumerika-sw.js", "icons", "music"])
+                    "torumerika.webmanifest", "torumerika-sw.js", "icons", "music", "fonts"])
   cpSync(`${web}/${file}`, `${served}/${file}`, { recursive: true });
 const httpPort = await new Promise((resolve) => {
   const probe = createServer().listen(0, "127.0.0.1", () => {

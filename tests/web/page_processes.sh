@@ -21,11 +21,12 @@ start_ranking_server() {
   server_pid=$!
   port=""
   for _ in $(seq 200); do
-    port=$(sed -n 's|.*serving http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/server.log")
+    # The log is made by the server's own shell, which may not have run yet.
+    [ -f "$work/server.log" ] && port=$(sed -n 's|.*serving http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/server.log")
     [ -n "$port" ] && return 0
     sleep 0.05
   done
-  echo "FAIL ${case_name:-page}: the server did not start: $(head -c 400 "$work/server.log")"
+  echo "FAIL ${case_name:-page}: the server did not start: $(head -c 400 "$work/server.log" 2>/dev/null)"
   return 1
 }
 
@@ -40,5 +41,7 @@ start_headless_chromium() {
     [ -s "$work/profile/DevToolsActivePort" ] && break
     sleep 0.1
   done
+  [ -s "$work/profile/DevToolsActivePort" ] ||
+    { echo "FAIL ${case_name:-page}: Chromium did not start: $(head -c 400 "$work/chromium.log")"; return 1; }
   devtools=$(head -n 1 "$work/profile/DevToolsActivePort")
 }

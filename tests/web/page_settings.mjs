@@ -25,10 +25,11 @@ listeners.push((method, params) => {
 const { pageFrame, waitFor, waitForFrame } = frameWaits(evaluate);
 const sceneAfter = (id, after) => trace.find((e) => e.event === "scene" && e.id === id && e.frame >= after);
 
-const keys = { KeyZ: ["z", 90], KeyX: ["x", 88] };
+const keys = { KeyZ: ["z", 90], KeyX: ["x", 88], KeyO: ["o", 79], ArrowDown: ["ArrowDown", 40], Escape: ["Escape", 27] };
 async function tap(code) {
   const [key, keyCode] = keys[code];
-  await send("Input.dispatchKeyEvent", { type: "keyDown", code, key, windowsVirtualKeyCode: keyCode, text: key });
+  const typed = key.length === 1 ? { text: key } : {};
+  await send("Input.dispatchKeyEvent", { type: "keyDown", code, key, windowsVirtualKeyCode: keyCode, ...typed });
   await send("Input.dispatchKeyEvent", { type: "keyUp", code, key, windowsVirtualKeyCode: keyCode });
   await waitForFrame((await pageFrame()) + 2);
 }
@@ -154,6 +155,28 @@ for (const [name, [stored, words]] of Object.entries(badEntries)) {
     }
   });
 }
+
+// The game's options screen (O on the title) and the panel are one set of rows under the same
+// names: the frame-rate figure switched off in the game is stored and shown by the panel at once.
+await run("options-screen-and-panel-share-their-rows", async () => {
+  await openWith(null);
+  const title = await waitFor("the title", () => sceneAfter(Scene.Title, 0), 1000);
+  await waitForFrame(title.frame + 60);
+  const label = await evaluate(`document.querySelector('label[for="setting-frame_rate"]')?.textContent ?? ""`);
+  if (label !== "Frame rate figure" && label !== "フレームレート表示")
+    throw new Error(`the panel calls the frame-rate row "${label}", not what the options screen does`);
+  await tap("KeyO");
+  for (let i = 0; i < 5; ++i) await tap("ArrowDown");
+  await tap("KeyZ");
+  await tap("Escape");
+  if ((await panelValue("setting-frame_rate")) !== "false")
+    throw new Error(`the panel shows frame_rate ${await panelValue("setting-frame_rate")}`);
+  if (JSON.parse((await storedNow()) || "{}").frame_rate !== "false") throw new Error(`stored ${await storedNow()}`);
+  // Closed, the title takes its keys again: Z starts TrialMode.
+  const before = await pageFrame();
+  await tap("KeyZ");
+  await waitFor("TrialMode", () => sceneAfter(Scene.TrialMode, before), 200);
+});
 
 // Changed in the panel, still there after a reload; the panel's reset forgets them.
 await run("settings-survive-a-reload", async () => {

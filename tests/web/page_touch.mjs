@@ -1,7 +1,8 @@
 // The page on a phone-sized touch screen, through the DevTools protocol's touch events: the
 // on-screen buttons appear at the first touch, OK starts a game, a finger on a target hits it,
-// the result screen takes a name through the hidden field and its confirm button writes the
-// record; the journal of that game replays in the runner as the page played it. Then the same
+// the result screen takes a name through the hidden field, the phone keyboard's Enter ends the
+// typing with the name's buttons kept, the keyboard's button takes it up again, and OK writes the
+// record as 決定 does; the journal of that game replays in the runner as the page played it. Then the same
 // page with a mouse only: no buttons. One "PASS name" / "FAIL name: why" line per case.
 //   node page_touch.mjs DEVTOOLS_PORT PAGE_URL OUT NAME NAME_CP932_HEX SIM ITEM_DIR
 import { spawnSync } from "node:child_process";
@@ -123,15 +124,30 @@ await run("touch-result-takes-a-name-and-confirms", async () => {
     throw new Error("the hidden field has no focus after the keyboard button");
   await send("Input.insertText", { text: typedName });
   await waitForFrame((await pageFrame()) + 5);
+  // The phone keyboard's Enter names no key code: the field sees a line break, the game Return.
+  await send("Input.dispatchKeyEvent", { type: "keyDown", key: "Enter", code: "", text: "\r", unmodifiedText: "\r" });
+  await send("Input.dispatchKeyEvent", { type: "keyUp", key: "Enter", code: "" });
+  await waitForFrame((await pageFrame()) + 5);
+  if (await evaluate("TORUMERIKA.listening")) throw new Error("the keyboard's Enter did not end the typing");
+  const kept = await shownButtons();
+  if (!kept.includes("touch-confirm") || !kept.includes("touch-keyboard"))
+    throw new Error(`after Enter the result screen shows [${kept}]`);
+  await tapButton("touch-keyboard");
+  await waitForFrame((await pageFrame()) + 3);
+  if (!(await evaluate("TORUMERIKA.listening")) ||
+      !(await evaluate('document.activeElement === document.getElementById("text-entry")')))
+    throw new Error("the keyboard's button did not give the name its keys again");
+  await send("Input.insertText", { text: "x" });
+  await waitForFrame((await pageFrame()) + 5);
   await tapButton("touch-down");  // Retry -> Title
-  await tapButton("touch-confirm");
+  await tapButton("touch-ok");  // as 決定 does on the result screen
   const write = await waitFor("the ranking write", () => trace.find((e) => e.event === "ranking-write"), 90);
   if (!write.ok) throw new Error("the ranking write failed");
   const next = await waitFor("the next scene", () => trace.find((e) => e.event === "scene" && e.frame >= write.frame), 200);
   if (next.id !== Scene.Title) throw new Error(`Down then confirm went to scene ${next.id}, want the title`);
   const file = Buffer.from(await evaluate("TORUMERIKA.readRanking()"));
-  if (!file.toString("hex").startsWith(nameCp932Hex))
-    throw new Error(`the ranking starts ${file.subarray(0, 16).toString("hex")}, want ${nameCp932Hex}`);
+  if (!file.toString("hex").startsWith(nameCp932Hex + "782c"))
+    throw new Error(`the ranking starts ${file.subarray(0, 16).toString("hex")}, want ${nameCp932Hex}782c (the name, "x,")`);
   const gone = await shownButtons();
   if (gone.includes("touch-confirm")) throw new Error("the confirm button stays on the title");
 });

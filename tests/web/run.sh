@@ -220,10 +220,11 @@ compare_shot same-as-desktop-splash "$out/splash.png" "$out/desk-splash.png" 0.0
 compare_shot same-as-desktop-title "$out/title.png" "$out/desk-title.png" 0.08
 compare_shot same-as-desktop-ranking "$out/ranking-after-reload.png" "$out/desk-ranking.png" 0.08
 
-# The page around the game, each in a browser of its own: one that holds sound until a gesture,
-# one without WebGL.
+# The page around the game, each in a browser of its own: two that hold sound until a gesture
+# (a desktop, a phone), one without WebGL.
 stop_chromium
 for setup in "sound-waits --autoplay-policy=document-user-activation-required" \
+             "touch-sound --autoplay-policy=document-user-activation-required" \
              "no-webgl --disable-webgl --disable-3d-apis"; do
   read -r what flags <<<"$setup"
   # shellcheck disable=SC2086 # the flags are words

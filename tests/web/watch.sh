@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A record watched in the page the ranking server serves: a journal recorded in the page is
-# submitted to a real torumerika-server (SQLite, started here), verified by the desktop's runner,
-# and opened from the board at /play/?watch=RECORD in headless Chromium (tests/web/watch.mjs).
+# A record watched in the page the ranking server serves: a journal recorded in the page, its
+# record as the desktop's runner replays it, stands on the board of a real torumerika-server
+# (SQLite, started here) as a record from before only issued games were ranked, and is opened
+# from the board at /play/?watch=RECORD in headless Chromium (tests/web/watch.mjs).
 # The watched pictures are compared with the runner's of the same journal and frames.
 #   tests/web/watch.sh [BUILD_WEB_DIR] [JOURNAL]   (JOURNAL and JOURNAL's .jsonl trace: by default
 #   the TrialMode game tests/web/cross_build.sh recorded; it is cut where its result was written)
@@ -43,28 +44,32 @@ start_ranking_server "$server" "$web" || exit 1
 base="http://127.0.0.1:$port"
 
 # Submitted as a client would, and waited for until the server's replay has accepted it.
-record=$(python3 - "$base" "$journal" "$work/claim/Item/RankData.csv" <<'PY'
-import json, sys, time, urllib.request
-base, journal, ranking = sys.argv[1:4]
+# The page's journal plays on a seed of its own: the board ranks only games on seeds it issued, so
+# it stands there as a record from before that rule, put in behind the server's back, as a board
+# that ranked it then keeps it. Its claim is what the native runner's replay wrote.
+record=$(python3 - "$base" "$journal" "$work/claim/Item/RankData.csv" "$work/board/board.sqlite3" <<'PY'
+import datetime, json, sqlite3, sys, time, urllib.request
+base, journal, ranking, board = sys.argv[1:5]
 line = open(ranking, "rb").read().decode("cp932").splitlines()[0]
 name, level, points, progress = line.split(",")[:4]
-body = {"journal": open(journal, encoding="utf-8").read(),
-        "claim": {"name": name, "level": int(level), "points": int(points), "levelProgress": int(progress)}}
-request = urllib.request.Request(base + "/api/v1/submissions", json.dumps(body).encode(),
-                                 {"Content-Type": "application/json"})
-submission = json.load(urllib.request.urlopen(request))["id"]
-for _ in range(600):
-    state = json.load(urllib.request.urlopen(f"{base}/api/v1/submissions/{submission}"))
-    if state["status"] in ("accepted", "rejected"):
-        break
-    time.sleep(0.2)
-if state["status"] != "accepted":
-    print("", state.get("status"), state.get("reason"), file=sys.stderr)
+record, now = "0123456789abcdef0123456789abcdef", int(time.time() * 1000)
+year, week, _ = datetime.datetime.utcfromtimestamp(now / 1000).isocalendar()
+db = sqlite3.connect(board)
+db.execute("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points, claim_progress, status,"
+           " submitted_at, decided_at) VALUES (?, ?, ?, ?, ?, ?, 'accepted', ?, ?)",
+           (record, open(journal, encoding="utf-8").read(), name, int(level), int(points), int(progress), now, now))
+db.execute("INSERT INTO records (id, name, level, points, level_progress, at, week, game_digest, later_all,"
+           " later_week) VALUES (?, ?, ?, ?, ?, ?, ?, 'before fair play', 0, 0)",
+           (record, name, int(level), int(points), int(progress), now, f"{year:04d}-W{week:02d}"))
+db.commit()
+entry = json.load(urllib.request.urlopen(f"{base}/api/v1/boards/alltime"))["entries"][0]
+if entry["record"] != record or entry["issued"] is not False or entry["figures"] is not None:
+    print("the board shows", entry, file=sys.stderr)
     sys.exit(1)
-print(state["record"])
+print(record)
 PY
-) || { echo "FAIL watch-record-accepted: the server did not accept the page's journal"; exit 1; }
-echo "PASS watch-record-accepted (the page's journal of $end frames verified by the native runner)"
+) || { echo "FAIL watch-record-from-before-fair-play: the board does not show the record as one from before"; exit 1; }
+echo "PASS watch-record-from-before-fair-play (the page's journal of $end frames, on the board as it was ranked then)"
 
 start_headless_chromium
 set +e

@@ -38,7 +38,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -164,23 +166,25 @@ double soundLoadMillis(const std::string& workdir, long& kilobytes) {
     return millis;
 }
 
-// Runs `measure` in a child process and returns the number it reports.
+// Runs `measure` in a child process and returns what it reports (a number, or a plain struct).
 template <typename F>
-double inChild(F measure) {
+auto inChild(F measure) -> decltype(measure()) {
+    using Value = decltype(measure());
+    static_assert(std::is_trivially_copyable_v<Value>);
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return -1;
+    if (pipe(pipeEnds) != 0) return Value{-1};
     std::fflush(stdout);
     pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
-        double value = measure();
+        Value value = measure();
         std::fflush(stdout);
         if (write(pipeEnds[1], &value, sizeof value) != sizeof value) _exit(1);
         _exit(0);
     }
     close(pipeEnds[1]);
-    double value = -1;
-    if (read(pipeEnds[0], &value, sizeof value) != sizeof value) value = -1;
+    Value value{-1};
+    if (read(pipeEnds[0], &value, sizeof value) != sizeof value) value = Value{-1};
     close(pipeEnds[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -381,11 +385,14 @@ Resident residentNow() {
 
 struct PlayMemory {
     Resident largest;
-    double pictures = 0;  // megabytes of decoded pictures the game keeps
+    double pictures = 0;  // megabytes of decoded pictures the game keeps (drawn plays)
+    int samples = 0;      // how many samples saw the play
 };
 
 // A TrialMode game started from the title and played on (frames 645 to 1500), drawing and
-// sound as asked; the resident memory's largest sample, every 50 ms.
+// sound as asked; the resident memory's largest sample. Undrawn, the play is over in some tens
+// of milliseconds: samples are taken every 2 ms meanwhile and at each of the game's trace lines,
+// so that they see the play itself, and their count is told.
 PlayMemory playMemory(const std::string& workdir, bool render, bool audio) {
     sim::SimOptions options;
     options.workdir = workdir;
@@ -396,7 +403,19 @@ PlayMemory playMemory(const std::string& workdir, bool render, bool audio) {
     std::string error;
     platform::parseInputScript(script, options.headless.script, error, false);
     PlayMemory memory;
+    std::mutex taking;
+    std::atomic<bool> playing{false};
+    auto sample = [&] {
+        Resident now = residentNow();
+        std::lock_guard lock(taking);
+        ++memory.samples;
+        if (now.total() > memory.largest.total()) memory.largest = now;
+    };
     options.headless.traceSink = [&](const std::string&) {
+        playing = true;
+        sample();
+        // Undrawn, a picture holds no pixels; asking for them would decode it.
+        if (!render) return;
         double bytes = 0;
         for (int handle = 1; handle <= platform::renderer::pictureCount(); ++handle)
             bytes += static_cast<double>(platform::renderer::pictureOf(handle)->rgba.size());
@@ -405,9 +424,8 @@ PlayMemory playMemory(const std::string& workdir, bool render, bool audio) {
     std::atomic<bool> done{false};
     std::thread sampler([&] {
         while (!done) {
-            Resident now = residentNow();
-            if (now.total() > memory.largest.total()) memory.largest = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (playing) sample();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
     sim::runSim(options);
@@ -416,30 +434,50 @@ PlayMemory playMemory(const std::string& workdir, bool render, bool audio) {
     return memory;
 }
 
-// Each play in a process of its own: what one loaded must not count in the next.
+// Each play in a process of its own: what one loaded must not count in the next. The largest of
+// three plays each, so that one sample more or less makes no owner's share negative.
 void printMemoryBreakdown(const std::string& workdir) {
     const double drawn = inChild([&] {
         PlayMemory all = playMemory(workdir, true, true);
         const Resident& r = all.largest;
         std::printf("resident memory while playing (TrialMode from frame 645 to 1500, drawn, with "
-                    "sound), largest sample: %.1f MB\n"
+                    "sound), largest of %d samples: %.1f MB\n"
                     "  Mesa's libraries %.1f, other system libraries %.1f, the program %.1f, "
-                    "other files %.1f, heap and anonymous %.1f MB\n",
-                    r.total(), r.mesa, r.libraries, r.program, r.files, r.anonymous);
+                    "other files %.1f, heap and anonymous %.1f MB (our pictures' pixels %.1f MB of it)\n",
+                    all.samples, r.total(), r.mesa, r.libraries, r.program, r.files, r.anonymous,
+                    all.pictures);
         return r.anonymous;
     });
-    const double program = inChild([&] { return playMemory(workdir, false, false).largest.program; });
-    const double pictures = inChild([&] { return playMemory(workdir, false, false).pictures; });
-    const double undrawn = inChild([&] { return playMemory(workdir, false, true).largest.anonymous; });
-    const double quiet = inChild([&] { return playMemory(workdir, false, false).largest.anonymous; });
-    std::printf("  heap and anonymous by owner (the same play undrawn, then also silent): "
-                "OpenGL (Mesa) %.1f, sound (OpenAL's mixer and our effects) %.1f, the rest %.1f MB "
-                "(our heap with SDL's, fontconfig's and FreeType's; our pictures' pixels %.1f MB "
-                "of it)\n",
-                drawn - undrawn, undrawn - quiet, quiet, pictures);
-    std::printf("  our own part at most (the program, the rest and the whole sound share): %.1f MB "
-                "(target under 30 MB)\n",
-                program + quiet + (undrawn - quiet));
+    const double pictures = inChild([&] { return playMemory(workdir, true, false).pictures; });
+    struct Largest {
+        double megabytes = 0;
+        int samples = 0;
+    };
+    auto largest = [&](bool audio, double Resident::*part) {
+        Largest most{0, 1 << 30};
+        for (int k = 0; k < 3; ++k) {
+            const Largest one = inChild([&] {
+                PlayMemory play = playMemory(workdir, false, audio);
+                return Largest{play.largest.*part, play.samples};
+            });
+            most.megabytes = std::max(most.megabytes, one.megabytes);
+            most.samples = std::min(most.samples, one.samples);
+        }
+        return most;
+    };
+    const Largest programPart = largest(false, &Resident::program);
+    const Largest undrawnPart = largest(true, &Resident::anonymous);
+    const Largest quietPart = largest(false, &Resident::anonymous);
+    const double program = programPart.megabytes, undrawn = undrawnPart.megabytes, quiet = quietPart.megabytes;
+    std::printf("  heap and anonymous by owner (the same play undrawn, then also silent; at least %d "
+                "samples a play): OpenGL (Mesa) %.1f, sound (OpenAL's mixer and our effects) %.1f, the "
+                "rest %.1f MB (our heap with SDL's and the runner's; an undrawn play decodes no "
+                "picture)\n",
+                std::min({programPart.samples, undrawnPart.samples, quietPart.samples}), drawn - undrawn - pictures,
+                undrawn - quiet, quiet);
+    std::printf("  our own part at most (the program, the rest, the pictures' pixels and the whole sound "
+                "share): %.1f MB (target under 30 MB)\n",
+                program + quiet + pictures + std::max(0.0, undrawn - quiet));
 }
 
 }  // namespace

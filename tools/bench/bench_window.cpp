@@ -1,13 +1,15 @@
 // bench_window: the whole main loop (clear, frame routine, present with the scaled picture and
-// the swap, messages) in the real window at 640 x 480, 1280 x 960 and fullscreen, in the title
-// and in the heaviest game scene (ten bursts at once). Prints the median and 95th percentile of
-// the frame time per size and scene, and the ratio to an empty 640 x 480 frame of the same run.
+// the swap, messages) in the real window at 640 x 480, 1280 x 960 and fullscreen, in the title,
+// in normal play (one burst at a time) and in the heaviest game scene (ten bursts at once). Prints
+// the median, the 95th and 99th percentiles and the longest frame time per size and scene, and
+// the ratio to an empty 640 x 480 frame of the same run.
 //   bench_window [--scale fit|integer] [--only SIZE] [WORKDIR]   (WORKDIR's ../Item holds the
 //   assets; SIZE is 640x480, 1280x960 or fullscreen, for a profile of one size)
 // Needs an X display; for the fullscreen row, a 1920 x 1080 screen (Xvfb -screen 0 1920x1080x24).
 
 #include "app/scene_switch.h"
 #include "bench/burst_scene.h"
+#include "game/game_scene.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/sdl_backend.h"
@@ -109,13 +111,34 @@ std::vector<double> burstFrames() {
     return t;
 }
 
+// Normal play: the corridor as a game builds it (not every panel lit), the scene's own targets,
+// and every 200 frames one shot and one target bursting, as an aimed game goes.
+std::vector<double> playFrames() {
+    Program program;
+    GameScene scene(program, GameMode::Endless);
+    std::vector<double> t;
+    for (int i = 0; i < 1200; ++i) {
+        t.push_back(loopOnce([&] {
+            if (i % 200 == 100) {
+                scene.shots[0].launch(500, 90);
+                Target& target = scene.targets[(i / 200) % GameScene::kTargets];
+                target.spawn();
+                target.explode();
+            }
+            scene.frame(program.playResult, program.transition);
+        }));
+    }
+    return t;
+}
+
 // Prints the frames timed since the last print.
 void print(const char* size, const char* scene, const std::vector<double>& t, double empty) {
     const double median = bench::percentile(t, 0.5), p95 = bench::percentile(t, 0.95);
     std::vector<double> processor(gProcessor.end() - static_cast<long>(t.size()), gProcessor.end());
-    std::printf("%-10s %-6s %5zu frames: median %6.2f ms, 95%% %6.2f ms, %5.1fx the empty frame; "
-                "processor median %6.2f ms, 95%% %6.2f ms%s\n",
-                size, scene, t.size(), median, p95, median / empty,
+    std::printf("%-10s %-6s %5zu frames: median %6.2f ms, 95%% %6.2f ms, 99%% %6.2f ms, most %6.2f ms, "
+                "%5.1fx the empty frame; processor median %6.2f ms, 95%% %6.2f ms%s\n",
+                size, scene, t.size(), median, p95, bench::percentile(t, 0.99), bench::percentile(t, 1.0),
+                median / empty,
                 bench::percentile(processor, 0.5), bench::percentile(processor, 0.95),
                 p95 > 1000.0 / 60 ? "  (over 16.67 ms)" : "");
     // The bursts' first frames are the heaviest; how many light frames follow them varies with
@@ -178,6 +201,7 @@ int main(int argc, char** argv) {
         settle(30);
         print(size.name, "empty", emptyFrames(), empty);
         print(size.name, "title", titleFrames(), empty);
+        print(size.name, "play", playFrames(), empty);
         print(size.name, "bursts", burstFrames(), empty);
     }
     std::printf("(60 frames per second leaves 16.67 ms a frame)\n");

@@ -35,11 +35,13 @@ for named in "$@"; do
   pids+=($!)
   port=""
   for _ in $(seq 200); do
-    port=$(sed -n 's|.*serving http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/$name/server.log")
+    # The log is made by the server's own shell, which may not have run yet.
+    [ -f "$work/$name/server.log" ] &&
+      port=$(sed -n 's|.*serving http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/$name/server.log")
     [ -n "$port" ] && break
     sleep 0.05
   done
-  [ -n "$port" ] || { echo "page_start.sh: the server for $name did not start: $(head -c 300 "$work/$name/server.log")" >&2; exit 1; }
+  [ -n "$port" ] || { echo "page_start.sh: the server for $name did not start: $(head -c 300 "$work/$name/server.log" 2>/dev/null)" >&2; exit 1; }
   pages+=("$name=http://127.0.0.1:$port/play/torumerika.html?seed=5")
 done
 
@@ -52,6 +54,7 @@ for _ in $(seq 100); do
   [ -s "$work/profile/DevToolsActivePort" ] && break
   sleep 0.1
 done
+[ -s "$work/profile/DevToolsActivePort" ] || { echo "page_start.sh: Chromium did not start: $(head -c 300 "$work/chromium.log")" >&2; exit 1; }
 devtools=$(head -n 1 "$work/profile/DevToolsActivePort")
 node --experimental-websocket "$root/tools/bench_page/page_start.mjs" "$devtools" "$runs" "${pages[@]}" 2>&1 |
   grep -v -e ExperimentalWarning -e 'node --trace-warnings'

@@ -1,17 +1,19 @@
-// bench_server: figures for torumerika-server. Replay throughput on 5-minute sessions (one
-// worker, then two, in the same run), latencies with 100,000 records stored and 64 clients, the
-// time from submit to verdict, and the others' latency while one address floods the server.
+// bench_server: figures for torumerika-server. The runner's cost a replay (bench_server runner),
+// replay throughput on 5-minute sessions (one worker, then two, in the same run), latencies with
+// 100,000 records stored and 64 clients, the time from submit to verdict, and the others' latency while one address floods the server.
 // Everything runs on 127.0.0.0/8 and stops by itself; every process started is stopped by pid.
 
 #include "http_probe.h"
 #include "server/board_store.h"
 #include "server/iso_week.h"
 #include "server/replay.h"
+#include "server/runner_service.h"
 #include "server/sql_connection.h"
 
 #include <nlohmann/json.hpp>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +151,92 @@ std::vector<std::string> serverArgs(const fs::path& data) {
     // Every client of the benchmark comes from one address: none is held to one client's share.
     return {"--data", data.string(), "--runner", TORUMERIKA_RUNNER_BIN, "--game-data", TORUMERIKA_ITEM_DIR,
             "--pending-limit", "100000000"};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// A replay's folder as the server makes it: the journal, run/, and Item/ linking the game's data.
+fs::path replayFolder(const fs::path& root, const std::string& journal) {
+    fs::remove_all(root);
+    fs::create_directories(root / "run");
+    fs::create_directories(root / "Item");
+    for (const auto& entry : fs::directory_iterator(TORUMERIKA_ITEM_DIR))
+        if (entry.path().filename().string().rfind("RankData.csv", 0) != 0)
+            fs::create_symlink(fs::absolute(entry.path()), root / "Item" / entry.path().filename());
+    std::ofstream(root / "journal.replay", std::ios::binary) << journal;
+    return root;
+}
+
+// Processor time of this process's waited-for children, in seconds.
+double childrenCpu() {
+    struct rusage used {};
+    getrusage(RUSAGE_CHILDREN, &used);
+    return used.ru_utime.tv_sec + used.ru_stime.tv_sec + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+}
+
+// The runner alone: a five-minute aimed game and a one-frame replay (the fixed cost), each as the
+// server replays it (its work folder made, the replay forked by the runner's service, the
+// ranking and the trace read back) and through the service alone (one fork each).
+// BENCH_RUNNER_BEFORE=PATH measures another runner in the same run, for a before and after: one
+// without --serve is started as a process of its own for each replay.
+void runnerFigures(const fs::path& root) {
+    std::ifstream in(TORUMERIKA_AIMED_GAME, std::ios::binary);
+    const std::string aimed((std::istreambuf_iterator<char>(in)), {});
+    const long long aimedEnd = std::atoll(aimed.c_str() + aimed.rfind('\n', aimed.size() - 2) + 1);
+    const std::string oneFrame = std::string("torumerika-journal 1 ") + TORUMERIKA_RELEASE + "\n0 seed 5\n1 end\n";
+    std::printf("== the runner: a five-minute aimed game (%lld frames) and a one-frame replay\n", aimedEnd + 1);
+    server::ReplayLimits limits;
+    limits.memoryBytes = 0;
+    const int kRounds = 15;
+    auto processes = [&](const char* label, const std::string& runner) {
+        for (const auto& [name, journal, end] : {std::tuple{"aimed game", aimed, aimedEnd},
+                                                 std::tuple{"one frame", oneFrame, 1LL}}) {
+            std::vector<double> wall, cpu;
+            for (int k = 0; k < kRounds; ++k) {
+                const double before = childrenCpu();
+                const auto start = Clock::now();
+                server::ReplayOutcome out = server::replayJournal(runner, TORUMERIKA_ITEM_DIR,
+                                                                  (root / "process").string(), journal, end, limits);
+                wall.push_back(seconds(Clock::now() - start));
+                cpu.push_back(childrenCpu() - before);
+                if (!out.problem.empty()) {
+                    std::fprintf(stderr, "bench_server: %s did not replay: %s\n", name, out.problem.c_str());
+                    std::exit(1);
+                }
+            }
+            // A replay forked by the service is the service's child: its processor time is not ours to see.
+            if (median(cpu) > 0)
+                std::printf("%-28s %-10s: %7.2f ms a replay (processor %7.2f ms) = %6.2f a second per core\n",
+                            label, name, median(wall) * 1000, median(cpu) * 1000, 1 / median(cpu));
+            else
+                std::printf("%-28s %-10s: %7.2f ms a replay (in the service's child) = %6.2f a second\n", label,
+                            name, median(wall) * 1000, 1 / median(wall));
+        }
+    };
+    if (const char* before = std::getenv("BENCH_RUNNER_BEFORE")) processes("before: the server's replay", before);
+    processes("the server's replay", TORUMERIKA_RUNNER_BIN);
+    for (const auto& [name, journal, end] : {std::tuple{"aimed game", aimed, aimedEnd},
+                                             std::tuple{"one frame", oneFrame, 1LL}}) {
+        std::vector<double> wall, cpu;
+        for (int k = 0; k < kRounds; ++k) {
+            const fs::path folder = replayFolder(root / "served", journal);
+            const auto start = Clock::now();
+            server::ServedReplay out = server::playServed(TORUMERIKA_RUNNER_BIN, folder.string(), end + 1, limits);
+            wall.push_back(seconds(Clock::now() - start));
+            cpu.push_back(out.cpuSeconds);
+            if (!out.ran || out.status != 0) {
+                std::fprintf(stderr, "bench_server: %s did not replay through the service: %s (status %d)\n", name,
+                             out.problem.c_str(), out.status);
+                std::exit(1);
+            }
+        }
+        std::printf("%-28s %-10s: %7.2f ms a replay (processor %7.2f ms) = %6.2f a second per core\n",
+                    "the service alone", name, median(wall) * 1000, median(cpu) * 1000, 1 / median(cpu));
+    }
+    std::printf("(goals: 10 aimed games a second per core, a one-frame replay within 5 ms)\n\n");
 }
 
 void throughput(const fs::path& root) {
@@ -407,6 +495,7 @@ int main(int argc, char** argv) {
     const std::string only = argc > 1 ? argv[1] : "";
     const fs::path root = fs::temp_directory_path() / ("bench-server-" + std::to_string(getpid()));
     fs::create_directories(root);
+    if (only.empty() || only == "runner") runnerFigures(root);
     if (only.empty() || only == "throughput") throughput(root);
     if (only.empty() || only == "load") loaded(root);
     if (only.empty() || only == "load") flood(root);

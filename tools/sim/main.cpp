@@ -1,11 +1,14 @@
 // torumerika-sim: runs the game without a display, with scripted input, a trace and screenshots.
 #include "launcher/command_line.h"
+#include "sim/replay_service.h"
 #include "sim/sim_run.h"
 
 #include <cstdio>
 #include <utility>
 
 int main(int argc, char** argv) {
+    // --serve: one child per journal asked for on standard input (sim/replay_service.h).
+    if (argc == 2 && std::string(argv[1]) == "--serve") return sim::serveReplays();
     sim::SimOptions options;
     std::string error;
     if (!sim::parseArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {

@@ -12,4 +12,6 @@ void stop();
 void service();
 // Silences everything (the window is minimised) or lets it sound again.
 void silence(bool on);
+// The player's volumes changed: every sound takes them now, playing or not.
+void applyVolumes();
 }  // namespace platform::audio

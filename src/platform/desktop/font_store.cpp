@@ -3,6 +3,7 @@
 #include "platform/desktop/load_ahead.h"
 #include "platform/platform.h"
 #include "platform/desktop/surface_pixels.h"
+#include "platform/render/renderer.h"
 #include "platform/render/text_cache.h"
 
 #include <SDL.h>
@@ -100,18 +101,10 @@ std::string findFontFile(const std::string& family, int& faceIndex) {
     return file;
 }
 
-Font* fontOf(int handle) {
-    if (handle < 1 || handle > static_cast<int>(gFonts.size())) return nullptr;
-    return &gFonts[handle - 1];
-}
+namespace {
 
-bool fontAntialiased(int handle) {
-    const Font* font = fontOf(handle);
-    return font && font->antialiased;
-}
-
-int openFont(const FontRequest& request) {
-    if (!TTF_WasInit() && TTF_Init() != 0) return -1;
+bool openFace(const FontRequest& request, Font& font) {
+    if (!TTF_WasInit() && TTF_Init() != 0) return false;
     int index = 0;
     std::string file;
     if (auto ahead = desktop::takeAheadAs<FoundAhead>(aheadKey(request.family))) {
@@ -120,11 +113,9 @@ int openFont(const FontRequest& request) {
     } else {
         file = findFontFile(request.family, index);
     }
-    if (file.empty()) return -1;
-    Font font;
-    font.antialiased = request.antialiased;
+    if (file.empty()) return false;
     font.face = TTF_OpenFontIndex(file.c_str(), request.size, index);
-    if (!font.face) return -1;
+    if (!font.face) return false;
     if (request.bold) TTF_SetFontStyle(font.face, TTF_STYLE_BOLD);
     if (request.edged) {
         font.outline = TTF_OpenFontIndex(file.c_str(), request.size, index);
@@ -132,6 +123,39 @@ int openFont(const FontRequest& request) {
             TTF_SetFontStyle(font.outline, TTF_GetFontStyle(font.face));
             TTF_SetFontOutline(font.outline, 1);
         }
+    }
+    return true;
+}
+
+}  // namespace
+
+Font* fontOf(int handle) {
+    if (handle < 1 || handle > static_cast<int>(gFonts.size())) return nullptr;
+    Font& font = gFonts[handle - 1];
+    if (font.waiting) {
+        font.waiting = false;
+        openFace(font.request, font);
+    }
+    return font.face ? &font : nullptr;
+}
+
+// The desktop's faces never change under a font.
+int faceGeneration() { return 0; }
+
+bool fontAntialiased(int handle) {
+    const Font* font = fontOf(handle);
+    return font && font->antialiased;
+}
+
+int openFont(const FontRequest& request) {
+    Font font;
+    font.antialiased = request.antialiased;
+    if (drawing()) {
+        if (!openFace(request, font)) return -1;
+    } else {
+        // Nothing is drawn in this run; the face is looked up only if text is measured.
+        font.waiting = true;
+        font.request = request;
     }
     gFonts.push_back(font);
     return static_cast<int>(gFonts.size());
@@ -175,6 +199,7 @@ int textWidth(const std::string& text, int font) {
 }
 
 void prefetchFont(const char* family) {
+    if (!renderer::drawing()) return;
     const std::string name = family ? family : "";
     desktop::startAhead(renderer::aheadKey(name), [name] {
         auto ahead = std::make_shared<renderer::FoundAhead>();

@@ -5,6 +5,7 @@
 #include "platform/desktop/load_ahead.h"
 #include "platform/desktop/surface_pixels.h"
 #include "platform/files/game_paths.h"
+#include "platform/render/renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -56,7 +57,8 @@ bool decodePicture(const char* path, Picture& picture, std::string& why) {
 }  // namespace renderer
 
 void prefetchPicture(const char* gamePath) {
-    if (!gamePath) return;
+    // A run that draws nothing reads no more than the picture's size when it loads it.
+    if (!gamePath || !renderer::drawing()) return;
     const std::string path = hostPath(gamePath);
     desktop::startAhead(renderer::aheadKey(path), [path] {
         auto ahead = std::make_shared<renderer::DecodedAhead>();

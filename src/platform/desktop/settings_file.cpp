@@ -196,6 +196,8 @@ void useSettingsFile(const std::string& path) {
     usePadMap(gSettings.pad);
 }
 
+void keepSettingsForThisRun() { gPath.clear(); }
+
 const Settings& settings() { return gSettings; }
 
 bool changeSettings(const Settings& changed) {

@@ -30,5 +30,8 @@ std::string defaultSettingsPath();
 // message, the defaults are used, and the file is never written. An empty path: the defaults,
 // never written. changeSettings() writes it back.
 void useSettingsFile(const std::string& path);
+// From now on changes are kept for this run only: a replay that opens the options screen leaves
+// the player's file as it was.
+void keepSettingsForThisRun();
 
 }  // namespace platform

@@ -58,6 +58,29 @@ bool endsWithLastPage(const char* path) {
     return false;
 }
 
+// Without a sound device nothing is played: a sound's Vorbis identification header (on the
+// first page) is read for its rate and channels, and the last page's position for its length.
+// False where the file is no Ogg Vorbis stream the decoder would open.
+bool readHeader(const char* path, SoundData& data) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    unsigned char page[27 + 255 + 30];
+    const std::size_t got = std::fread(page, 1, sizeof page, file);
+    std::fclose(file);
+    if (got < 27 || !std::equal(page, page + 4, "OggS") || (page[5] & 0x02) == 0) return false;
+    const std::size_t body = 27 + page[26];
+    if (got < body + 30 || page[body] != 1 || !std::equal(page + body + 1, page + body + 7, "vorbis"))
+        return false;
+    const unsigned char* id = page + body + 7;
+    const unsigned version = id[0] | id[1] << 8 | id[2] << 16 | static_cast<unsigned>(id[3]) << 24;
+    const int channels = id[4];
+    const long rate = id[5] | id[6] << 8 | id[7] << 16 | static_cast<long>(id[8]) << 24;
+    if (version != 0 || rate <= 0 || (channels != 1 && channels != 2)) return false;
+    data.rate = static_cast<int>(rate);
+    data.channels = channels;
+    return true;
+}
+
 struct Sound {
     SoundData data;
     std::vector<Voice> voices;
@@ -190,6 +213,10 @@ void stop() {
     gDevice = nullptr;
 }
 
+void applyVolumes() {
+    for (Sound& sound : gSounds) applyGain(sound);
+}
+
 void silence(bool on) {
     waitForDevice();
     if (gContext) alListenerf(AL_GAIN, on ? 0.0f : 1.0f);
@@ -221,11 +248,23 @@ int addSound(Sound sound, int buffers, std::unique_ptr<OggDecoder> decoder) {
     return static_cast<int>(gSounds.size()) - 1;
 }
 
+// A sound that will not open says why: missing, or no Ogg Vorbis. Gives the invalid handle.
+int refused(const char* path) {
+    if (std::FILE* file = std::fopen(path, "rb")) {
+        std::fclose(file);
+        errorLine("%s is not an Ogg Vorbis sound; it stays silent", path);
+    } else {
+        errorLine("cannot load sound %s: %s; it stays silent", path, std::strerror(errno));
+    }
+    return -1;
+}
+
 }  // namespace
 }  // namespace audio
 
 void prefetchSound(const char* gamePath) {
-    if (!gamePath) return;
+    // Without a device (none asked for) a sound's header is all a load reads.
+    if (!gamePath || !(audio::gDevice || audio::gStarting.valid())) return;
     const std::string path = hostPath(gamePath);
     desktop::startAhead(audio::aheadKey(path),
                         [path] { return std::shared_ptr<void>(audio::decodeAhead(path)); });
@@ -248,15 +287,19 @@ int loadSound(const char* gamePath, int buffers) {
         }
         return addSound(std::move(sound), buffers, std::move(ahead->decoder));
     }
+    if (!gDevice) {
+        Sound sound;
+        sound.data.path = path;
+        if (!readHeader(path, sound.data)) {
+            return refused(path);
+        }
+        if (!endsWithLastPage(path))
+            errorLine("sound %s is cut short; it plays only what is there", path);
+        return addSound(std::move(sound), buffers, nullptr);
+    }
     auto decoder = std::make_unique<OggDecoder>();
     if (!decoder->open(path)) {
-        if (std::FILE* file = std::fopen(path, "rb")) {
-            std::fclose(file);
-            errorLine("%s is not an Ogg Vorbis sound; it stays silent", path);
-        } else {
-            errorLine("cannot load sound %s: %s; it stays silent", path, std::strerror(errno));
-        }
-        return -1;
+        return refused(path);
     }
     if (!endsWithLastPage(path))
         errorLine("sound %s is cut short; it plays only what is there", path);

@@ -16,6 +16,7 @@
 #include "platform/session/script_player.h"
 #include "platform/session/seed_source.h"
 #include "platform/session/trace_line.h"
+#include "platform/text/catalogue.h"
 
 #include <chrono>
 #include <cstdio>
@@ -47,6 +48,9 @@ public:
             player_.recordInto(&journal_);
         }
         useSettingsFile(options_.settingsFile);
+        LanguageChoice choice = settings().language;
+        if (!options_.language.empty()) languageChoiceOf(options_.language, choice);
+        chooseLanguage(choice, Language::Japanese);
         player_.mapKeys(keyMap());
         wantsPixels_ = options_.render || !options_.screenshots.empty();
         if (wantsPixels_) {

@@ -23,6 +23,9 @@ struct HeadlessOptions {
     bool audio = false;     // open the sound device; headless there is nothing to hear
     bool refuseWrites = false;  // file writes fail from the start (a script can change it)
     std::function<void(const std::string& jsonLine)> traceSink;  // empty = no trace
+    // --lang: the runner never reads the locale, so that a run repeats on every machine: auto
+    // (the default, and the settings' auto) is Japanese.
+    std::string language;
     std::string settingsFile;  // empty = the default settings, and no file is read or written
     // A seed as the ranking server issues one, for the first game built; a script's own reseeds
     // (`F seed S` of a format-2 journal) come before it.

@@ -13,6 +13,7 @@ namespace platform {
 
 class SeedSource;
 struct SharedResult;
+struct Settings;
 
 class Backend {
 public:
@@ -32,6 +33,8 @@ public:
     virtual bool keepFile(const std::string& /*path*/) { return true; }
     // Typed text is wanted (a name field has the focus) or no longer wanted.
     virtual void listenForText(bool /*on*/) {}
+    // A field stands on the screen (the result screen's name), listening or not, or none does.
+    virtual void showTextField(bool /*shown*/) {}
     // Whether the sound device is opened for this back end (the runner opens it only when asked).
     virtual bool opensSound() const { return true; }
     virtual long long frame() const = 0;
@@ -44,6 +47,9 @@ public:
     // A result for the shared ranking, written during this frame; a back end without one
     // ignores it.
     virtual void shareResult(const SharedResult& /*result*/) {}
+    // The player changed a setting through the game (changeSetting): the back end applies what
+    // is its own (the window's mode and scale, the language, the shared ranking).
+    virtual void settingsChanged(const Settings& /*before*/) {}
     // True while file writes are to fail (the runner's way of testing a full or locked disk).
     virtual bool refusesWrites() const { return false; }
 };
@@ -54,5 +60,7 @@ bool writesRefused();
 bool keepFile(const std::string& path);
 // Tells the back end whether a field is listening for typed text (text_entry.cpp).
 void listenForText(bool on);
+// Tells the back end whether any text-entry field exists (text_entry.cpp).
+void showTextField(bool shown);
 
 }  // namespace platform

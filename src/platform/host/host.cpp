@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
 #include "platform/session/seed_source.h"
+#include "platform/settings/settings_table.h"
 #include "platform/session/trace_line.h"
 
 #include <algorithm>
@@ -33,6 +34,16 @@ bool gIssuedOwnScenery = true;
 Colour gBackground{0, 0, 0, 255};
 std::deque<std::string> gLog;
 InputSnapshot gInput;
+InputDevice gDevice = InputDevice::Keyboard;
+bool gNoted[3] = {};
+
+// The keyboard or mouse gave input when a key or button went down or the cursor moved.
+bool keyboardMoved(const InputSnapshot& before, const InputSnapshot& now) {
+    for (int i = 0; i < 256; ++i)
+        if (now.keys[i] && !before.keys[i]) return true;
+    return (now.buttons & ~before.buttons) != 0 || now.mouseX != before.mouseX ||
+           now.mouseY != before.mouseY;
+}
 
 constexpr std::size_t kLogLines = 20;
 
@@ -67,6 +78,7 @@ long long currentFrame() { return gBackend ? gBackend->frame() : -1; }
 
 int init(int width, int height, const char* title) {
     gInput = InputSnapshot{};
+    gDevice = InputDevice::Keyboard;
     gLog.clear();
     gBackground = Colour{0, 0, 0, 255};
     if (!gMakeBackend) {
@@ -95,7 +107,13 @@ int processMessages() {
     if (!gOpen) return -1;
     audio::service();
     gInput.lookedAway = false;
-    return gBackend->processMessages();
+    const InputSnapshot before = gInput;
+    const int status = gBackend->processMessages();
+    if (gNoted[static_cast<int>(InputDevice::Touch)]) gDevice = InputDevice::Touch;
+    else if (gNoted[static_cast<int>(InputDevice::Pad)]) gDevice = InputDevice::Pad;
+    else if (keyboardMoved(before, gInput)) gDevice = InputDevice::Keyboard;
+    for (bool& noted : gNoted) noted = false;
+    return status;
 }
 
 int clearScreen() {
@@ -148,16 +166,42 @@ void reseedRandom(std::uint32_t seed) {
     gIssuedOwnScenery = true;
     if (gSceneryOwn) gScenery.seed(seed ^ 0x5CE7E5EDu);
     if (gBackend) gBackend->reseeded(seed, gSceneryOwn);
-    trace("reseed", {{"seed", static_cast<long long>(seed)}, {"ownScenery", gSceneryOwn}});
+    // Older journals' reseeds keep the trace they always had; only the own source is told.
+    if (gSceneryOwn)
+        trace("reseed", {{"seed", static_cast<long long>(seed)}, {"ownScenery", true}});
+    else
+        trace("reseed", {{"seed", static_cast<long long>(seed)}});
 }
 
 void shareResult(const SharedResult& result) {
     if (gBackend) gBackend->shareResult(result);
 }
 
+std::string settingValue(const char* name) {
+    const SettingRow* row = name ? findSettingRow(name) : nullptr;
+    return row ? settingText(*row, settings()) : std::string{};
+}
+
+bool changeSetting(const char* name, const std::string& value) {
+    const SettingRow* row = name ? findSettingRow(name) : nullptr;
+    const Settings before = settings();
+    Settings changed = before;
+    if (!row || !takeSettingText(*row, value, changed)) return false;
+    if (sameSetting(*row, before, changed)) return true;
+    const bool kept = changeSettings(changed);
+    // The mixer reads the volumes as it sets a sound's gain; what plays now takes them too.
+    audio::applyVolumes();
+    if (gBackend) gBackend->settingsChanged(before);
+    return kept;
+}
+
 void readKeyboard(std::uint8_t state[256]) {
     for (int i = 0; i < 256; ++i) state[i] = gInput.keys[i];
 }
+
+InputDevice lastInputDevice() { return gDevice; }
+
+void noteInputDevice(InputDevice device) { gNoted[static_cast<int>(device)] = true; }
 
 int mouseButtons() { return gInput.buttons; }
 
@@ -176,6 +220,10 @@ bool keepFile(const std::string& path) { return !gBackend || gBackend->keepFile(
 
 void listenForText(bool on) {
     if (gBackend) gBackend->listenForText(on);
+}
+
+void showTextField(bool shown) {
+    if (gBackend) gBackend->showTextField(shown);
 }
 
 void logf(const char* format, ...) {

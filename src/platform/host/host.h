@@ -4,6 +4,7 @@
 // the page (web/web_backend.h) each hand it theirs. The game itself never knows which answers.
 
 #include "platform/host/backend.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,5 +26,10 @@ long long currentFrame();
 // A line of the platform's own on the on-screen log (the shared ranking's verdicts): shown as
 // the game's lines are, but not traced, since a replay of the session would not see it.
 void showOnLog(const std::string& line);
+
+// The back end or the pad says which device gave this frame's input (lastInputDevice()): the
+// pad when a button went down or the stick tilted, the page's touch layer for a finger. Input
+// that none of them claims comes from the keyboard and mouse.
+void noteInputDevice(InputDevice device);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/input/pad_mapping.h"
 
 #include "platform/host/backend.h"
+#include "platform/host/host.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ PadMap::PadMap() {
     keys_[PadDpUp] = {key::Up};
     keys_[PadDpDown] = {key::Down};
     keys_[PadStart] = keys_[PadBack] = {key::Escape};
+    keys_[PadY] = {0x18};  // O: the options
     pair_[PadLeftShoulder] = pair_[PadRightShoulder] = true;
 }
 
@@ -104,6 +106,9 @@ void PadState::feed(InputSnapshot& in, int& cursorX, int& cursorY) {
     if (active(PadDpRight)) vx += kFullTiltSubpixels;
     if (active(PadDpUp)) vy -= kFullTiltSubpixels;
     if (active(PadDpDown)) vy += kFullTiltSubpixels;
+    bool pressedNow = false;
+    for (bool p : pressed_) pressedNow = pressedNow || p;
+    if (pressedNow || speed(stickX_) != 0 || speed(stickY_) != 0) noteInputDevice(InputDevice::Pad);
     vx = std::clamp(vx, -kFullTiltSubpixels, kFullTiltSubpixels);
     vy = std::clamp(vy, -kFullTiltSubpixels, kFullTiltSubpixels);
     move(cursorX, remainderX_, vx, kScreenWidth);

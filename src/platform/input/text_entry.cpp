@@ -28,6 +28,12 @@ TextEntry* entryOf(int handle) {
     return &gEntries[handle - 1];
 }
 
+bool anyEntry() {
+    for (const TextEntry& entry : gEntries)
+        if (entry.active) return true;
+    return false;
+}
+
 // The window delivers typed text only while a field listens; otherwise letters typed during
 // play would open the desktop's input method.
 void focus(int slot) {
@@ -98,7 +104,9 @@ int createTextEntry(int maxBytes) {
     if (maxBytes <= 0) return -1;
     for (int slot = 0; slot < kTextEntries; ++slot) {
         if (gEntries[slot].active) continue;
+        const bool first = !anyEntry();
         gEntries[slot] = TextEntry{true, maxBytes, {}};
+        if (first) showTextField(true);
         return slot + 1;
     }
     return -1;
@@ -137,6 +145,7 @@ void deleteTextEntry(int entry) {
     if (!entryOf(entry)) return;
     if (gFocused == entry - 1) focus(-1);
     gEntries[entry - 1] = TextEntry{};
+    if (!anyEntry()) showTextField(false);
 }
 
 }  // namespace platform

@@ -44,16 +44,30 @@ void RankingLink::resultWritten(const SharedResult& result) {
     if (ranking_) ranking_->resultWritten(result);
 }
 
+// A result written and waiting goes with the journal as it stands up to `frame`.
+void RankingLink::sendWaiting(SessionInput& session, long long frame) {
+    if (!ranking_->resultWaiting()) return;
+    std::string journal;
+    if (!session.journalSoFar(frame, journal)) journal.clear();
+    ranking_->sendResult(journal);
+}
+
 void RankingLink::afterFrameInput(SessionInput& session, long long frame) {
     if (!ranking_) return;
-    if (ranking_->resultWaiting()) {
-        std::string journal;
-        if (!session.journalSoFar(frame, journal)) journal.clear();
-        ranking_->sendResult(journal);
-    }
+    sendWaiting(session, frame);
     for (const std::string& line : ranking_->takeLines()) say(line);
 }
 
-void RankingLink::stop() { ranking_.reset(); }
+void RankingLink::stop(SessionInput& session, long long frame) {
+    if (!ranking_) return;
+    // Exit writes the result in the very frame the game ends: no next frame would send it.
+    sendWaiting(session, frame);
+    const std::size_t waiting = ranking_->finish();
+    for (const std::string& line : ranking_->takeLines()) errorLine("%s", line.c_str());
+    if (waiting > 0)
+        errorLine("Shared ranking: %zu %s in the outbox, sent at the next start", waiting,
+                  waiting == 1 ? "game waits" : "games wait");
+    ranking_.reset();
+}
 
 }  // namespace platform::network

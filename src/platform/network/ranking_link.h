@@ -19,9 +19,12 @@ public:
     void resultWritten(const SharedResult& result);
     // The next frame's input is in the journal: the result's frame is complete there.
     void afterFrameInput(SessionInput& session, long long frame);
-    void stop();
+    // The game quits in `frame`, its journal finished: a result written in this frame goes with
+    // it into the outbox, and whatever is not sent yet is said to wait there.
+    void stop(SessionInput& session, long long frame);
 
 private:
+    void sendWaiting(SessionInput& session, long long frame);
     std::unique_ptr<SharedRanking> ranking_;
 };
 

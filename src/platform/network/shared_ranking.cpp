@@ -76,10 +76,16 @@ SharedRanking::SharedRanking(std::string server, std::string outboxFolder, HttpL
     thread_ = std::thread([this] { work(); });
 }
 
-SharedRanking::~SharedRanking() {
+SharedRanking::~SharedRanking() { finish(); }
+
+std::size_t SharedRanking::finish() {
     stopping_ = true;
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
+    // The thread is gone: what it did not take yet is written here.
+    keepNewLetters();
+    std::lock_guard lock(mutex_);
+    return letters_.size();
 }
 
 bool SharedRanking::takeSeed(std::uint32_t& seed) {

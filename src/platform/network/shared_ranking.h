@@ -39,6 +39,9 @@ public:
     void sendResult(const std::string& journal);
     // Lines for the on-screen log since the last call.
     std::vector<std::string> takeLines();
+    // The game quits: the thread stops, and what was handed over and is not a letter yet is
+    // kept in the outbox (sent at the next start). Returns how many results wait there.
+    std::size_t finish();
 
 private:
     struct Watched {

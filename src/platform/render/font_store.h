@@ -28,5 +28,8 @@ struct TextImage;
 // handle or when the face cannot draw it. Each back end has its own text drawing.
 bool renderText(int font, const std::string& text, Colour colour, Colour edge, TextImage& out);
 bool fontAntialiased(int font);
+// Counts the faces the back end has put in place of others (the page's whole face after its
+// splash face): when it changes, every text image is drawn again.
+int faceGeneration();
 
 }  // namespace platform::renderer

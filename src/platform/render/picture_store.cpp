@@ -2,6 +2,7 @@
 #include "platform/files/game_paths.h"
 
 #include "platform/platform.h"
+#include "platform/render/renderer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -60,6 +61,23 @@ bool tooLarge(const char* path, long long width, long long height) {
               height, kLargestSide, kLargestSide);
     return true;
 }
+
+// A picture that cannot be decoded when it is drawn at last keeps its size, fully transparent.
+void decodeLate(Picture& picture) {
+    const std::string path = std::move(picture.undecoded);
+    picture.undecoded.clear();
+    Picture decoded;
+    std::string why;
+    if (decodePicture(path.c_str(), decoded, why) && decoded.width == picture.width &&
+        decoded.height == picture.height) {
+        picture.rgba = std::move(decoded.rgba);
+    } else {
+        if (why.empty()) why = "it changed since it was loaded";
+        errorLine("cannot load picture %s: %s", path.c_str(), why.c_str());
+        picture.rgba.assign(static_cast<std::size_t>(picture.width) * picture.height * 4, 0);
+    }
+    picture.seen = seenPart(picture);
+}
 }  // namespace
 
 int pictureCount() { return static_cast<int>(gPictures.size()); }
@@ -93,7 +111,9 @@ int addPicture(Picture picture) {
 
 Picture* pictureOf(int handle) {
     if (handle < 1 || handle > static_cast<int>(gPictures.size())) return nullptr;
-    return &gPictures[handle - 1];
+    Picture& picture = gPictures[handle - 1];
+    if (!picture.undecoded.empty()) decodeLate(picture);
+    return &picture;
 }
 
 void forgetPictureTextures() {
@@ -120,9 +140,22 @@ int loadPicture(const char* gamePath) {
         return -1;
     }
     long long width = 0, height = 0;
-    if (renderer::pngSize(path, width, height) && renderer::tooLarge(path, width, height))
-        return -1;
+    const bool sized = renderer::pngSize(path, width, height);
+    if (sized && renderer::tooLarge(path, width, height)) return -1;
     renderer::Picture picture;
+    if (sized && !renderer::drawing()) {
+        if (width <= 0 || height <= 0) {
+            errorLine("cannot load picture %s: it has no pixels", path);
+            return -1;
+        }
+        // Nothing is drawn in this run: the size is all that is needed.
+        picture.width = static_cast<int>(width);
+        picture.height = static_cast<int>(height);
+        picture.undecoded = path;
+        int handle = renderer::addPicture(std::move(picture));
+        if (!key.empty()) renderer::gLoaded[key] = handle;
+        return handle;
+    }
     std::string why;
     if (!renderer::decodePicture(path, picture, why)) {
         errorLine("cannot load picture %s: %s", path, why.c_str());

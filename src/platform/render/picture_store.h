@@ -21,6 +21,9 @@ struct Picture {
     // Where drawing with the picture's transparency can change a pixel: every texel that is not
     // fully transparent, with one texel around for the filter's reach. Set by addPicture.
     TexelRect seen;
+    // A picture loaded in a run that draws nothing has only its size (from the file's header);
+    // its pixels are decoded from here when it is first drawn after all.
+    std::string undecoded;
 };
 
 // The part of `picture` that drawing with its transparency can change (see Picture::seen).
@@ -28,7 +31,8 @@ TexelRect seenPart(const Picture& picture);
 
 // Handles start at 1: a zero-filled record never names a picture.
 int addPicture(Picture picture);
-Picture* pictureOf(int handle);  // nullptr for an invalid handle
+// nullptr for an invalid handle; a picture loaded with its size only is decoded first.
+Picture* pictureOf(int handle);
 // How many pictures are held (each file once, however often it was loaded).
 int pictureCount();
 // The file's pixels as RGBA, by the back end's own decoder (SDL_image on the desktop,

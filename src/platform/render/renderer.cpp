@@ -44,6 +44,16 @@ bool startDrawing(bool contextOpened) {
     return true;
 }
 
+}  // namespace platform::renderer
+
+namespace platform {
+bool framesDrawn() { return renderer::drawing(); }
+}  // namespace platform
+
+namespace platform::renderer {
+
+bool drawing() { return gMode == Mode::Drawing; }
+
 void startNone() {
     stop();
     gMode = Mode::RecordOnly;

@@ -15,6 +15,7 @@ namespace platform::renderer {
 // when no context was opened or the painter cannot start on it; the context is then closed.
 bool startDrawing(bool contextOpened);
 void startNone();  // record only; nothing is ever drawn
+bool drawing();    // started with a context: frames may be drawn
 void stop();
 
 // Ends the recorded frame. draw = true runs it into the game framebuffer; false drops it.

@@ -10,6 +10,7 @@ namespace {
 
 std::unordered_map<std::string, TextImage> gImages;
 long long gFrame = 0;
+int gFaces = 0;  // faceGeneration() the images were drawn with
 constexpr long long kKeepFrames = 120;
 
 std::string keyOf(int font, const std::string& text, Colour c, Colour e) {
@@ -41,6 +42,13 @@ TextImage* textImage(int font, const std::string& text, Colour colour, Colour ed
 
 void ageTextImages(std::vector<unsigned>& texturesToDelete) {
     ++gFrame;
+    if (const int faces = faceGeneration(); faces != gFaces) {
+        gFaces = faces;
+        for (auto& [key, image] : gImages)
+            if (image.texture) texturesToDelete.push_back(image.texture);
+        gImages.clear();
+        return;
+    }
     for (auto it = gImages.begin(); it != gImages.end();) {
         if (gFrame - it->second.lastUsed > kKeepFrames) {
             if (it->second.texture) texturesToDelete.push_back(it->second.texture);

@@ -23,6 +23,7 @@
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/replay_control.h"
 #include "platform/session/session_input.h"
+#include "platform/text/catalogue.h"
 #include "platform/sdl/window_parts.h"
 
 #include <SDL.h>
@@ -81,7 +82,13 @@ public:
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // depth lives in the game's own framebuffer
         useSettingsFile(defaultSettingsPath());
-        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+        if (replay_) keepSettingsForThisRun();
+        LanguageChoice choice = settings().language;
+        if (!options_.language.empty()) languageChoiceOf(options_.language, choice);
+        chooseLanguage(choice, languageOfLocale(SDL_getenv("LC_ALL"), SDL_getenv("LC_MESSAGES"),
+                                                SDL_getenv("LANG")));
+        title_ = title;
+        window_ = SDL_CreateWindow(tr(title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                    height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window_) {
             errorLine("cannot open the window: %s", SDL_GetError());
@@ -203,8 +210,9 @@ public:
     }
 
     void close() override {
-        sharing_.stop();
+        // The journal is finished first: a result written in this last frame goes out with it.
         if (!session_.stop(frame_)) gTraceLost = true;
+        sharing_.stop(session_, frame_);
         pads_.stop();
         renderer::stop();
         sdl::detachWindow();
@@ -228,6 +236,23 @@ public:
     SeedSource* seedSource() override { return session_.seedSource(); }
     void reseeded(std::uint32_t seed, bool ownScenery) override { session_.reseeded(frame_, seed, ownScenery); }
     void shareResult(const SharedResult& result) override { sharing_.resultWritten(result); }
+    void settingsChanged(const Settings& before) override {
+        const Settings& now = settings();
+        if (now.fullscreen != before.fullscreen || now.integerScale != before.integerScale)
+            sdl::applyWindowSettings();
+        if (now.language != before.language) {
+            chooseLanguage(now.language, languageOfLocale(SDL_getenv("LC_ALL"), SDL_getenv("LC_MESSAGES"),
+                                                          SDL_getenv("LANG")));
+            SDL_SetWindowTitle(window_, tr(title_.c_str()));
+        }
+        // Switched on, off or to another server: the link starts anew (a result waiting goes
+        // into the outbox first).
+        if (now.sharedRanking != before.sharedRanking || now.rankingServer != before.rankingServer) {
+            sharing_.stop(session_, frame_);
+            session_.useSeedSource(nullptr);
+            sharing_.start(session_);
+        }
+    }
 
 private:
     // In short steps, so that a signal to end is seen within a few milliseconds.
@@ -253,6 +278,7 @@ private:
     SessionInput session_;
     network::RankingLink sharing_;  // the shared ranking, when the player has it on
     SDL_Window* window_ = nullptr;
+    std::string title_;
     long long frame_ = -1;
     HeldInput held_;
     sdl::ReplayControl replayControl_;

@@ -125,6 +125,13 @@ void toggleFullscreen() {
     changeSettings(changed);
 }
 
+void applyWindowSettings() {
+    if (!gWindow) return;
+    const Settings& chosen = settings();
+    renderer::setScaling(chosen.integerScale ? renderer::Scaling::Integer : renderer::Scaling::Fit);
+    if (chosen.fullscreen != isFullscreen()) showFullscreen(chosen.fullscreen);
+}
+
 void settleWindowSize() {
     if (gSizeWaits > 0 && --gSizeWaits == 0) rememberSize();
 }

@@ -13,6 +13,8 @@ void attachWindow(SDL_Window* window);
 // Writes a window size still waiting to be remembered.
 void detachWindow();
 void toggleFullscreen();
+// The settings' fullscreen and scale, changed by the player in the game: shown at once.
+void applyWindowSettings();
 // Once a frame: a new window size is remembered once the player has stopped dragging.
 void settleWindowSize();
 void noteWindowEvent(const SDL_WindowEvent& event);

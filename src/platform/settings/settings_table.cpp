@@ -33,6 +33,15 @@ const SettingRow kRows[] = {
     {"shared_ranking", SettingRow::Switch, 0, 1, {}, 0,
      [](const Settings& s) { return int{s.sharedRanking}; },
      [](Settings& s, int v) { s.sharedRanking = v != 0; }},
+    // The texts' language: auto follows the locale (text/catalogue.h), as a machine without one
+    // shows the game as it always was, in Japanese.
+    {"language", SettingRow::Choice, 0, 2, {"auto", "ja", "en"}, 0,
+     [](const Settings& s) { return static_cast<int>(s.language); },
+     [](Settings& s, int v) { s.language = static_cast<LanguageChoice>(v); }},
+    // The figure the game has always drawn over every frame; the player may hide it.
+    {"frame_rate", SettingRow::Switch, 0, 1, {}, 1,
+     [](const Settings& s) { return int{s.frameRate}; },
+     [](Settings& s, int v) { s.frameRate = v != 0; }},
     // At most 180 bytes: its line stays within the 198 a line of the file may hold.
     {"ranking_server", SettingRow::Text, 0, 180, {}, 0, nullptr, nullptr, &Settings::rankingServer},
 };
@@ -55,7 +64,7 @@ bool readSettingValue(const SettingRow& row, const char* text, int& value) {
                 if (std::strcmp(text, no) == 0) return value = 0, true;
             return false;
         case SettingRow::Choice:
-            for (int i = 0; i < 2; ++i)
+            for (int i = 0; i < 3 && row.words[i]; ++i)
                 if (std::strcmp(text, row.words[i]) == 0) return value = i, true;
             return false;
         case SettingRow::Text: return false;
@@ -107,7 +116,7 @@ std::string settingText(const SettingRow& row, const Settings& s) {
     const int value = row.kind == SettingRow::Text ? 0 : row.get(s);
     switch (row.kind) {
         case SettingRow::Switch: return value ? "true" : "false";
-        case SettingRow::Choice: return row.words[value ? 1 : 0];
+        case SettingRow::Choice: return row.words[value >= 0 && value < 3 && row.words[value] ? value : 0];
         case SettingRow::Text: return s.*row.text;
         case SettingRow::Whole: break;
     }

@@ -13,7 +13,7 @@ struct SettingRow {
     const char* name;
     Kind kind;
     int low, high;           // Whole: the values it may take; Text: its most bytes (high)
-    const char* words[2];    // Choice: the words for 0 and 1
+    const char* words[3];    // Choice: the words for 0, 1 (and 2); a choice of two ends in null
     int fallback;            // the default
     int (*get)(const Settings&);
     void (*set)(Settings&, int);

@@ -32,8 +32,11 @@ EM_JS(void, startContext, (), {
     const audio = {context: new AudioContextClass(), sounds: [], plays: 0};
     TORUMERIKA.audio = audio;
     if (TORUMERIKA.watchSound) TORUMERIKA.watchSound(audio.context);
+    // Only these give the page the player's activation: a touchstart does not, so a finger's
+    // first tap starts the sound when it lifts.
     const wake = () => { if (audio.context.state === "suspended") audio.context.resume(); };
-    for (const kind of ["keydown", "mousedown", "touchstart"]) window.addEventListener(kind, wake);
+    for (const kind of ["keydown", "mousedown", "pointerup", "touchend", "click"])
+        window.addEventListener(kind, wake, true);
 });
 
 EM_JS(void, stopContext, (), {
@@ -167,6 +170,8 @@ void stop() {
 void service() {}
 
 void silence(bool on) { holdContext(on ? 1 : 0); }
+
+void applyVolumes() { followPlayerVolumes(); }
 
 }  // namespace audio
 

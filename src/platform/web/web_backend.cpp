@@ -143,11 +143,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_composing(const char* utf8) {
 // mouse for a finger, into the same queue as the browser's own events: the journal records them
 // as it records a keyboard and a mouse. `button`: 1 pressed, 0 let go, -1 only moved.
 extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_page_key(const char* domCode, int down) {
+    platform::noteInputDevice(platform::InputDevice::Touch);
     const int code = domCode ? scanCodeFromDomCode(domCode) : -1;
     if (code < 0 || code == kFullscreenKey) return;
     gEvents.push_back({down ? PageEvent::KeyDown : PageEvent::KeyUp, code, {}});
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_page_pointer(double cssX, double cssY, int button) {
+    platform::noteInputDevice(platform::InputDevice::Touch);
     page::canvasToGame(cssX, cssY, gMouseX, gMouseY);
     if (button >= 0) gEvents.push_back({button ? PageEvent::ButtonDown : PageEvent::ButtonUp, 0, {}});
 }
@@ -269,6 +271,14 @@ public:
 
     void close() override {
         session_.stop(frame_);
+        // Exit writes the result in the frame the game ends: it goes out with the journal
+        // finished here (the page stays open while the outbox keeps it and it is sent).
+        if (resultWritten_) {
+            std::string journal;
+            if (!session_.journalSoFar(frame_, journal)) journal.clear();
+            page::sendSharedResult(journal);
+            resultWritten_ = false;
+        }
         if (!session_.replaying()) page::persist();
         renderer::stop();
         emscripten_html5_remove_all_event_listeners();
@@ -292,6 +302,7 @@ public:
     std::uint32_t seed() override { return session_.seed(page::seed()); }
     void hideCursor() override { page::hideCursor(); }
     void listenForText(bool on) override { page::listenForText(on); }
+    void showTextField(bool shown) override { page::showTextField(shown); }
     // The saved folder lives in memory until it is written out to IndexedDB, in one
     // transaction: the browser keeps either the old or the new file.
     bool keepFile(const std::string&) override { return page::persist(); }

@@ -75,7 +75,11 @@ EM_JS(int, measureText, (const char* text, const char* font), {
     return Math.round(context.measureText(UTF8ToString(text)).width);
 });
 
+EM_JS(int, pageFaceGeneration, (), { return TORUMERIKA.faceGeneration | 0; });
+
 }  // namespace
+
+int faceGeneration() { return pageFaceGeneration(); }
 
 bool fontAntialiased(int handle) {
     const WebFont* font = webFontOf(handle);

@@ -1,8 +1,9 @@
-// The page's loading (emcc --pre-js). The splash's files (its pictures, the effects and the face:
-// the page's .data) come before the game starts; the music later scenes need
-// (TORUMERIKA.laterFiles, written by cmake/web.cmake) is fetched once the splash's first frame is
-// up, one track after the other in the order the game first plays them, so it never holds that
-// frame back. A sound the game loads before its file is here waits for it (web_audio.cpp); a play
+// The page's loading (emcc --pre-js). The splash's files (its pictures, the effects and a face of
+// the few glyphs its texts hold: the page's .data) come before the game starts; the whole face
+// and the music later scenes need (TORUMERIKA.laterFiles, written by cmake/web.cmake) are fetched
+// once the splash's first frame is up, the face first, then one track after the other in the
+// order the game first plays them, so they never hold that frame back. The whole face takes the
+// splash face's place when it is here, and every text is drawn again with it. A sound the game loads before its file is here waits for it (web_audio.cpp); a play
 // asked for meanwhile starts when it arrives, and the page's trace says so.
 //
 // The page's trace ("page-trace {...}" lines in the console) is the page's own, beside the game's
@@ -71,8 +72,12 @@ TORUMERIKA.loading = {
         bytes.set(chunk, at);
         at += chunk.length;
       }
-      FS.mkdirTree(file.path.slice(0, file.path.lastIndexOf("/")));
-      FS.writeFile(file.path, bytes);
+      if (file.path === TORUMERIKA.wholeFontFile) {
+        await loading.useWholeFace(bytes);
+      } else {
+        FS.mkdirTree(file.path.slice(0, file.path.lastIndexOf("/")));
+        FS.writeFile(file.path, bytes);
+      }
       loading.arrived.set(file.path, bytes);
       const waiting = loading.waiting.get(file.path) || [];
       loading.waiting.delete(file.path);
@@ -85,6 +90,16 @@ TORUMERIKA.loading = {
     }
     loading.settled += 1;
     loading.showProgress();
+  },
+
+  // The whole face takes the splash face's place; the texts drawn so far are drawn again with it.
+  useWholeFace: async function (bytes) {
+    const face = new FontFace(TORUMERIKA.fontFamily, bytes);
+    await face.load();
+    document.fonts.add(face);
+    if (TORUMERIKA.splashFace) document.fonts.delete(TORUMERIKA.splashFace);
+    TORUMERIKA.splashFace = null;
+    TORUMERIKA.faceGeneration += 1;
   },
 
   showProgress: function () {

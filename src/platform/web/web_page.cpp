@@ -7,13 +7,15 @@
 namespace platform::page {
 namespace {
 
-// The face is part of the page's data; a FontFace made from its bytes needs a moment to load.
+// The splash's face is part of the page's data (the whole face follows: web_loading.js); a
+// FontFace made from its bytes needs a moment to load.
 EM_ASYNC_JS(void, loadFace, (), {
     try {
         const bytes = FS.readFile(TORUMERIKA.fontFile);
         const face = new FontFace(TORUMERIKA.fontFamily, bytes);
         await face.load();
         document.fonts.add(face);
+        TORUMERIKA.splashFace = face;
     } catch (error) {
         console.error("torumerika: the bundled font did not load: " + error);
     }
@@ -49,6 +51,11 @@ EM_JS(void, focusTextField, (int on), {
     if (TORUMERIKA.onListening) TORUMERIKA.onListening(on != 0);
     if (on) field.focus({preventScroll: true});
     else field.blur();
+});
+
+EM_JS(void, noteTextField, (int shown), {
+    TORUMERIKA.naming = shown != 0;
+    if (TORUMERIKA.onListening) TORUMERIKA.onListening(TORUMERIKA.listening);
 });
 
 EM_JS(void, traceLine, (const char* line), { console.log("trace " + UTF8ToString(line)); });
@@ -117,6 +124,7 @@ void say(const std::string& text) { showLine(text.c_str()); }
 std::uint32_t seed() { return pageSeed(); }
 void hideCursor() { hideCanvasCursor(); }
 void listenForText(bool on) { focusTextField(on ? 1 : 0); }
+void showTextField(bool shown) { noteTextField(shown ? 1 : 0); }
 void trace(const std::string& jsonLine) { traceLine(jsonLine.c_str()); }
 void framePresented(long long frame, double busyMillis) {
     noteFrame(static_cast<double>(frame), busyMillis);

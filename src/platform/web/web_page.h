@@ -17,6 +17,9 @@ void hideCursor();
 // Focuses the page's hidden text field (so typed text and the input method reach the game) or
 // gives the focus back.
 void listenForText(bool on);
+// Whether the game shows a name field (listening or not): the touch layer keeps its confirm and
+// keyboard buttons while it does.
+void showTextField(bool shown);
 // One JSON line of the trace, on the console as "trace {...}".
 void trace(const std::string& jsonLine);
 // A frame was shown: its number and how long the game worked on it (ms, without its sleeps),

@@ -6,7 +6,9 @@
 // The last session's journal is kept beside the ranking (/saved/last-session.replay); a journal
 // named with ?replay=URL is fetched into /replay/ before the game starts.
 var TORUMERIKA = {
-  fontFile: "/fonts/torumerika-gothic.ttf",
+  fontFile: "/fonts/torumerika-gothic-splash.ttf",  // the splash's few glyphs (the page's .data)
+  wholeFontFile: "/fonts/torumerika-gothic.ttf",    // the whole face, fetched after the first frame
+  faceGeneration: 0,  // counts the faces put in place: text drawn before is drawn again
   fontFamily: "TorumerikaGothic",
   savedFolder: "/saved",
   rankingFile: "RankData.csv",

@@ -16,6 +16,7 @@
 #include "platform/settings/player_settings.h"
 #include "platform/settings/settings_builder.h"
 #include "platform/settings/settings_table.h"
+#include "platform/text/catalogue.h"
 #include "platform/web/web_audio.h"
 
 #include <emscripten.h>
@@ -28,7 +29,9 @@ namespace {
 Settings gSettings;
 
 // The rows the panel shows: the window's mode and size are the browser's.
-const char* const kPanelRows[] = {"scale", "music_volume", "effects_volume"};
+// The options screen's rows the page keeps itself (fullscreen is the page's button, the shared
+// ranking its switch beside the canvas, the server the one that serves the page).
+const char* const kPanelRows[] = {"scale", "music_volume", "effects_volume", "language", "frame_rate"};
 // The game keys the panel offers to change: those of the controls table.
 const char* const kPanelKeys[] = {"Z", "UP", "DOWN", "ESCAPE", "LSHIFT", "LCONTROL"};
 
@@ -50,10 +53,21 @@ EM_JS(int, storeRow, (const char* section, const char* key, const char* value), 
 });
 
 EM_JS(void, addPanelRow, (const char* name, int kind, int low, int high, const char* word0,
-                          const char* word1), {
+                          const char* word1, const char* word2), {
     TORUMERIKA.settings.addRow(UTF8ToString(name), kind, low, high,
-                               [UTF8ToString(word0), UTF8ToString(word1)]);
+                               [UTF8ToString(word0), UTF8ToString(word1), UTF8ToString(word2)]
+                                   .filter(word => word !== ""));
 });
+
+// The browser's languages, first preferred, comma-separated.
+EM_JS(int, browserLanguages, (char* out, int size), {
+    const text = (navigator.languages || [navigator.language || ""]).join(",");
+    if (out) stringToUTF8(text, out, size);
+    return lengthBytesUTF8(text) + 1;
+});
+
+// The page's own texts follow the language the game chose (web_texts.js).
+EM_JS(void, showPageLanguage, (int english), { TORUMERIKA.texts.use(english ? "en" : "ja"); });
 
 EM_JS(void, addPanelKey, (const char* name), { TORUMERIKA.settings.addKey(UTF8ToString(name)); });
 
@@ -93,6 +107,11 @@ void takeStoredRows() {
     usePadMap(gSettings.pad);
     audio::followPlayerVolumes();
     renderer::setScaling(gSettings.integerScale ? renderer::Scaling::Integer : renderer::Scaling::Fit);
+    std::string languages(static_cast<std::size_t>(browserLanguages(nullptr, 0)), '\0');
+    browserLanguages(languages.data(), static_cast<int>(languages.size()));
+    languages.resize(languages.size() - 1);
+    chooseLanguage(gSettings.language, languageOfBrowser(languages));
+    showPageLanguage(language() == Language::English);
     for (const char* name : kPanelRows)
         if (const SettingRow* row = findSettingRow(name))
             showPanelValue(name, settingText(*row, gSettings).c_str());
@@ -106,7 +125,7 @@ void useBrowserSettings() {
     for (const char* name : kPanelRows)
         if (const SettingRow* row = findSettingRow(name))
             addPanelRow(name, row->kind, row->low, row->high, row->words[0] ? row->words[0] : "",
-                        row->words[1] ? row->words[1] : "");
+                        row->words[1] ? row->words[1] : "", row->words[2] ? row->words[2] : "");
     for (const char* name : kPanelKeys) addPanelKey(name);
     takeStoredRows();
 }

@@ -13,6 +13,12 @@ TORUMERIKA.settings = {
   rows: [],
   controls: {},     // what shows each top-section setting's value, by name
   keyFields: {},    // the [keys] fields by game key
+  // What the game's options screen calls each row (the texts it marks, options_screen.cpp),
+  // shown in the page's language; the settings' own name stays the label's title.
+  labels: {
+    music_volume: "音楽の音量", effects_volume: "効果音の音量", scale: "拡大", language: "言語",
+    frame_rate: "フレームレート表示",
+  },
 
   isSection: (value) => value !== null && typeof value === "object" && !Array.isArray(value),
 
@@ -126,8 +132,11 @@ TORUMERIKA.settings = {
     document.head.appendChild(style);
     panel = document.createElement("details");
     panel.id = "settings";
-    panel.innerHTML = '<summary>設定</summary><div class="rows"></div>' +
-                      '<button type="button">初期設定に戻す</button>';
+    panel.innerHTML = '<summary></summary><div class="rows"></div><button type="button"></button>';
+    TORUMERIKA.texts.follow(() => {
+      panel.querySelector("summary").textContent = TORUMERIKA.tr("設定");
+      panel.querySelector("button").textContent = TORUMERIKA.tr("初期設定に戻す");
+    });
     panel.querySelector("button").addEventListener("click", () => TORUMERIKA.settings.reset());
     // Keys typed into the panel are the panel's, not the game's.
     for (const type of ["keydown", "keyup", "keypress"])
@@ -145,12 +154,18 @@ TORUMERIKA.settings = {
   addLabel: function (text, control, cell = control) {
     const rows = TORUMERIKA.settings.panel();
     const label = document.createElement("label");
-    label.textContent = text;
+    const named = TORUMERIKA.settings.labels[text];
+    if (named) {
+      label.title = text;
+      TORUMERIKA.texts.follow(() => { label.textContent = TORUMERIKA.tr(named); });
+    } else {
+      label.textContent = text;
+    }
     label.htmlFor = control.id;
     rows.append(label, cell);
   },
 
-  // kind: 0 a switch, 1 a whole number from low to high, 2 a choice of two words.
+  // kind: 0 a switch, 1 a whole number from low to high, 2 a choice of two or three words.
   addRow: function (name, kind, low, high, words) {
     const s = TORUMERIKA.settings;
     if (kind === 1) {

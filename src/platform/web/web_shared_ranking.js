@@ -52,7 +52,9 @@ TORUMERIKA.shared = {
       shared.say(check.checked ? "Shared ranking on: results go to this server" : "Shared ranking off: nothing is sent");
       if (check.checked) shared.wake();
     });
-    box.append(check, " 共有ランキング Shared ranking");
+    const words = document.createTextNode("");
+    TORUMERIKA.texts.follow(() => { words.data = " " + TORUMERIKA.tr("共有ランキング Shared ranking"); });
+    box.append(check, words);
     const verdict = document.createElement("span");
     verdict.id = "shared-verdict";
     bar.insertBefore(verdict, bar.firstChild);

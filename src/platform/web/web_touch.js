@@ -1,8 +1,10 @@
 // Touch play (emcc --pre-js, after web_page.js). A finger on the canvas is the mouse: it moves
 // the marker and holds the left button, so a tap fires where it lands and a held finger fires
 // as a held button does. Translucent buttons for the keys a menu needs (Up, Down, OK = Z,
-// Back = Esc, and Shift + Ctrl to confirm on the result screen) appear at the first touch and
-// never for a mouse. Everything goes through the game's own input queue (web_backend.cpp), so
+// Back = Esc, and Shift + Ctrl to confirm on the result screen, where OK confirms too) appear at
+// the first touch and never for a mouse. The name's buttons stay while the result screen shows
+// its field, typing or not: the keyboard's button gives the field the keys again (Tab), and the
+// phone keyboard's Enter ends the typing as Return does, so the name can always be confirmed. Everything goes through the game's own input queue (web_backend.cpp), so
 // the journal records a touch as it records a key or a click.
 
 TORUMERIKA.touch = {
@@ -24,17 +26,19 @@ TORUMERIKA.touch = {
                  [clientX - rect.left, clientY - rect.top, button]);
   },
 
-  // The phone opens its keyboard only for a field focused inside a touch's own handler.
-  openKeyboard: function () {
+  // The phone opens its keyboard only for a field focused inside a touch's own handler; the
+  // keyboard's button focuses it while the game is still to be told (its Tab comes next frame).
+  openKeyboard: function (asked) {
     const field = document.getElementById("text-entry");
-    if (field && TORUMERIKA.listening && document.activeElement !== field) field.focus({preventScroll: true});
+    const wanted = TORUMERIKA.listening || (asked && TORUMERIKA.naming);
+    if (field && wanted && document.activeElement !== field) field.focus({preventScroll: true});
   },
 
-  // The confirm and keyboard buttons stand only while the game takes a name.
+  // The confirm and keyboard buttons stand while the game shows a name field.
   showNameButtons: function () {
     const buttons = TORUMERIKA.touch.buttons;
     if (!buttons) return;
-    for (const button of buttons.querySelectorAll(".for-name")) button.hidden = !TORUMERIKA.listening;
+    for (const button of buttons.querySelectorAll(".for-name")) button.hidden = !TORUMERIKA.naming;
   },
 
   // Landscape is asked for where the browser allows it (in fullscreen, on some phones); a
@@ -71,22 +75,26 @@ TORUMERIKA.touch = {
     document.head.appendChild(style);
     const layer = document.createElement("div");
     layer.id = "touch-buttons";
-    // [id, label, browser key codes, where, only while a name is taken]
+    const confirm = ["ShiftLeft", "ControlLeft"];
+    // [id, label, browser key codes, where, only while a name field shows]; the codes are
+    // chosen when the button is pressed.
     const rows = [
-      ["touch-up", "▲", ["ArrowUp"], "left: 12px; bottom: 92px;", false],
-      ["touch-down", "▼", ["ArrowDown"], "left: 12px; bottom: 16px;", false],
-      ["touch-ok", "OK", ["KeyZ"], "right: 12px; bottom: 16px;", false],
-      ["touch-back", "Esc", ["Escape"], "right: 12px; top: 12px;", false],
-      ["touch-confirm", "決定", ["ShiftLeft", "ControlLeft"], "right: 12px; bottom: 92px;", true],
-      ["touch-keyboard", "⌨ 名前", [], "left: 12px; top: 12px;", true],
+      ["touch-up", "▲", () => ["ArrowUp"], "left: 12px; bottom: 92px;", false],
+      ["touch-down", "▼", () => ["ArrowDown"], "left: 12px; bottom: 16px;", false],
+      // On the result screen Z does nothing: OK confirms there, as 決定 does.
+      ["touch-ok", "OK", () => (TORUMERIKA.naming ? confirm : ["KeyZ"]), "right: 12px; bottom: 16px;", false],
+      ["touch-back", "Esc", () => ["Escape"], "right: 12px; top: 12px;", false],
+      ["touch-confirm", TORUMERIKA.marked("決定"), () => confirm, "right: 12px; bottom: 92px;", true],
+      ["touch-keyboard", TORUMERIKA.marked("⌨ 名前"), () => ["Tab"], "left: 12px; top: 12px;", true],
     ];
     // (No destructuring in the loop's head: emscripten's minifier of this release drops it.)
     for (const row of rows) {
-      const id = row[0], label = row[1], codes = row[2], where = row[3], forName = row[4];
+      const id = row[0], label = row[1], codesNow = row[2], where = row[3], forName = row[4];
+      let codes = [];
       const button = document.createElement("button");
       button.type = "button";
       button.id = id;
-      button.textContent = label;
+      TORUMERIKA.texts.follow(() => { button.textContent = TORUMERIKA.tr(label); });
       button.style.cssText = where;
       button.tabIndex = -1;
       if (forName) button.className = "for-name wide";
@@ -99,8 +107,9 @@ TORUMERIKA.touch = {
         e.preventDefault();
         if (button.setPointerCapture) button.setPointerCapture(e.pointerId);
         button.classList.add("held");
+        codes = codesNow();
         TORUMERIKA.touch.keys(codes, true);
-        TORUMERIKA.touch.openKeyboard();
+        TORUMERIKA.touch.openKeyboard(id === "touch-keyboard");
       });
       button.addEventListener("pointerup", release);
       button.addEventListener("pointercancel", release);
@@ -155,11 +164,21 @@ TORUMERIKA.onListening = function () { TORUMERIKA.touch.showNameButtons(); };
   // A phone's keyboard erases with an edit of the (always empty) field rather than a Backspace
   // key: the game is given the key. A real keyboard's Backspace reaches the game as a key and
   // never edits the field (web_backend.cpp keeps it from the browser).
+  // Its Enter, which names no key code (a real keyboard's Enter reaches the game as a key and
+  // never the field), is the game's Return: the typing ends and the name stays to be confirmed.
   const field = document.getElementById("text-entry");
+  const press = (code) => {
+    touch.keys([code], true);
+    touch.keys([code], false);
+  };
   if (field) field.addEventListener("beforeinput", (e) => {
-    if (e.inputType !== "deleteContentBackward") return;
-    e.preventDefault();
-    touch.keys(["Backspace"], true);
-    touch.keys(["Backspace"], false);
+    if (e.inputType === "deleteContentBackward") {
+      e.preventDefault();
+      press("Backspace");
+    } else if (e.inputType === "insertLineBreak" || e.inputType === "insertParagraph" ||
+               (e.data && /[\r\n]/.test(e.data))) {
+      e.preventDefault();
+      press("Enter");
+    }
   });
 })();

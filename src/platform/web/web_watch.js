@@ -53,12 +53,21 @@ TORUMERIKA.watching = (function () {
   const board = document.createElement("a");
   board.id = "watch-board";
   board.href = "/";
-  board.textContent = "← ランキング";
-  board.title = "Back to the board　ランキングへ戻る";
+  TORUMERIKA.texts.follow(() => {
+    board.textContent = TORUMERIKA.tr("← ランキング");
+    board.title = TORUMERIKA.tr("Back to the board　ランキングへ戻る");
+  });
   bar.appendChild(board);
   const label = document.createElement("span");
   label.id = "watch-player";
-  label.textContent = "記録 " + watching.record.slice(0, 12);
+  // The record's id until its board entry names the player.
+  const showLabel = () => {
+    const e = watching.entry;
+    label.textContent = e
+      ? TORUMERIKA.tr("%1　%2点　レベル %3").replace("%1", e.name).replace("%2", e.points).replace("%3", e.level)
+      : TORUMERIKA.tr("記録 ") + watching.record.slice(0, 12);
+  };
+  TORUMERIKA.texts.follow(showLabel);
   label.title = watching.record;
   bar.appendChild(label);
   // The record's own entry on the board: who played it, for how many points, to which level.
@@ -68,12 +77,11 @@ TORUMERIKA.watching = (function () {
       const entry = page && page.entries && page.entries.find((e) => e.record === watching.record);
       if (!entry) return;
       watching.entry = entry;
-      label.textContent = entry.name + "　" + entry.points + "点　レベル " + entry.level;
-      label.title = entry.name + ": " + entry.points + " points, level " + entry.level +
-        "　" + entry.name + "：" + entry.points + "点・レベル " + entry.level;
+      showLabel();
     })
     .catch(() => { /* the record's id stays in its place */ });
-  const play = button("watch-play", "⏸", "Pause / play　一時停止 / 再生");
+  const play = button("watch-play", "⏸", "");
+  TORUMERIKA.texts.follow(() => { play.title = TORUMERIKA.tr("Pause / play　一時停止 / 再生"); });
   const speeds = [1, 2, 4].map((speed) => {
     const b = button("watch-x" + speed, "×" + speed, "Speed ×" + speed);
     b.addEventListener("click", () => {
@@ -89,12 +97,18 @@ TORUMERIKA.watching = (function () {
   seek.max = "0";
   seek.step = "1";
   seek.value = "0";
-  seek.title = "Go to a frame　フレームへ移動";
+  TORUMERIKA.texts.follow(() => { seek.title = TORUMERIKA.tr("Go to a frame　フレームへ移動"); });
   bar.appendChild(seek);
   const frames = document.createElement("span");
   frames.id = "watch-frames";
   bar.appendChild(frames);
-  const copy = button("watch-copy", "リンクをコピー", "Copy this watch's address　この再生のアドレスをコピー");
+  const copy = button("watch-copy", "", "");
+  let copiedShown = false;
+  const showCopy = () => {
+    copy.textContent = TORUMERIKA.tr(copiedShown ? "コピーしました" : "リンクをコピー");
+    copy.title = TORUMERIKA.tr("Copy this watch's address　この再生のアドレスをコピー");
+  };
+  TORUMERIKA.texts.follow(showCopy);
   let seeking = false;
   seek.addEventListener("input", () => { seeking = true; });
   seek.addEventListener("change", () => {
@@ -125,8 +139,12 @@ TORUMERIKA.watching = (function () {
     const text = watching.paused && !watching.ended ? address(frame, true) : address(-1, false);
     const done = () => {
       watching.copied = text;
-      copy.textContent = "コピーしました";
-      setTimeout(() => { copy.textContent = "リンクをコピー"; }, 2000);
+      copiedShown = true;
+      showCopy();
+      setTimeout(() => {
+        copiedShown = false;
+        showCopy();
+      }, 2000);
     };
     // Where the clipboard is refused (no focus, an old browser), a selected field copies it.
     const byField = () => {
@@ -137,7 +155,7 @@ TORUMERIKA.watching = (function () {
       const ok = document.execCommand("copy");
       field.remove();
       if (ok) done();
-      else prompt("Copy this address　このアドレスをコピーしてください", text);
+      else prompt(TORUMERIKA.tr("Copy this address　このアドレスをコピーしてください"), text);
     };
     if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(text).then(done, byField);
     else byField();
@@ -226,7 +244,7 @@ TORUMERIKA.watching = (function () {
     holdResult();
     show();
     const status = document.getElementById("status");
-    if (status) status.textContent = "The record has played to its end.　記録の再生が終わりました。";
+    if (status) status.textContent = TORUMERIKA.tr("The record has played to its end.　記録の再生が終わりました。");
   };
   show();
   requestAnimationFrame(tick);

@@ -2,6 +2,25 @@
 "use strict";
 
 const state = { board: "alltime", name: "" };
+
+// The page's Japanese texts (marked data-text) in English for a browser that asks for English
+// before Japanese: the game's catalogue (po/en.po) holds the same pairs, and a test keeps them so.
+const englishTexts = {
+  "トルメリカ": "Torumerika",
+  "トルメリカ — ranking": "Torumerika — ranking",
+};
+function readsEnglish() {
+  for (const tag of navigator.languages || [navigator.language || ""]) {
+    const code = String(tag).toLowerCase().split(/[-_.@]/)[0];
+    if (code === "ja" || code === "en") return code === "en";
+  }
+  return false;
+}
+if (readsEnglish()) {
+  document.documentElement.lang = "en";
+  for (const element of document.querySelectorAll("[data-text]"))
+    element.textContent = englishTexts[element.dataset.text] || element.dataset.text;
+}
 // Whether this server serves the game's page (torumerika-server --play): then each record can be
 // watched in it.
 const playServed = fetch("/play/", { method: "HEAD" }).then((r) => r.ok, () => false);
