@@ -84,7 +84,8 @@ await run("watch-bar-under-the-canvas", async () => {
   })()`);
   if (!bar) throw new Error("no watch bar");
   if (bar.top < bar.canvasBottom - 1) throw new Error(`the bar at ${bar.top} is over the canvas (bottom ${bar.canvasBottom})`);
-  if (bar.buttons.join(" ") !== "⏸ ×1 ×2 ×4 リンクをコピー") throw new Error(`the bar's buttons: ${bar.buttons.join(" ")}`);
+  const copyLink = await evaluate('TORUMERIKA.tr("リンクをコピー")');
+  if (bar.buttons.join(" ") !== `⏸ ×1 ×2 ×4 ${copyLink}`) throw new Error(`the bar's buttons: ${bar.buttons.join(" ")}`);
   await waitFor("the frame count", async () => /frame \d+ \/ \d+/.test(await evaluate(
     'document.getElementById("watch-frames").textContent')), 300);
   const total = await evaluate('TORUMERIKA.watching.lastFrame');
@@ -97,7 +98,7 @@ const gameBegins = want.find((e) => e.event === "scene" && (e.id === 10 || e.id 
 // The splash and the title run ahead unseen: the first frame shown is the game's first.
 await run("watch-starts-where-the-game-begins", async () => {
   const first = await waitFor("the first frame shown", async () => {
-    const f = await evaluate("TORUMERIKA.watching.paintedFrame");
+    const f = await evaluate("TORUMERIKA.watching.firstPainted");
     return f >= 0 ? f : null;
   });
   if (gameBegins === undefined) throw new Error("the recorded trace has no game");
@@ -113,8 +114,10 @@ await run("bar-names-the-player-points-and-level", async () => {
     const t = await evaluate('document.getElementById("watch-player").textContent');
     return t.includes(entry.name) ? t : null;
   }, 600);
-  for (const part of [entry.name, `${entry.points}点`, `レベル ${entry.level}`])
-    if (!text.includes(part)) throw new Error(`the bar says "${text}", without "${part}"`);
+  // In the page's language: "NAME　POINTS点　レベル LEVEL", or its English.
+  const form = await evaluate('TORUMERIKA.tr("%1　%2点　レベル %3")');
+  const want = form.replace("%1", entry.name).replace("%2", entry.points).replace("%3", entry.level);
+  if (!/%1.*%2.*%3/.test(form) || text !== want) throw new Error(`the bar says "${text}", not "${want}"`);
 });
 
 await run("bar-links-back-to-the-board", async () => {

@@ -40,7 +40,8 @@ cp -r "$web/page-data/Item/." "$work/claim/Item/"
 : >"$work/claim/Item/RankData.csv"
 "$sim" --workdir "$work/claim/game" --input "$journal" >/dev/null 2>&1 || true
 
-start_ranking_server "$server" "$web" || exit 1
+# The test writes the record into the board beside the server.
+start_ranking_server "$server" "$web" --shared-board-file || exit 1
 base="http://127.0.0.1:$port"
 
 # Submitted as a client would, and waited for until the server's replay has accepted it.

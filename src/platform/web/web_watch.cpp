@@ -32,7 +32,11 @@ EM_JS(void, watchEnded, (), {
     if (TORUMERIKA.watching) TORUMERIKA.watching.end();
 });
 
-EM_JS(void, watchPainted, (double frame), { TORUMERIKA.watching.paintedFrame = frame; });
+EM_JS(void, watchPainted, (double frame), {
+    const w = TORUMERIKA.watching;
+    w.paintedFrame = frame;
+    if (w.firstPainted < 0) w.firstPainted = frame;
+});
 
 EM_JS(void, watchTraced, (const char* line), {
     if (TORUMERIKA.watching) TORUMERIKA.watching.traced(UTF8ToString(line));

@@ -21,7 +21,7 @@ TORUMERIKA.watching = (function () {
   // aheadTo: -1 when the record plays as it is shown, else the frame it runs ahead to, or
   // "game" (the frame the game begins on).
   return { record, speed: 1, paused: at >= 0 && query.has("paused"), lastFrame: -1, ended: false,
-           resultShot: null, resultFrame: -1, paintedFrame: -1, aheadTo: at >= 0 ? at : "game",
+           resultShot: null, resultFrame: -1, paintedFrame: -1, firstPainted: -1, aheadTo: at >= 0 ? at : "game",
            gameFrame: -1, copied: "" };
 })();
 
@@ -105,7 +105,7 @@ TORUMERIKA.watching = (function () {
   const copy = button("watch-copy", "", "");
   let copiedShown = false;
   const showCopy = () => {
-    copy.textContent = TORUMERIKA.tr(copiedShown ? "コピーしました" : "リンクをコピー");
+    copy.textContent = copiedShown ? TORUMERIKA.tr("コピーしました") : TORUMERIKA.tr("リンクをコピー");
     copy.title = TORUMERIKA.tr("Copy this watch's address　この再生のアドレスをコピー");
   };
   TORUMERIKA.texts.follow(showCopy);
