@@ -52,6 +52,7 @@ const char kUsage[] =
     "  --scale MODE     fit (smooth, keeps the shape) or integer (whole multiples, crisp)\n"
     "  --record FILE    record this session's journal into FILE\n"
     "  --replay FILE    play a recorded journal back (FILE may be an http:// or https:// address)\n"
+    "                   (Space pauses; 1, 2, 4 choose the speed)\n"
     "  --trace FILE     write what the game does (shots, hits, scenes) to FILE, one JSON line each\n"
     "  --lang LANG      the texts' language: auto (the locale's), ja or en\n"
     "  -h, --help       show this help and exit\n"

@@ -15,8 +15,8 @@ stop_page_processes() {
 trap stop_page_processes EXIT
 
 # start_ranking_server SERVER WEB_DIR [OPTION...]: torumerika-server on a free port of 127.0.0.1
-# with an empty SQLite board, serving the page under /play/; sets $port. Says why and fails
-# otherwise.
+# with an empty SQLite board, serving the page under /play/, with the server's OPTIONS after;
+# sets $port. Says why and fails otherwise.
 start_ranking_server() {
   "$1" --data "$work/board" --play "$2" --port 0 --workers 1 --rate 0 "${@:3}" >"$work/server.log" 2>&1 &
   server_pid=$!

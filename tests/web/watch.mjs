@@ -84,11 +84,59 @@ await run("watch-bar-under-the-canvas", async () => {
   })()`);
   if (!bar) throw new Error("no watch bar");
   if (bar.top < bar.canvasBottom - 1) throw new Error(`the bar at ${bar.top} is over the canvas (bottom ${bar.canvasBottom})`);
-  if (bar.buttons.join(" ") !== "⏸ ×1 ×2 ×4") throw new Error(`the bar's buttons: ${bar.buttons.join(" ")}`);
+  const copyLink = await evaluate('TORUMERIKA.tr("リンクをコピー")');
+  if (bar.buttons.join(" ") !== `⏸ ×1 ×2 ×4 ${copyLink}`) throw new Error(`the bar's buttons: ${bar.buttons.join(" ")}`);
   await waitFor("the frame count", async () => /frame \d+ \/ \d+/.test(await evaluate(
     'document.getElementById("watch-frames").textContent')), 300);
   const total = await evaluate('TORUMERIKA.watching.lastFrame');
   if (total !== end) throw new Error(`the bar counts to ${total}, the journal ends at ${end}`);
+});
+
+const want = readFileSync(wantTrace, "utf8").split("\n").filter(Boolean).map((l) => JSON.parse(l));
+const gameBegins = want.find((e) => e.event === "scene" && (e.id === 10 || e.id === 15))?.frame;
+
+// The splash and the title run ahead unseen: the first frame shown is the game's first.
+await run("watch-starts-where-the-game-begins", async () => {
+  const first = await waitFor("the first frame shown", async () => {
+    const f = await evaluate("TORUMERIKA.watching.firstPainted");
+    return f >= 0 ? f : null;
+  });
+  if (gameBegins === undefined) throw new Error("the recorded trace has no game");
+  if (first !== gameBegins) throw new Error(`the first frame shown is ${first}, the game begins on ${gameBegins}`);
+});
+
+// Who played the record, for how many points, to which level: the record's board entry.
+await run("bar-names-the-player-points-and-level", async () => {
+  const page = await (await fetch(`${serverUrl}/api/v1/boards/alltime`)).json();
+  const entry = page.entries.find((e) => e.record === record);
+  if (!entry) throw new Error("the record is not on the board");
+  const text = await waitFor("the player's name on the bar", async () => {
+    const t = await evaluate('document.getElementById("watch-player").textContent');
+    return t.includes(entry.name) ? t : null;
+  }, 600);
+  // In the page's language: "NAME　POINTS点　レベル LEVEL", or its English.
+  const form = await evaluate('TORUMERIKA.tr("%1　%2点　レベル %3")');
+  const want = form.replace("%1", entry.name).replace("%2", entry.points).replace("%3", entry.level);
+  if (!/%1.*%2.*%3/.test(form) || text !== want) throw new Error(`the bar says "${text}", not "${want}"`);
+});
+
+await run("bar-links-back-to-the-board", async () => {
+  const href = await evaluate('document.getElementById("watch-board").href');
+  if (href !== `${serverUrl}/`) throw new Error(`the bar links to "${href}"`);
+});
+
+await send("Browser.grantPermissions", { origin: serverUrl, permissions: ["clipboardReadWrite", "clipboardSanitizedWrite"] })
+  .catch(() => {});
+// The address the copy button put on the clipboard.
+async function copiedLink() {
+  await evaluate('TORUMERIKA.watching.copied = ""');
+  await click("#watch-copy");
+  await waitFor("the link copied", () => evaluate("TORUMERIKA.watching.copied"), 300);
+  return evaluate("navigator.clipboard.readText().catch(() => TORUMERIKA.watching.copied)");
+}
+await run("copy-link-copies-the-watch", async () => {
+  const link = await copiedLink();
+  if (link !== `${serverUrl}/play/?watch=${record}`) throw new Error(`the link copied is "${link}"`);
 });
 
 // The watcher's keys and clicks are not the game's: a replay plays the journal's input only.
@@ -118,6 +166,47 @@ await run("pause-stops-the-frame-count", async () => {
   await waitFor("playing again", async () => (await pageFrame()) > held + 10, 60);
 });
 
+// A seek, paused: ahead to a later frame unseen, then back to an earlier one (the record starts
+// again from an address that names the frame); each lands paused on the frame sought, whose
+// picture watch.sh compares with the runner's.
+async function seekTo(frame) {
+  await evaluate(`(() => { const s = document.getElementById("watch-seek"); s.value = "${frame}";
+    s.dispatchEvent(new Event("input")); s.dispatchEvent(new Event("change")); })()`);
+}
+async function landsPaused(frame) {
+  await waitFor(`the seek to land on ${frame}`, async () =>
+    (await pageFrame()) === frame && (await evaluate("TORUMERIKA.watching.paused && TORUMERIKA.watching.aheadTo === -1")));
+  await sleep(700);
+  const held = await pageFrame();
+  if (held !== frame) throw new Error(`the seek to ${frame} stands at ${held}`);
+  const painted = await evaluate("TORUMERIKA.watching.paintedFrame");
+  if (painted !== frame) throw new Error(`the seek to ${frame} shows frame ${painted}`);
+}
+await run("seek-ahead-lands-paused-on-the-frame", async () => {
+  // At ×4, where an odd frame is one the page would not show.
+  await click("#watch-x4");
+  await click("#watch-play");
+  await waitFor("paused", () => evaluate("TORUMERIKA.watching.paused"), 60);
+  const to = Math.min((await pageFrame()) + 700, end - 200) | 1;
+  await seekTo(to);
+  await landsPaused(to);
+  figures.seekAheadFrame = to;
+  await screenshot("watch-seek-ahead");
+});
+await run("seek-back-lands-paused-on-the-frame", async () => {
+  const to = (figures.seekAheadFrame ?? 1500) - 350;
+  // The record starts again: its trace is heard again from frame 0.
+  lines.length = 0;
+  await seekTo(to);
+  await landsPaused(to);
+  figures.seekBackFrame = to;
+  await screenshot("watch-seek-back");
+  const link = await copiedLink();
+  if (link !== `${serverUrl}/play/?watch=${record}&at=${to}&paused`) throw new Error(`the link copied paused is "${link}"`);
+  await click("#watch-play");
+  await waitFor("playing again", async () => (await pageFrame()) > to + 10, 60);
+});
+
 await run("x4-runs-faster", async () => {
   await click("#watch-x1");
   const one = await pace(2000);
@@ -139,7 +228,6 @@ await run("plays-to-the-result-screen", async () => {
   const last = await pageFrame();
   figures.lastShownFrame = last;
   if (last !== end) throw new Error(`the page stopped on frame ${last}, the journal ends at ${end}`);
-  const want = readFileSync(wantTrace, "utf8").split("\n").filter(Boolean).map((l) => JSON.parse(l));
   const result = want.findLast((e) => e.event === "scene" && e.id === 20);
   figures.resultFrame = await evaluate("TORUMERIKA.watching.resultFrame");
   if (!result || !(figures.resultFrame >= result.frame + 30 && figures.resultFrame < end))

@@ -40,7 +40,7 @@ cp -r "$web/page-data/Item/." "$work/claim/Item/"
 : >"$work/claim/Item/RankData.csv"
 "$sim" --workdir "$work/claim/game" --input "$journal" >/dev/null 2>&1 || true
 
-# The board file is shared: the record below is written into it while the server runs.
+# The test writes the record into the board beside the server.
 start_ranking_server "$server" "$web" --shared-board-file || exit 1
 base="http://127.0.0.1:$port"
 
@@ -85,7 +85,12 @@ paused=$(node -e 'console.log(JSON.parse(require("fs").readFileSync(process.argv
 # The page keeps the result screen of the frame before the wipe began to close (resultFrame).
 result=$(node -e 'console.log(JSON.parse(require("fs").readFileSync(process.argv[1])).resultFrame ?? "")' \
   "$out/watch-figures.json" 2>/dev/null || true)
+seeks=$(node -e 'const f = JSON.parse(require("fs").readFileSync(process.argv[1]));
+  console.log([f.seekAheadFrame ?? "", f.seekBackFrame ?? ""].join(" "))' "$out/watch-figures.json" 2>/dev/null || true)
+read -r ahead back <<<"$seeks" || true
 shots=()
+[ -n "${ahead:-}" ] && shots+=(--screenshot "$ahead=$out/desk-watch-seek-ahead.png")
+[ -n "${back:-}" ] && shots+=(--screenshot "$back=$out/desk-watch-seek-back.png")
 [ -n "$result" ] && shots+=(--screenshot "$result=$out/desk-watch-result.png")
 [ -n "$paused" ] && shots+=(--screenshot "$paused=$out/desk-watch-paused.png")
 mkdir -p "$work/desk/game" "$work/desk/Item"
@@ -113,4 +118,6 @@ compare_shot() {
   fi
 }
 compare_shot watched-mid-game-as-the-runner-draws-it "$out/watch-paused.png" "$out/desk-watch-paused.png" 0.08
+compare_shot seek-ahead-shows-the-runners-picture-of-the-frame "$out/watch-seek-ahead.png" "$out/desk-watch-seek-ahead.png" 0.08
+compare_shot seek-back-shows-the-runners-picture-of-the-frame "$out/watch-seek-back.png" "$out/desk-watch-seek-back.png" 0.08
 compare_shot watched-result-as-the-runner-draws-it "$out/watch-result.png" "$out/desk-watch-result.png" 0.08

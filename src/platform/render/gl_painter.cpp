@@ -334,7 +334,7 @@ void paint(const BatchList& list) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void showFrame(int windowWidth, int windowHeight) {
+void showFrame(int windowWidth, int windowHeight, const std::vector<FlatVertex>& mark) {
     if (!gFramebuffer || windowWidth <= 0 || windowHeight <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
@@ -372,6 +372,15 @@ void showFrame(int windowWidth, int windowHeight) {
     glVertexAttribPointer(Uv, 2, GL_FLOAT, GL_FALSE, sizeof quad[0],
                           reinterpret_cast<void*>(3 * sizeof(float)));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (!mark.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        useFlat(transform);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mark.size() * sizeof(FlatVertex)), mark.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(mark.size()));
+        glDisable(GL_BLEND);
+    }
     swapWindow();
 }
 

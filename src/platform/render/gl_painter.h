@@ -12,7 +12,8 @@ namespace platform::renderer {
 bool startPainter();
 void stopPainter();
 void paint(const BatchList& list);
-void showFrame(int windowWidth, int windowHeight);
+// `mark`: triangles in window pixels laid over the picture (renderer.h's setWindowMark).
+void showFrame(int windowWidth, int windowHeight, const std::vector<FlatVertex>& mark);
 bool readFrame(std::vector<std::uint8_t>& rgba);  // top row first
 void deleteTextures(const std::vector<unsigned>& textures);
 

@@ -11,6 +11,7 @@
 #include "platform/render/text_cache.h"
 
 #include <chrono>
+#include <utility>
 
 namespace platform::renderer {
 namespace {
@@ -21,6 +22,7 @@ BatchList gBatches;
 bool gPainted = false;
 std::vector<unsigned> gStaleTextures;
 FrameTimes gTimes;
+std::vector<FlatVertex> gWindowMark;
 
 using Clock = std::chrono::steady_clock;
 double millisSince(Clock::time_point start) {
@@ -90,9 +92,11 @@ void finishFrame(bool draw) {
 void showOnWindow(int windowWidth, int windowHeight) {
     if (gMode != Mode::Drawing) return;
     const Clock::time_point start = Clock::now();
-    showFrame(windowWidth, windowHeight);
+    showFrame(windowWidth, windowHeight, gWindowMark);
     gTimes.show = millisSince(start);
 }
+
+void setWindowMark(std::vector<FlatVertex> triangles) { gWindowMark = std::move(triangles); }
 
 const FrameTimes& lastFrameTimes() { return gTimes; }
 

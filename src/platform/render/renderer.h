@@ -3,6 +3,8 @@
 // frame; at present the frame is either drawn with OpenGL into the game's own 640 x 480
 // framebuffer, or dropped when nobody will look at it.
 
+#include "platform/render/batch_list.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +22,10 @@ void stop();
 void finishFrame(bool draw);
 // Shows the game framebuffer on the window, scaled to the window's size, and swaps.
 void showOnWindow(int windowWidth, int windowHeight);
+// Triangles the window lays over the shown picture, in window pixels with their own colours (a
+// replay's mark): showOnWindow draws them after the picture, never into the game framebuffer, so
+// readPixels and the runner's screenshots never hold them. Empty: none.
+void setWindowMark(std::vector<FlatVertex> triangles);
 // Reads the game framebuffer back (640 x 480 RGBA, top row first). False when nothing is drawn.
 bool readPixels(std::vector<std::uint8_t>& rgba);
 

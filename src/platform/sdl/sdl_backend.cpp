@@ -21,6 +21,7 @@
 #include "platform/render/renderer.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/gamepad.h"
+#include "platform/sdl/replay_control.h"
 #include "platform/session/session_input.h"
 #include "platform/text/catalogue.h"
 #include "platform/sdl/window_parts.h"
@@ -116,10 +117,10 @@ public:
 
     int present() override {
         if (!window_) return -1;
-        renderer::finishFrame(true);
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window_, &w, &h);
-        renderer::showOnWindow(w, h);
+        // A replay at ×2 or ×4 shows every second or fourth frame the game draws.
+        const bool shown = !session_.replaying() || replayControl_.shows(frame_);
+        renderer::finishFrame(shown);
+        if (shown) show();
         return 0;
     }
 
@@ -130,12 +131,40 @@ public:
             session_.closeButton();
             return -1;
         }
+        if (!takeEvents()) return -1;
+        // A paused replay shows the frame it stands at until it goes on; the game is not asked
+        // for another.
+        if (replayControl_.holds()) {
+            audio::silence(true);
+            while (replayControl_.holds()) {
+                show();
+                rest(15);
+                if (endSignal() || !takeEvents()) {
+                    if (endSignal()) session_.closeButton();
+                    return -1;
+                }
+            }
+            audio::silence(false);
+        }
         InputSnapshot& in = input();
+        sdl::settleWindowSize();
+        held_.finishFrame(in);
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        sdl::mouseToGame(x, y, in.mouseX, in.mouseY);
+        const bool going = session_.finishFrame(frame_, in);
+        sharing_.afterFrameInput(session_, frame_);
+        return going ? 0 : -1;
+    }
+
+    // The events waiting: false when the window is to close.
+    bool takeEvents() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            if (session_.replaying() && takeReplayControl(event)) continue;
             if (pads_.handle(event, session_.pad())) continue;
             switch (event.type) {
-                case SDL_QUIT: session_.closeButton(); return -1;
+                case SDL_QUIT: session_.closeButton(); return false;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     if (sdl::takeWindowKey(event.key)) break;
@@ -160,14 +189,24 @@ public:
                 default: break;
             }
         }
-        sdl::settleWindowSize();
-        held_.finishFrame(in);
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
-        sdl::mouseToGame(x, y, in.mouseX, in.mouseY);
-        const bool going = session_.finishFrame(frame_, in);
-        sharing_.afterFrameInput(session_, frame_);
-        return going ? 0 : -1;
+        return true;
+    }
+
+    // The replay's own keys and pad buttons.
+    bool takeReplayControl(const SDL_Event& event) {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+            return replayControl_.takeKey(event.key);
+        if (event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP)
+            return replayControl_.takePadButton(event.cbutton);
+        return false;
+    }
+
+    // The game's last drawn picture on the window, with a replay's mark over it.
+    void show() {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        if (session_.replaying()) renderer::setWindowMark(replayControl_.mark(w, h));
+        renderer::showOnWindow(w, h);
     }
 
     void close() override {
@@ -183,10 +222,7 @@ public:
     }
 
     int millis() override { return session_.millis(frame_, static_cast<int>(SDL_GetTicks())); }
-    void sleep(int ms) override {
-        // In short steps, so that a signal to end is seen within a few milliseconds.
-        for (; ms > 0 && !endSignal(); ms -= 10) SDL_Delay(static_cast<Uint32>(ms < 10 ? ms : 10));
-    }
+    void sleep(int ms) override { rest(session_.replaying() ? replayControl_.pacing(ms) : ms); }
     std::uint32_t seed() override {
         return session_.seed(static_cast<std::uint32_t>(SDL_GetPerformanceCounter()));
     }
@@ -219,6 +255,11 @@ public:
     }
 
 private:
+    // In short steps, so that a signal to end is seen within a few milliseconds.
+    static void rest(int ms) {
+        for (; ms > 0 && !endSignal(); ms -= 10) SDL_Delay(static_cast<Uint32>(ms < 10 ? ms : 10));
+    }
+
     // Bit of the game's button mask: 0 left, 1 right, 2 middle, 3 and 4 the side buttons.
     static int buttonBit(Uint8 sdlButton) {
         switch (sdlButton) {
@@ -240,6 +281,7 @@ private:
     std::string title_;
     long long frame_ = -1;
     HeldInput held_;
+    sdl::ReplayControl replayControl_;
 };
 
 }  // namespace

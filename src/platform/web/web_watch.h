@@ -6,7 +6,9 @@
 
 namespace platform::watch {
 // Whether the frame just drawn is painted: at ×2 and ×4 only every second or fourth one is (and
-// the record's last ones), so the game runs that many frames for each the browser shows.
+// the record's last ones), so the game runs that many frames for each the browser shows. None is
+// while the record runs ahead to a frame the watcher sought, or at the start to where the game
+// begins.
 bool paints(long long frame);
 // A wait of the game's in `frame`, as long as it is still to be: at ×2 and ×4 the frames between
 // two painted ones run straight on (negative: no wait, not even a yield to the browser) and the
