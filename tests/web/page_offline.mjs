@@ -97,7 +97,11 @@ try {
   await run("offline-reload-plays", async () => {
     await waitUntil("the release kept", async () =>
       (await keptCaches()).includes(`torumerika-${first}`) &&
-      (await evaluate("navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active))")));
+      (await evaluate("navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active))")))
+      .catch(async (error) => {
+        const why = await evaluate("TORUMERIKA.offline.error").catch(() => "");
+        throw new Error(why ? `${error.message} (the page says: ${why})` : error.message);
+      });
     await stopServer();
     await visit(`${page}?seed=7`);
     const title = await waitForScene(Scene.Title, 1000);

@@ -28,13 +28,26 @@ if ("serviceWorker" in navigator && window.isSecureContext) {
     registration.waiting.postMessage("take-over");
     return true;
   }).catch(() => false);
+  const cannotKeep = function (why) {
+    TORUMERIKA.offline.error = why;
+    console.warn("torumerika: the page cannot be kept for offline play: " + why);
+  };
   TORUMERIKA.offline.keep = function () {
     workers.register("torumerika-sw.js", {updateViaCache: "none"})
-      .then((registration) => { TORUMERIKA.offline.registration = registration; })
-      .catch((error) => {
-        TORUMERIKA.offline.error = error.message;
-        console.warn("torumerika: the page cannot be kept for offline play: " + error.message);
-      });
+      .then((registration) => {
+        TORUMERIKA.offline.registration = registration;
+        // A release the server lacks a file of is never kept: its worker ends without having
+        // installed, and the page says so, where a player would otherwise find out offline.
+        const worker = registration.installing;
+        if (!worker) return;
+        let installed = false;
+        worker.addEventListener("statechange", () => {
+          if (worker.state === "installed" || worker.state === "activated") installed = true;
+          if (worker.state === "redundant" && !installed)
+            cannotKeep("a file of this release did not come from the server");
+        });
+      })
+      .catch((error) => cannotKeep(error.message));
   };
   // The game waits for the answer: it never starts on files about to be replaced.
   Module.preRun = Module.preRun || [];
