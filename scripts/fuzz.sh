@@ -21,14 +21,16 @@ case $target in
     sources=("$src/session/input_script.cpp" "$src/session/script_player.cpp"
              "$src/session/journal_writer.cpp"
              "$src/input/key_names.cpp" "$src/input/key_map.cpp" "$src/input/pad_mapping.cpp"
-             "$src/input/text_entry.cpp"
-             "$src/text/cp932.cpp" "$src/text/utf8.cpp" "$src/desktop/cp932_iconv.cpp")
+             "$src/input/pad_button_names.cpp" "$src/input/text_entry.cpp"
+             "$src/text/cp932.cpp" "$src/text/utf8.cpp" "$src/text/quoted_text.cpp"
+             "$src/desktop/cp932_iconv.cpp")
     libs=() ;;
   settings)
     sources=("$src/desktop/settings_file.cpp" "$src/settings/settings_builder.cpp"
              "$src/settings/settings_table.cpp" "$src/settings/key_section.cpp"
              "$src/input/key_map.cpp" "$src/input/key_names.cpp" "$src/input/pad_mapping.cpp"
-             "$src/files/bounded_read.cpp" "$src/text/utf8.cpp" "$src/desktop/xdg_folders.cpp")
+             "$src/input/pad_button_names.cpp" "$src/files/bounded_read.cpp" "$src/text/utf8.cpp"
+             "$src/text/quoted_text.cpp" "$src/desktop/xdg_folders.cpp")
     libs=($(pkg-config --libs inih)) ;;
   *) echo "no fuzzer named $target" >&2; exit 2 ;;
 esac

@@ -11,6 +11,7 @@
 #include "platform/input/pad_mapping.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
+#include "virtual_pad.h"
 
 #include <SDL.h>
 
@@ -95,23 +96,8 @@ bool waitForFile(const std::string& path) {
 }
 
 SDL_Joystick* plugIn(int& device) {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "torumerika test pad";
-    device = SDL_JoystickAttachVirtualEx(&desc);
-    SDL_Joystick* pad = device < 0 ? nullptr : SDL_JoystickOpen(device);
-    if (!pad) {
-        std::printf("no virtual pad: %s\n", SDL_GetError());
-        return nullptr;
-    }
-    // Triggers at rest read their lowest value.
-    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
-    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
-    say("plugged in");
+    SDL_Joystick* pad = plugInVirtualPad(device);
+    if (pad) say("plugged in");
     return pad;
 }
 

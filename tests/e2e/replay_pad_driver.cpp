@@ -7,6 +7,7 @@
 #include "launcher/command_line.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
+#include "virtual_pad.h"
 
 #include <SDL.h>
 
@@ -44,21 +45,8 @@ void drive(std::string go, std::string buttons) {
         while (!std::filesystem::exists(step))
             if (!rest(0.05)) return;
         if (!pad) {
-            SDL_VirtualJoystickDesc desc;
-            SDL_zero(desc);
-            desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-            desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-            desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-            desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-            desc.name = "torumerika test pad";
-            device = SDL_JoystickAttachVirtualEx(&desc);
-            pad = device < 0 ? nullptr : SDL_JoystickOpen(device);
-            if (!pad) {
-                std::printf("no virtual pad: %s\n", SDL_GetError());
-                return;
-            }
-            SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
-            SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+            pad = plugInVirtualPad(device);
+            if (!pad) return;
             rest(1);  // the window takes the controller in its next events
         }
         const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(presses[i].c_str());

@@ -96,7 +96,10 @@ class FairPlay : public ::testing::Test {
 protected:
     void SetUp() override {
         data_ = tempFolder("fair-play");
-        server_ = std::make_unique<ServerProcess>(std::vector<std::string>{"--data", data_, "--workers", "2", "--rate", "0", "--shared-board-file"});
+        std::vector<std::string> args = {"--data", data_, "--workers", "2", "--rate", "0", "--shared-board-file"};
+        // AddressSanitizer's shadow memory cannot live under a replay's memory limit.
+        if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
+        server_ = std::make_unique<ServerProcess>(args);
         client_ = std::make_unique<ApiClient>(server_->port());
     }
     void TearDown() override { EXPECT_EQ(server_->stop(), 0); }
@@ -227,7 +230,8 @@ TEST_F(FairPlay, ACopyWithAnInertLineOrAnotherNameIsACopy) {
     const auto [game, seed] = issue();
     const std::string journal = playedOnIssuedSeed(seed, "First");
     playedLive(game, journal);
-    ASSERT_EQ(judged(send(journal, "First", game))["status"], "accepted");
+    const json first = judged(send(journal, "First", game));
+    ASSERT_EQ(first["status"], "accepted") << first.dump();
     std::string copy = journal;
     copy.replace(copy.find(" text First"), 11, " text Other");
     copy.insert(copy.find('\n') + 1, "10 mouse 3 3\n");

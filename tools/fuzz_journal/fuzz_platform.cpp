@@ -8,6 +8,8 @@ void logf(const char*, ...) {}
 void trace(const char*, std::initializer_list<TraceField>) {}
 void errorLine(const char*, ...) {}
 void listenForText(bool) {}
+void showTextField(bool) {}
+void noteInputDevice(InputDevice) {}
 // The name field draws itself; the fuzzer only types into it.
 int millis() { return 0; }
 int defaultFont() { return 0; }

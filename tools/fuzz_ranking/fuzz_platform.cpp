@@ -6,4 +6,6 @@ namespace platform {
 void logf(const char*, ...) {}
 void trace(const char*, std::initializer_list<TraceField>) {}
 void errorLine(const char*, ...) {}
+// Its messages in the game's own language.
+const char* tr(const char* japanese) { return japanese; }
 }  // namespace platform
