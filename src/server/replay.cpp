@@ -1,5 +1,6 @@
 #include "server/replay.h"
 #include "server/runner_service.h"
+#include "sim/replay_child.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -119,24 +120,7 @@ ReplayOutcome replayJournal(const std::string& runner, const std::string& gameDa
     if (child < 0 && !served.ran) return failedReplay("the server cannot start a replay");
     if (child == 0) {
         // Only async-signal-safe calls from here to exec: the server has other threads.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(127);
-        struct rlimit cpu = {static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds + 1)};
-        setrlimit(RLIMIT_CPU, &cpu);
-        if (limits.memoryBytes > 0) {
-            struct rlimit memory = {static_cast<rlim_t>(limits.memoryBytes), static_cast<rlim_t>(limits.memoryBytes)};
-            setrlimit(RLIMIT_AS, &memory);
-        }
-        // Replays yield to the HTTP side: a busy queue must not slow the board's answers.
-        setpriority(PRIO_PROCESS, 0, 10);
-        struct rlimit core = {0, 0};
-        setrlimit(RLIMIT_CORE, &core);
-        int devnull = open("/dev/null", O_RDWR);
-        int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (devnull < 0 || err < 0) _exit(127);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(err, 2);
+        if (!sim::limitReplayChild(parent, limits.cpuSeconds, limits.memoryBytes, errors.c_str())) _exit(127);
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -1,5 +1,6 @@
 #include "sim/replay_service.h"
 
+#include "sim/replay_child.h"
 #include "sim/sim_run.h"
 
 #include <fcntl.h>
@@ -48,27 +49,10 @@ void say(const std::string& line) {
 
 // In the child: the limits a replay runs under, then the run, as `torumerika-sim --input ...`.
 [[noreturn]] void playInChild(const Request& request, pid_t service, const sigset_t& mask) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != service) _exit(127);
     sigprocmask(SIG_SETMASK, &mask, nullptr);
     signal(SIGPIPE, SIG_DFL);
-    struct rlimit cpu = {static_cast<rlim_t>(request.cpuSeconds), static_cast<rlim_t>(request.cpuSeconds + 1)};
-    setrlimit(RLIMIT_CPU, &cpu);
-    if (request.memoryBytes > 0) {
-        struct rlimit memory = {static_cast<rlim_t>(request.memoryBytes), static_cast<rlim_t>(request.memoryBytes)};
-        setrlimit(RLIMIT_AS, &memory);
-    }
-    setpriority(PRIO_PROCESS, 0, 10);
-    struct rlimit core = {0, 0};
-    setrlimit(RLIMIT_CORE, &core);
-    const int devnull = open("/dev/null", O_RDWR);
-    const int err = open((request.folder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (devnull < 0 || err < 0) _exit(127);
-    dup2(devnull, 0);
-    dup2(devnull, 1);
-    dup2(err, 2);
-    close(devnull);
-    close(err);
+    const std::string errors = request.folder + "/stderr.txt";
+    if (!limitReplayChild(service, request.cpuSeconds, request.memoryBytes, errors.c_str())) _exit(127);
     SimOptions options;
     std::string error;
     const std::vector<std::string> args = {"--input", request.folder + "/journal.replay", "--workdir",
