@@ -27,27 +27,14 @@ Game aimedGame(std::uint32_t issued, const std::string& name, int hits, long lon
     using simtest::tap;
     Game game;
     auto play = [&](const std::string& script, long long frames, std::string* journal) {
-        sim::SimOptions options;
-        std::istringstream in(sortedScript(script));
-        std::string error;
-        EXPECT_TRUE(platform::parseInputScript(in, options.headless.script, error)) << error;
-        const std::string workdir = simtest::makeWorkdir("fair-play");
-        options.workdir = workdir;
-        options.headless.hasIssuedSeed = true;
-        options.headless.issuedSeed = issued;
-        options.headless.frames = frames;
-        if (journal) options.headless.recordFile = workdir + "/../game.replay";
-        simtest::Run run;
-        run.status = sim::runSim(options, &run.trace);
+        std::string ranking;
+        const simtest::Run run = playScript(script, frames, journal ? &ranking : nullptr, issued, journal);
         if (journal) {
-            *journal = readAll(options.headless.recordFile);
-            const auto records = server::readRankData(readAll(workdir + "/../Item/RankData.csv"));
+            const auto records = server::readRankData(ranking);
             EXPECT_EQ(records.size(), 1u);
             if (!records.empty())
                 game.record = {name, records[0].level, records[0].points, records[0].levelProgress};
         }
-        std::error_code ignored;
-        fs::remove_all(fs::path(workdir).parent_path(), ignored);
         return run;
     };
     std::string script = "0 seed 5\n" + tap(simtest::timeline::kTitleOpen, "Z");

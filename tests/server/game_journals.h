@@ -75,9 +75,10 @@ inline std::string journalOf(const std::string& script, long long issued, long l
 }
 
 // Plays `script` (seeded in it; the first game built on `issued` unless it is -1) and returns
-// the run with the ranking it wrote.
+// the run with the ranking it wrote and, with `journal`, what it recorded as the game records a
+// session (--record).
 inline simtest::Run playScript(const std::string& script, long long frames, std::string* ranking = nullptr,
-                               long long issued = -1) {
+                               long long issued = -1, std::string* journal = nullptr) {
     const std::string workdir = simtest::makeWorkdir("server-journal");
     sim::SimOptions options;
     options.headless.frames = frames;
@@ -85,15 +86,14 @@ inline simtest::Run playScript(const std::string& script, long long frames, std:
     options.headless.hasIssuedSeed = issued >= 0;
     options.headless.issuedSeed = static_cast<std::uint32_t>(issued);
     options.workdir = workdir;
+    if (journal) options.headless.recordFile = workdir + "/../game.replay";
     std::istringstream in(sortedScript(script));
     std::string error;
     EXPECT_TRUE(platform::parseInputScript(in, options.headless.script, error)) << error;
     simtest::Run run;
     run.status = sim::runSim(options, &run.trace);
-    if (ranking) {
-        std::ifstream in(workdir + "/../Item/RankData.csv", std::ios::binary);
-        *ranking = std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    if (ranking) *ranking = readAll(workdir + "/../Item/RankData.csv");
+    if (journal) *journal = readAll(options.headless.recordFile);
     std::error_code ignored;
     std::filesystem::remove_all(std::filesystem::path(workdir).parent_path(), ignored);
     return run;
@@ -170,20 +170,8 @@ inline std::string endlessJournal(long long issued = -1) {
 // An idle TrialMode game (its timeline does not hang on the seed) played by the runner with
 // --issued-seed and recorded with --record, as the game records a session.
 inline std::string playedOnIssuedSeed(std::uint32_t issued, const std::string& name) {
-    const std::string script = idleTrialJournal(5, name);
-    sim::SimOptions options;
-    std::istringstream in(script);
-    std::string error;
-    EXPECT_TRUE(platform::parseInputScript(in, options.headless.script, error)) << error;
-    const std::string workdir = simtest::makeWorkdir("issued-game");
-    options.workdir = workdir;
-    options.headless.hasIssuedSeed = true;
-    options.headless.issuedSeed = issued;
-    options.headless.recordFile = workdir + "/../game.replay";
-    EXPECT_EQ(sim::runSim(options), 0);
-    const std::string journal = readAll(options.headless.recordFile);
-    std::error_code ignored;
-    fs::remove_all(fs::path(workdir).parent_path(), ignored);
+    std::string journal;
+    EXPECT_EQ(playScript(idleTrialJournal(5, name), -1, nullptr, issued, &journal).status, 0);
     return journal;
 }
 
