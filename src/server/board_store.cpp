@@ -111,7 +111,8 @@ private:
 
 BoardStore::BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections,
                        bool sharedFile)
-    : dialect_(postgresUrl.empty() ? Dialect::Sqlite : Dialect::Postgres), most_(std::max(1, connections)) {
+    : dialect_(postgresUrl.empty() ? Dialect::Sqlite : Dialect::Postgres), most_(std::max(1, connections)),
+      postgresUrl_(postgresUrl) {
     if (dialect_ == Dialect::Sqlite)
         open_ = [sqlitePath, sharedFile] { return openSqlite(sqlitePath, true, !sharedFile); };
     else
@@ -358,7 +359,7 @@ std::optional<SubmissionState> BoardStore::submission(const std::string& id, con
         state.rank = rankOf(c, Board::AllTime, "", id).value_or(0);
         if (!week.empty()) {
             state.weekRank = rankOf(c, Board::Week, week, id).value_or(0);
-            state.weekSize = number(c.run("SELECT count(*) FROM records WHERE week = $1", {week})[0][0]);
+            state.weekSize = ranks_.size(c, Board::Week, week);
         }
     }
     return state;
@@ -479,12 +480,14 @@ bool BoardStore::insertRecord(SqlConnection& c, const std::string& id, const Gam
         " later_all, later_week) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)"
         " ON CONFLICT (game_digest) DO NOTHING RETURNING id",
         {id, r.name, r.level, r.points, r.levelProgress, submittedAt, week, digest, laterAll, laterWeek});
+    // Other processes' rank indexes take it in when this commits (server/rank_follower.h).
+    if (dialect_ == Dialect::Postgres && !inserted.empty()) c.run(std::string("SELECT pg_notify('") + kRecordsChannel + "', '')");
     return !inserted.empty();
 }
 
 bool BoardStore::finishJob(const Job& job, const std::string& worker, const Verdict& verdict, long long now) {
     const std::string forUpdate = dialect_ == Dialect::Postgres ? " FOR UPDATE" : "";
-    return transact([&](SqlConnection& c) {
+    const bool finished = transact([&](SqlConnection& c) {
         auto held = c.run("SELECT status, lease_owner FROM submissions WHERE id = $1" + forUpdate, {job.id});
         if (held.empty() || held[0][0] != "verifying" || held[0][1] != worker) return false;
         std::string status = verdict.accepted ? "accepted" : verdict.held ? "held" : "rejected";
@@ -499,6 +502,8 @@ bool BoardStore::finishJob(const Job& job, const std::string& worker, const Verd
               {job.id, status, reason, now, verdict.figures, verdict.gameDigest});
         return true;
     });
+    if (finished && verdict.accepted) catchUpRanks();
+    return finished;
 }
 
 std::vector<HeldGame> BoardStore::heldGames() {
@@ -521,7 +526,7 @@ std::optional<HeldGame> BoardStore::heldGame(const std::string& id) {
 
 std::string BoardStore::review(const std::string& id, bool accept, long long now) {
     const std::string forUpdate = dialect_ == Dialect::Postgres ? " FOR UPDATE" : "";
-    return transact([&](SqlConnection& c) -> std::string {
+    const std::string why = transact([&](SqlConnection& c) -> std::string {
         auto rows = c.run("SELECT status, claim_name, claim_level, claim_points, claim_progress, submitted_at,"
                           " game_digest FROM submissions WHERE id = $1" + forUpdate, {id});
         if (rows.empty()) return "no submission " + id;
@@ -542,26 +547,28 @@ std::string BoardStore::review(const std::string& id, bool accept, long long now
         c.run("UPDATE submissions SET status = $2, reason = $3, decided_at = $4 WHERE id = $1", {id, status, reason, now});
         return "";
     });
+    if (why.empty() && accept) catchUpRanks();
+    return why;
 }
 
 std::optional<long long> BoardStore::rankOf(SqlConnection& c, Board board, const std::string& week,
                                             const std::string& record) {
-    if (board == Board::AllTime) {
-        auto me = c.run("SELECT points, later_all, seq FROM records WHERE id = $1", {record});
-        if (me.empty()) return std::nullopt;
-        auto ahead = c.run(
-            "SELECT (SELECT count(*) FROM records WHERE points > $1) + (SELECT count(*) FROM records"
-            " WHERE points = $1 AND (later_all < $2 OR (later_all = $2 AND seq > $3)))",
-            {number(me[0][0]), number(me[0][1]), number(me[0][2])});
-        return number(ahead[0][0]) + 1;
-    }
-    auto me = c.run("SELECT points, later_week, seq FROM records WHERE id = $1 AND week = $2", {record, week});
+    auto me = board == Board::AllTime
+                  ? c.run("SELECT points, later_all, seq FROM records WHERE id = $1", {record})
+                  : c.run("SELECT points, later_week, seq FROM records WHERE id = $1 AND week = $2", {record, week});
     if (me.empty()) return std::nullopt;
-    auto ahead = c.run(
-        "SELECT (SELECT count(*) FROM records WHERE week = $4 AND points > $1) + (SELECT count(*)"
-        " FROM records WHERE week = $4 AND points = $1 AND (later_week < $2 OR (later_week = $2 AND seq > $3)))",
-        {number(me[0][0]), number(me[0][1]), number(me[0][2]), week});
-    return number(ahead[0][0]) + 1;
+    return ranks_.rankOf(c, board, week, RankKey{number(me[0][0]), number(me[0][1]) != 0, number(me[0][2])});
+}
+
+void BoardStore::catchUpRanks() {
+    Lease lease = acquire();
+    ranks_.follow(*lease);
+}
+
+void BoardStore::followRanks() {
+    catchUpRanks();
+    if (dialect_ == Dialect::Postgres && !follower_)
+        follower_ = std::make_unique<RankFollower>(postgresUrl_, [this] { catchUpRanks(); });
 }
 
 std::vector<BoardEntry> BoardStore::entries(SqlConnection& c, const std::string& sql,
@@ -578,15 +585,14 @@ BoardPage BoardStore::board(Board board, const std::string& week, long long offs
     Lease lease = acquire();
     SqlConnection& c = *lease;
     BoardPage page;
-    const std::string columns = kEntryColumns;
-    if (board == Board::AllTime) {
-        page.total = number(c.run("SELECT count(*) FROM records")[0][0]);
-        page.entries = entries(c, columns + orderBy(board) + " LIMIT $1 OFFSET $2", {limit, offset}, offset + 1);
-    } else {
-        page.total = number(c.run("SELECT count(*) FROM records WHERE week = $1", {week})[0][0]);
-        page.entries = entries(c, columns + " WHERE r.week = $3" + orderBy(board) + " LIMIT $1 OFFSET $2",
-                               {limit, offset, week}, offset + 1);
-    }
+    page.total = ranks_.size(c, board, week);
+    std::string seqs;
+    for (long long seq : ranks_.page(c, board, week, offset, limit)) seqs += (seqs.empty() ? "" : ",") + std::to_string(seq);
+    if (seqs.empty()) return page;
+    // The page's records by their keys, one statement for any page.
+    const std::string listed = dialect_ == Dialect::Sqlite ? " WHERE r.seq IN (SELECT value FROM json_each('[' || $1 || ']'))"
+                                                           : " WHERE r.seq = ANY(string_to_array($1, ',')::bigint[])";
+    page.entries = entries(c, kEntryColumns + listed + orderBy(board), {seqs}, offset + 1);
     return page;
 }
 

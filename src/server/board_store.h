@@ -3,6 +3,8 @@
 // SQLite (one server process) or PostgreSQL (any number of them sharing one board).
 
 #include "server/board_types.h"
+#include "server/rank_follower.h"
+#include "server/rank_index.h"
 #include "server/sql_connection.h"
 
 #include <atomic>
@@ -71,6 +73,9 @@ public:
     // refused, it stays off. Returns why it could not, or empty.
     std::string review(const std::string& id, bool accept, long long now);
 
+    // Builds the boards' rank index from the database now (it is built at the first read
+    // otherwise) and, on PostgreSQL, follows the records other processes accept from then on.
+    void followRanks();
     BoardPage board(Board board, const std::string& week, long long offset, long long limit);
     // The entries from n places before `record` to n after it; nothing when it is not on the board.
     std::optional<BoardPage> around(Board board, const std::string& week, const std::string& record, long long n);
@@ -128,6 +133,10 @@ private:
     bool closing_ = false;
     std::condition_variable closed_;
     std::thread checkpointer_;
+    std::string postgresUrl_;
+    RankIndex ranks_;
+    void catchUpRanks();
+    std::unique_ptr<RankFollower> follower_;  // last: stopped before what it reads through
 };
 
 }  // namespace server

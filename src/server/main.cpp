@@ -7,6 +7,7 @@
 #include "server/play_folder.h"
 #include "server/review_command.h"
 #include "server/server_options.h"
+#include "server/usable_cpus.h"
 #include "server/verifier.h"
 
 #include <fcntl.h>
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
         }
         if (options.newBoard) server::setAsideOldLog(options.dataFolder);
     }
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = server::usableCpus();
     const int workers = options.workers > 0 ? options.workers : cores;
     std::unique_ptr<server::BoardStore> store;
     try {
@@ -151,6 +152,11 @@ int main(int argc, char** argv) {
         if (!wrong.empty()) return fail(wrong);
     }
     if (store->dialect() == server::Dialect::Sqlite) store->releaseHeldJobs();
+    try {
+        store->followRanks();
+    } catch (const std::exception& e) {
+        return fail(std::string("cannot read the board's records: ") + e.what());
+    }
     const char* tmp = std::getenv("TMPDIR");
     std::string scratchTemplate = std::string(tmp && *tmp ? tmp : "/tmp") + "/torumerika-server-XXXXXX";
     if (!mkdtemp(scratchTemplate.data())) return fail("cannot make a folder for the replays in " + scratchTemplate);

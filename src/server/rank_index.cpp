@@ -1,0 +1,117 @@
+#include "server/rank_index.h"
+
+#include <cstdlib>
+
+namespace server {
+namespace {
+
+long long numberOf(const std::optional<std::string>& field) {
+    return field ? std::strtoll(field->c_str(), nullptr, 10) : 0;
+}
+
+// Read in slices: a board of millions is taken in without one huge result, and a reader waits
+// behind one slice at most.
+constexpr long long kSlice = 20000;
+
+}  // namespace
+
+bool RankIndex::follow(SqlConnection& c) {
+    std::lock_guard following(following_);
+    bool found = false;
+    for (;;) {
+        const std::vector<SqlRow> rows =
+            c.run("SELECT seq, points, later_all, later_week, week FROM records WHERE seq > $1 ORDER BY seq LIMIT $2",
+                  {highWater_, kSlice});
+        if (rows.empty()) break;
+        found = true;
+        std::unique_lock writing(trees_);
+        for (const SqlRow& r : rows) {
+            const long long seq = numberOf(r[0]), points = numberOf(r[1]);
+            allTime_.insert(entryOf(RankKey{points, numberOf(r[2]) != 0, seq}));
+            auto week = weeks_.find(r[4].value_or(""));
+            if (week != weeks_.end()) week->second.insert(entryOf(RankKey{points, numberOf(r[3]) != 0, seq}));
+            highWater_ = seq;
+        }
+        if (static_cast<long long>(rows.size()) < kSlice) break;
+    }
+    return found;
+}
+
+long long RankIndex::highWater() const {
+    std::shared_lock reading(trees_);
+    return highWater_;
+}
+
+const RankIndex::Tree& RankIndex::treeOf(SqlConnection& c, Board board, const std::string& week,
+                                         std::shared_lock<std::shared_mutex>& shared) {
+    if (board == Board::AllTime) return allTime_;
+    {
+        std::lock_guard used(weeksUsedMutex_);
+        for (auto it = weeksUsed_.begin(); it != weeksUsed_.end(); ++it)
+            if (*it == week) {
+                weeksUsed_.splice(weeksUsed_.begin(), weeksUsed_, it);
+                break;
+            }
+    }
+    auto kept = weeks_.find(week);
+    if (kept != weeks_.end()) return kept->second;
+    shared.unlock();
+    {
+        // Taken in under the follower's lock: no record is missed or counted twice between the
+        // week's load and the follower's next slice.
+        std::lock_guard following(following_);
+        bool loaded = false;
+        {
+            std::shared_lock reading(trees_);
+            loaded = weeks_.count(week) != 0;
+        }
+        if (!loaded) {
+            Tree tree;
+            for (const SqlRow& r :
+                 c.run("SELECT seq, points, later_week FROM records WHERE week = $1 AND seq <= $2", {week, highWater_}))
+                tree.insert(entryOf(RankKey{numberOf(r[1]), numberOf(r[2]) != 0, numberOf(r[0])}));
+            std::unique_lock writing(trees_);
+            std::lock_guard used(weeksUsedMutex_);
+            weeks_[week].swap(tree);
+            weeksUsed_.push_front(week);
+            while (weeksUsed_.size() > kWeeksKept) {
+                weeks_.erase(weeksUsed_.back());
+                weeksUsed_.pop_back();
+            }
+        }
+    }
+    shared.lock();
+    kept = weeks_.find(week);
+    // Put out again by loads of other weeks in between: asked for by this many at once, the
+    // week is read as an empty board rather than waited for.
+    static const Tree kNone;
+    return kept != weeks_.end() ? kept->second : kNone;
+}
+
+long long RankIndex::rankOf(SqlConnection& c, Board board, const std::string& week, const RankKey& key) {
+    // A record committed since the last follow (this process's own verdict, or another's):
+    // taken in first, so a record's rank is never read off a board that lacks it.
+    if (key.seq > highWater()) follow(c);
+    std::shared_lock reading(trees_);
+    const Tree& tree = treeOf(c, board, week, reading);
+    return static_cast<long long>(tree.order_of_key(entryOf(key))) + 1;
+}
+
+std::vector<long long> RankIndex::page(SqlConnection& c, Board board, const std::string& week, long long offset,
+                                       long long limit) {
+    std::shared_lock reading(trees_);
+    const Tree& tree = treeOf(c, board, week, reading);
+    std::vector<long long> seqs;
+    if (offset < 0 || offset >= static_cast<long long>(tree.size())) return seqs;
+    for (auto it = tree.find_by_order(static_cast<std::size_t>(offset));
+         it != tree.end() && static_cast<long long>(seqs.size()) < limit; ++it)
+        seqs.push_back(it->second);
+    return seqs;
+}
+
+long long RankIndex::size(SqlConnection& c, Board board, const std::string& week) {
+    std::shared_lock reading(trees_);
+    return static_cast<long long>(treeOf(c, board, week, reading).size());
+}
+
+}  // namespace server

@@ -1,0 +1,71 @@
+#pragma once
+// The boards' order kept in memory: one order-statistic tree for the all-time board and one for
+// each week asked for, so a rank, a page at any offset and a board's size cost O(log n) however
+// many records the board holds. The database stays the truth: the index follows its `records`
+// table by their `seq`, which only grows, and every process sharing a board follows it alike.
+
+#include "server/board_types.h"
+#include "server/sql_connection.h"
+
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+
+#include <list>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace server {
+
+// A record's place in a board's order: points first; among equal points the first to get there
+// (later = 0), then the others newest first (greater seq first).
+struct RankKey {
+    long long points = 0;
+    bool later = false;
+    long long seq = 0;
+};
+
+class RankIndex {
+public:
+    // How many weeks' boards are kept at once (the week asked for most is this one).
+    static constexpr std::size_t kWeeksKept = 3;
+
+    // Reads every record the database has past what the index holds; true when it found any.
+    // Safe from any thread; callers that just committed a record call it so their own next read
+    // sees it.
+    bool follow(SqlConnection& c);
+    // The highest `seq` taken in.
+    long long highWater() const;
+
+    // 1 + how many records come before `key` on the board (the key need not be on it).
+    long long rankOf(SqlConnection& c, Board board, const std::string& week, const RankKey& key);
+    // The seqs at ranks offset + 1 ... offset + limit, in board order.
+    std::vector<long long> page(SqlConnection& c, Board board, const std::string& week, long long offset,
+                                long long limit);
+    long long size(SqlConnection& c, Board board, const std::string& week);
+
+private:
+    // Ordered so that the board's first is the tree's first: (points*2 + !later) descending,
+    // then seq descending.
+    using Entry = std::pair<long long, long long>;
+    using Tree = __gnu_pbds::tree<Entry, __gnu_pbds::null_type, std::greater<Entry>, __gnu_pbds::rb_tree_tag,
+                                  __gnu_pbds::tree_order_statistics_node_update>;
+    static Entry entryOf(const RankKey& key) { return {key.points * 2 + (key.later ? 0 : 1), key.seq}; }
+
+    // The tree of `board`, loading the week's from the database when it is not kept; called
+    // with `shared` held, which it may give up and take again.
+    const Tree& treeOf(SqlConnection& c, Board board, const std::string& week, std::shared_lock<std::shared_mutex>& shared);
+
+    std::mutex following_;  // one reader of the database at a time
+    mutable std::shared_mutex trees_;
+    long long highWater_ = 0;
+    Tree allTime_;
+    std::map<std::string, Tree> weeks_;
+    std::mutex weeksUsedMutex_;
+    std::list<std::string> weeksUsed_;  // most recent first, under weeksUsedMutex_
+};
+
+}  // namespace server
