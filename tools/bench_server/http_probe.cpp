@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 HttpProbe::~HttpProbe() {
@@ -24,6 +25,12 @@ bool HttpProbe::connectNow() {
     server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     int one = 1;
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (timeout_ > 0) {
+        // Bounds the connect too (Linux): a listen queue that overflows retries its SYN for minutes.
+        timeval limit{timeout_, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    }
     return connect(fd_, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
 }
 
@@ -40,6 +47,7 @@ int HttpProbe::request(const std::string& method, const std::string& path, const
             request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(payload.size()) + "\r\n";
         request += "\r\n" + payload;
         pending_.clear();
+        errno = 0;
         bool sent = send(fd_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
         std::size_t headerEnd = std::string::npos;
         char buffer[65536];
@@ -50,8 +58,10 @@ int HttpProbe::request(const std::string& method, const std::string& path, const
             headerEnd = pending_.find("\r\n\r\n");
         }
         if (headerEnd == std::string::npos) {  // the server closed a kept connection: once more
+            const bool timedOut = errno == EAGAIN || errno == EWOULDBLOCK;
             close(fd_);
             fd_ = -1;
+            if (timedOut) return 0;
             continue;
         }
         const int status = std::atoi(pending_.c_str() + 9);

@@ -12,12 +12,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <barrier>
 #include <chrono>
@@ -79,7 +84,12 @@ public:
         static int started = 0;
         log_ = fs::temp_directory_path() /
                ("bench-server-" + std::to_string(getpid()) + "-" + std::to_string(++started) + ".log");
-        args.insert(args.begin(), TORUMERIKA_SERVER_BIN);
+        // BENCH_SERVER_BIN: another build's server, for a before and after in one way of measuring.
+        const char* bin = std::getenv("BENCH_SERVER_BIN");
+        args.insert(args.begin(), bin && *bin ? bin : TORUMERIKA_SERVER_BIN);
+        // BENCH_SERVER_CPUS=2,3: the server on those processors alone (taskset).
+        if (const char* cpus = std::getenv("BENCH_SERVER_CPUS"); cpus && *cpus)
+            args.insert(args.begin(), {"/usr/bin/taskset", "-c", cpus});
         args.insert(args.end(), {"--port", "0"});
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -489,6 +499,248 @@ void flood(const fs::path& root) {
     }
 }
 
+// A genuine five-minute session on a game the server issued: sessionJournal's play in format 3,
+// its first game reseeded with `issued` in the frame it is built.
+std::string issuedSessionJournal(std::uint32_t seed, std::uint32_t issued, const std::string& name) {
+    std::string journal = sessionJournal(seed, name, nullptr);
+    const std::size_t header = journal.find('\n');
+    journal.replace(header - std::string(TORUMERIKA_RELEASE).size() - 2, 1, "3");
+    const std::string after = "491 key Z up\n";
+    journal.insert(journal.find(after) + after.size(), "535 seed " + std::to_string(issued) + "\n");
+    return journal;
+}
+
+// The board the load runs on: filled once per size (BENCH_FILL_DIR keeps it between runs), copied
+// afresh for each run so every run starts from the same records.
+fs::path filledBoard(const fs::path& root, int records) {
+    const char* keep = std::getenv("BENCH_FILL_DIR");
+    const fs::path folder = fs::path(keep && *keep ? keep : root.string()) / ("filled-" + std::to_string(records));
+    if (!fs::exists(folder / "done")) {
+        fs::remove_all(folder);
+        const auto start = Clock::now();
+        fillBoard(folder, records);
+        std::ofstream(folder / "done") << "\n";
+        std::printf("(%d records filled in %.1f s)\n", records, seconds(Clock::now() - start));
+    }
+    return folder;
+}
+
+// The record ids fillBoard made: k-th is 0x10000000 + k.
+std::string filledId(long long k) {
+    char id[40];
+    std::snprintf(id, sizeof id, "%032llx", 0x10000000LL + k);
+    return id;
+}
+
+struct CallFigures {
+    explicit CallFigures(const char* n) : name(n) {}
+    const char* name;
+    Latencies ms;
+    std::atomic<long long> answered{0}, failed{0};
+};
+
+// Sockets that send their request's headers a byte every five seconds and never finish.
+class SlowSockets {
+public:
+    SlowSockets(int port, int count) : port_(port) {
+        thread_ = std::thread([this, count] { run(count); });
+    }
+    ~SlowSockets() {
+        stop_ = true;
+        thread_.join();
+    }
+    int open() const { return open_; }
+
+private:
+    int connectOne() {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(static_cast<uint16_t>(port_));
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server);
+        return fd;
+    }
+    void run(int count) {
+        std::vector<int> fds;
+        std::vector<int> sent(count, 0);
+        for (int k = 0; k < count; ++k) fds.push_back(connectOne());
+        const std::string request = "GET /api/v1/boards/alltime HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+        for (int tick = 0; !stop_; ++tick) {
+            int alive = 0;
+            for (int k = 0; k < count; ++k) {
+                // Each socket's turn comes every five seconds, spread over them.
+                if ((tick + k) % 50 == 0) {
+                    const char byte = sent[k] < static_cast<int>(request.size()) ? request[sent[k]] : 'a';
+                    if (send(fds[k], &byte, 1, MSG_NOSIGNAL) == 1) {
+                        ++sent[k];
+                    } else if (errno != EAGAIN && errno != ENOTCONN && errno != EINPROGRESS) {
+                        close(fds[k]);  // dropped by the server: another takes its place
+                        fds[k] = connectOne();
+                        sent[k] = 0;
+                        ++dropped_;
+                    }
+                }
+                char probe;
+                const ssize_t got = recv(fds[k], &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+                alive += got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+            }
+            open_ = alive;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        for (int fd : fds) close(fd);
+    }
+    int port_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> open_{0}, dropped_{0};
+    std::thread thread_;
+};
+
+// The board read hard: `clients` keep-alive readers looping over top 100, ?around=, ?name= and a
+// page deep in the board, while 8 clients submit genuine five-minute sessions at 6 a second in
+// all; `slow` sockets hang on meanwhile. Prints each call's p50/p95/p99, reads/s and verdicts/s.
+void boardLoad(const fs::path& root, int records, int clients, int slow) {
+    const int kSeconds = std::getenv("BENCH_SECONDS") ? std::atoi(std::getenv("BENCH_SECONDS")) : 30;
+    const int kSubmitters = 8;
+    const double kSubmitsPerSecond = 6;
+    const fs::path filled = filledBoard(root, records);
+    const fs::path data = root / "board-run";
+    fs::remove_all(data);
+    fs::copy(filled, data, fs::copy_options::recursive);
+    fs::remove(data / "done");
+    // The games the submitters play, issued six and a half minutes before the load: their
+    // five minutes of play fit, and each began within its seed's window.
+    const int games = static_cast<int>(kSeconds * kSubmitsPerSecond) + 64;
+    {
+        auto c = server::openSqlite((data / "board.sqlite3").string());
+        c->begin();
+        for (int k = 0; k < games; ++k)
+            c->run("INSERT INTO games (id, seed, issued_at) VALUES ($1, $2, $3)",
+                   {std::string(32 - std::to_string(k).size(), 'a') + std::to_string(k), 700000LL + k,
+                    server::nowMs() - 390000});
+        c->commit();
+    }
+    std::vector<std::string> args = serverArgs(data);
+    args.insert(args.end(), {"--rate", "0", "--queue-limit", "100000"});
+    auto running = std::make_unique<Server>(args);
+    Server& server = *running;
+    std::printf("\n== %d records, %d keep-alive readers%s, %d submitters at %.0f/s, %d s\n", records, clients,
+                slow ? (", " + std::to_string(slow) + " slow sockets").c_str() : "", kSubmitters, kSubmitsPerSecond,
+                kSeconds);
+    std::fflush(stdout);
+    std::unique_ptr<SlowSockets> slowSockets;
+    if (slow > 0) {
+        slowSockets = std::make_unique<SlowSockets>(server.port(), slow);
+        std::this_thread::sleep_for(std::chrono::seconds(6));  // every one of them has begun its headers
+    }
+    CallFigures top{"top 100"}, around{"?around= (n=5)"}, name{"?name="}, deep{"deep page"}, submit{"submit 202"};
+    CallFigures* reads[] = {&top, &around, &name, &deep};
+    std::atomic<bool> stop{false};
+    std::mutex submittedMutex;
+    std::vector<std::string> submitted;
+    std::atomic<int> gameTaken{0};
+    std::vector<std::thread> threads;
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::seconds(kSeconds);
+    for (int t = 0; t < clients; ++t) {
+        threads.emplace_back([&, t] {
+            HttpProbe client("127.0.0.1", server.port());
+            client.setTimeout(30);
+            std::mt19937 chance(static_cast<unsigned>(t) * 7919u + 1);
+            for (int k = t; !stop && Clock::now() < end; ++k) {
+                CallFigures& call = *reads[k % 4];
+                std::string path;
+                if (&call == &top) path = "/api/v1/boards/alltime?limit=100";
+                else if (&call == &around)
+                    path = "/api/v1/boards/alltime?n=5&around=" +
+                           filledId(std::uniform_int_distribution<long long>(0, records - 1)(chance));
+                else if (&call == &name)
+                    path = "/api/v1/boards/alltime?name=Player" +
+                           std::to_string(std::uniform_int_distribution<int>(0, 4999)(chance));
+                else
+                    path = "/api/v1/boards/alltime?limit=100&offset=" +
+                           std::to_string(std::uniform_int_distribution<long long>(0, records - 100)(chance));
+                std::string body;
+                const auto begin = Clock::now();
+                const int status = client.request("GET", path, "", &body);
+                if (status == 200) {
+                    call.ms.add(seconds(Clock::now() - begin) * 1000);
+                    ++call.answered;
+                } else {
+                    ++call.failed;
+                }
+            }
+        });
+    }
+    for (int t = 0; t < kSubmitters; ++t) {
+        threads.emplace_back([&, t] {
+            HttpProbe client("127.0.0.1", server.port());
+            client.setTimeout(30);
+            const auto every = std::chrono::duration<double>(kSubmitters / kSubmitsPerSecond);
+            for (int k = 0;; ++k) {
+                const auto due = start + std::chrono::duration_cast<Clock::duration>(every * (k + t / double(kSubmitters)));
+                if (due >= end || stop) break;
+                std::this_thread::sleep_until(due);
+                const int g = gameTaken++;
+                if (g >= games) break;
+                const std::string who = "S" + std::to_string(g);
+                json body = json::parse(submitBody(issuedSessionJournal(900000 + g, 700000 + g, who), who));
+                body["game"] = std::string(32 - std::to_string(g).size(), 'a') + std::to_string(g);
+                std::string answer;
+                const auto begin = Clock::now();
+                const int status = client.request("POST", "/api/v1/submissions", body.dump(), &answer);
+                if (status == 202) {
+                    submit.ms.add(seconds(Clock::now() - begin) * 1000);
+                    ++submit.answered;
+                    std::lock_guard lock(submittedMutex);
+                    submitted.push_back(json::parse(answer).value("id", ""));
+                } else {
+                    ++submit.failed;
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    const double took = seconds(Clock::now() - start);
+    const long long windowEnd = server::nowMs();
+    const int slowOpen = slowSockets ? slowSockets->open() : 0;
+    slowSockets.reset();
+    long long answered = 0, failed = 0;
+    for (CallFigures* c : reads) answered += c->answered, failed += c->failed;
+    std::printf("%-16s %8s %9s %9s %9s %8s\n", "call", "answered", "p50 ms", "p95 ms", "p99 ms", "gave up");
+    for (CallFigures* c : {&top, &around, &name, &deep, &submit})
+        std::printf("%-16s %8lld %9.1f %9.1f %9.1f %8lld\n", c->name, c->answered.load(), c->ms.at(0.5), c->ms.at(0.95),
+                    c->ms.at(0.99), c->failed.load());
+    std::printf("reads: %.0f/s answered (%lld gave up after 30 s or were refused)\n", answered / took, failed);
+    if (slow) std::printf("slow sockets still held open by the server at the end: %d of %d\n", slowOpen, slow);
+    // Verdicts as the server wrote them: its own arrival and decision times, read once it stopped.
+    running.reset();
+    {
+        auto c = server::openSqlite((data / "board.sqlite3").string(), false);
+        Latencies verdict;
+        long long judged = 0, waiting = 0, accepted = 0;
+        std::set<std::string> mine(submitted.begin(), submitted.end());
+        for (const server::SqlRow& r : c->run("SELECT id, status, submitted_at, decided_at FROM submissions"
+                                               " WHERE submitted_at >= $1 AND claim_name LIKE 'S%'",
+                                               {windowEnd - static_cast<long long>(took * 1000) - 1000})) {
+            if (!mine.count(r[0].value_or(""))) continue;
+            const long long decided = std::atoll(r[3].value_or("0").c_str());
+            if (r[1] == std::optional<std::string>("pending") || r[1] == std::optional<std::string>("verifying") ||
+                decided > windowEnd) {
+                ++waiting;
+                continue;
+            }
+            ++judged;
+            accepted += r[1] == std::optional<std::string>("accepted");
+            verdict.add(static_cast<double>(decided - std::atoll(r[2].value_or("0").c_str())));
+        }
+        std::printf("verdicts: %.2f/s (%lld judged, %lld accepted, %lld still waiting at the end); submit to verdict"
+                    " p50 %.0f ms, p99 %.0f ms\n",
+                    judged / took, judged, accepted, waiting, verdict.at(0.5), verdict.at(0.99));
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -524,6 +776,26 @@ int main(int argc, char** argv) {
         for (auto& t : threads) t.join();
         std::printf("%d requests in %.2f s, p50 %.2f ms, p99 %.2f ms\n", clients * 30, seconds(Clock::now() - start),
                     got.at(0.5), got.at(0.99));
+        return 0;
+    }
+    // bench_server board RECORDS CLIENTS...: the board read hard (see boardLoad); bench_server
+    // slowloris RECORDS CLIENTS: the same with 1,000 slow sockets hanging on.
+    if ((only == "board" || only == "slowloris") && argc > 3) {
+        if (const char* cpus = std::getenv("BENCH_CLIENT_CPUS"); cpus && *cpus) {
+            // The load on processors of its own: BENCH_CLIENT_CPUS=4,5.
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (const char* p = cpus; *p;) {
+                CPU_SET(std::atoi(p), &set);
+                while (*p && *p != ',') ++p;
+                if (*p) ++p;
+            }
+            sched_setaffinity(0, sizeof set, &set);
+        }
+        for (int k = 3; k < argc; ++k)
+            boardLoad(root, std::atoi(argv[2]), std::atoi(argv[k]), only == "slowloris" ? 1000 : 0);
+        fs::remove_all(root / "board-run");
+        if (!std::getenv("BENCH_FILL_DIR")) fs::remove_all(root);
         return 0;
     }
     if (only == "fill") {  // a full board to look at by hand: bench_server fill DIR
