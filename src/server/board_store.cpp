@@ -1,6 +1,7 @@
 #include "server/board_store.h"
 
 #include "server/iso_week.h"
+#include "server/reader_priority.h"
 
 #include <chrono>
 #include <cstdio>
@@ -349,6 +350,7 @@ Stored BoardStore::addSubmission(const NewSubmission& s) {
 }
 
 std::optional<SubmissionState> BoardStore::submission(const std::string& id, const std::string& week) {
+    yieldToReplays();
     Lease lease = acquire();
     SqlConnection& c = *lease;
     auto rows = c.run("SELECT status, reason, figures FROM submissions WHERE id = $1", {id});
@@ -582,6 +584,7 @@ std::vector<BoardEntry> BoardStore::entries(SqlConnection& c, const std::string&
 }
 
 BoardPage BoardStore::board(Board board, const std::string& week, long long offset, long long limit) {
+    yieldToReplays();
     Lease lease = acquire();
     SqlConnection& c = *lease;
     BoardPage page;
@@ -610,6 +613,7 @@ std::optional<BoardPage> BoardStore::around(Board board, const std::string& week
 }
 
 BoardPage BoardStore::byName(Board board, const std::string& week, const std::string& name, long long limit) {
+    yieldToReplays();
     Lease lease = acquire();
     SqlConnection& c = *lease;
     BoardPage page;
@@ -625,6 +629,7 @@ BoardPage BoardStore::byName(Board board, const std::string& week, const std::st
 }
 
 std::optional<std::string> BoardStore::journal(const std::string& record) {
+    yieldToReplays();
     Lease lease = acquire();
     auto rows = (*lease).run("SELECT s.journal FROM records r JOIN submissions s ON s.id = r.id WHERE r.id = $1",
                              {record});
