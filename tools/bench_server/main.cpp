@@ -679,7 +679,8 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
             const auto every = std::chrono::duration<double>(kSubmitters / kSubmitsPerSecond);
             for (int k = 0;; ++k) {
                 const auto due = start + std::chrono::duration_cast<Clock::duration>(every * (k + t / double(kSubmitters)));
-                if (due >= end || stop) break;
+                // Late ones (a request that waited out its time-out) are not sent after the end.
+                if (due >= end || Clock::now() >= end || stop) break;
                 std::this_thread::sleep_until(due);
                 const int g = gameTaken++;
                 if (g >= games) break;
