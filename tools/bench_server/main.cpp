@@ -608,6 +608,8 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
     fs::remove_all(data);
     fs::copy(filled, data, fs::copy_options::recursive);
     fs::remove(data / "done");
+    // The copy on the disk before the load: its writeback would otherwise hold up the server's syncs.
+    sync();
     // The games the submitters play, issued six and a half minutes before the load: their
     // five minutes of play fit, and each began within its seed's window.
     const int games = static_cast<int>(kSeconds * kSubmitsPerSecond) + 64;
