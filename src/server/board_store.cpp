@@ -504,7 +504,7 @@ bool BoardStore::finishJob(const Job& job, const std::string& worker, const Verd
               {job.id, status, reason, now, verdict.figures, verdict.gameDigest});
         return true;
     });
-    if (finished && verdict.accepted) catchUpRanks();
+    if (finished && verdict.accepted && ranks_.built()) catchUpRanks();
     return finished;
 }
 
@@ -549,7 +549,7 @@ std::string BoardStore::review(const std::string& id, bool accept, long long now
         c.run("UPDATE submissions SET status = $2, reason = $3, decided_at = $4 WHERE id = $1", {id, status, reason, now});
         return "";
     });
-    if (why.empty() && accept) catchUpRanks();
+    if (why.empty() && accept && ranks_.built()) catchUpRanks();
     return why;
 }
 

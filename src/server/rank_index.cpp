@@ -34,6 +34,7 @@ bool RankIndex::follow(SqlConnection& c) {
         }
         if (static_cast<long long>(rows.size()) < kSlice) break;
     }
+    built_ = true;
     return found;
 }
 
@@ -91,7 +92,7 @@ const RankIndex::Tree& RankIndex::treeOf(SqlConnection& c, Board board, const st
 long long RankIndex::rankOf(SqlConnection& c, Board board, const std::string& week, const RankKey& key) {
     // A record committed since the last follow (this process's own verdict, or another's):
     // taken in first, so a record's rank is never read off a board that lacks it.
-    if (key.seq > highWater()) follow(c);
+    if (!built_ || key.seq > highWater()) follow(c);
     std::shared_lock reading(trees_);
     const Tree& tree = treeOf(c, board, week, reading);
     return static_cast<long long>(tree.order_of_key(entryOf(key))) + 1;
@@ -99,6 +100,7 @@ long long RankIndex::rankOf(SqlConnection& c, Board board, const std::string& we
 
 std::vector<long long> RankIndex::page(SqlConnection& c, Board board, const std::string& week, long long offset,
                                        long long limit) {
+    if (!built_) follow(c);
     std::shared_lock reading(trees_);
     const Tree& tree = treeOf(c, board, week, reading);
     std::vector<long long> seqs;
@@ -110,6 +112,7 @@ std::vector<long long> RankIndex::page(SqlConnection& c, Board board, const std:
 }
 
 long long RankIndex::size(SqlConnection& c, Board board, const std::string& week) {
+    if (!built_) follow(c);
     std::shared_lock reading(trees_);
     return static_cast<long long>(treeOf(c, board, week, reading).size());
 }

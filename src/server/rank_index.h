@@ -10,6 +10,7 @@
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 
+#include <atomic>
 #include <list>
 #include <map>
 #include <mutex>
@@ -39,6 +40,9 @@ public:
     bool follow(SqlConnection& c);
     // The highest `seq` taken in.
     long long highWater() const;
+    // Whether the index was built: until then a write need not follow (a review command's
+    // store never reads a board), and the first read builds it.
+    bool built() const { return built_; }
 
     // 1 + how many records come before `key` on the board (the key need not be on it).
     long long rankOf(SqlConnection& c, Board board, const std::string& week, const RankKey& key);
@@ -62,6 +66,7 @@ private:
     std::mutex following_;  // one reader of the database at a time
     mutable std::shared_mutex trees_;
     long long highWater_ = 0;
+    std::atomic<bool> built_{false};
     Tree allTime_;
     std::map<std::string, Tree> weeks_;
     std::mutex weeksUsedMutex_;
