@@ -1,6 +1,10 @@
 // bench_server: figures for torumerika-server. The runner's cost a replay (bench_server runner),
 // replay throughput on 5-minute sessions (one worker, then two, in the same run), latencies with
 // 100,000 records stored and 64 clients, the time from submit to verdict, and the others' latency while one address floods the server.
+// `bench_server board RECORDS CLIENTS...` reads the board hard beside genuine five-minute
+// submissions, and `bench_server slowloris RECORDS CLIENTS` does so with 1,000 slow sockets
+// hanging on (BENCH_SERVER_CPUS / BENCH_CLIENT_CPUS pin the server and the load, BENCH_SERVER_BIN
+// measures another build's server, BENCH_FILL_DIR keeps the filled boards, BENCH_SECONDS).
 // Everything runs on 127.0.0.0/8 and stops by itself; every process started is stopped by pid.
 
 #include "http_probe.h"
