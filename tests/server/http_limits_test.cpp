@@ -215,7 +215,7 @@ TEST(HttpLimits, ThePageRunsItsOwnScriptOnly) {
     for (const char* path : {"/", "/board.js", "/board.css"}) {
         SCOPED_TRACE(path);
         std::map<std::string, std::string> headers = headersOf(server.port(), path);
-        EXPECT_EQ(headers[":status"], "HTTP/1.1 200 OK");
+        EXPECT_EQ(headers[":status"].rfind("HTTP/1.1 200", 0), 0u) << headers[":status"];
         // No inline script, no script from elsewhere, and this server the only one it reads.
         EXPECT_EQ(headers["content-security-policy"],
                   "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:");
