@@ -12,7 +12,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const profile = mkdtempSync(join(tmpdir(), "torumerika-board-search-"));
 const chromium = spawn("chromium", ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
   "--disable-background-networking", "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
-  "--remote-debugging-port=0", "about:blank"], { stdio: "ignore" });
+  "--remote-debugging-port=0", "about:blank"], { stdio: "ignore", detached: true });
 let status = 1;
 try {
   const portFile = join(profile, "DevToolsActivePort");
@@ -52,8 +52,16 @@ try {
 } catch (error) {
   console.error(`board search: ${error.message}`);
 } finally {
-  chromium.kill("SIGKILL");
-  await new Promise((resolve) => (chromium.exitCode !== null ? resolve() : chromium.once("exit", resolve)));
-  rmSync(profile, { recursive: true, force: true });
+  // Chromium and its helpers, the process group it leads, end together; then its profile goes.
+  const ended = new Promise((resolve) => (chromium.exitCode !== null ? resolve() : chromium.once("exit", resolve)));
+  try {
+    process.kill(-chromium.pid, "SIGKILL");
+  } catch {}
+  await ended;
+  try {
+    rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  } catch (error) {
+    console.error(`board search: ${profile} stays: ${error.message}`);
+  }
 }
 process.exit(status);
