@@ -51,7 +51,7 @@ public:
         LanguageChoice choice = settings().language;
         if (!options_.language.empty()) languageChoiceOf(options_.language, choice);
         chooseLanguage(choice, Language::Japanese);
-        player_.mapKeys(keyMap());
+        player_.followKeyMap();
         wantsPixels_ = options_.render || !options_.screenshots.empty();
         if (wantsPixels_) {
             if (!renderer::startDrawing(renderer::openOffscreenContext())) {
