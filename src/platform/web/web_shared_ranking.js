@@ -71,19 +71,19 @@ TORUMERIKA.shared = {
   // The panel's lines, as the desktop's (network/shared_verdict.cpp): [text, link or null].
   verdictLines: function (state) {
     const tr = TORUMERIKA.tr;
-    const fill = (text, ...values) => values.reduce((t, v) => t.replace("%lld", String(v)), text);
+    const fill = (text, values) => values.reduce((t, v) => t.replace("%lld", String(v)), text);
     const lines = [[tr("共有ランキングの判定"), null]];
     const whole = (v) => (Number.isInteger(v) ? v : -1);
     if (state.status === "rejected") return lines.concat([[tr("認められませんでした: ") + String(state.reason || "").slice(0, 200), null]]);
     if (state.status === "held") return lines.concat([[tr("審査待ちです: ") + String(state.reason || "").slice(0, 200), null]]);
     if (whole(state.weekRank) > 0 && whole(state.weekSize) > 0)
-      lines.push([fill(tr("今週: %lld 位（%lld 人中）"), state.weekRank, state.weekSize), null]);
+      lines.push([fill(tr("今週: %lld 位（%lld 人中）"), [state.weekRank, state.weekSize]), null]);
     if (whole(state.rank) > 0 && whole(state.allTimeSize) > 0)
-      lines.push([fill(tr("全期間: %lld 位（%lld 人中）"), state.rank, state.allTimeSize), null]);
-    else if (whole(state.rank) > 0) lines.push([fill(tr("全期間: %lld 位"), state.rank), null]);
+      lines.push([fill(tr("全期間: %lld 位（%lld 人中）"), [state.rank, state.allTimeSize]), null]);
+    else if (whole(state.rank) > 0) lines.push([fill(tr("全期間: %lld 位"), [state.rank]), null]);
     const best = state.best && typeof state.best === "object" ? state.best : {};
     if (whole(best.rank) > 0)
-      lines.push([fill(tr("あなたの最高: %lld 位（レベル %lld、%lld 点）"), best.rank, whole(best.level), whole(best.points)), null]);
+      lines.push([fill(tr("あなたの最高: %lld 位（レベル %lld、%lld 点）"), [best.rank, whole(best.level), whole(best.points)]), null]);
     if (typeof state.watch === "string" && state.watch.startsWith("/")) {
       const address = location.origin + state.watch;
       lines.push([tr("再生:") + " " + address, address]);
@@ -95,7 +95,8 @@ TORUMERIKA.shared = {
     const panel = document.getElementById("shared-panel");
     if (!panel || !shared.verdict) return;
     panel.replaceChildren();
-    for (const [text, link] of shared.verdictLines(shared.verdict)) {
+    for (const pair of shared.verdictLines(shared.verdict)) {
+      const text = pair[0], link = pair[1];
       const line = document.createElement("div");
       if (link) {
         const a = document.createElement("a");
