@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kRowPitch = 30, kFirstRowY = 96, kLabelX = 80, kKeysX = 300, kPadX = 460;
+constexpr int kRowPitch = 30, kFirstRowY = 96, kLabelX = 80, kKeysX = 280, kPadX = 370;
 constexpr std::int32_t kWaitFrames = 300;  // five seconds
 
 struct KeyRow {

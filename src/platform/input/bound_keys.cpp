@@ -26,7 +26,7 @@ std::string padButtonsOfGameKey(int gameKey) {
             out += (out.empty() ? "" : ", ") + padButtonName(b);
         // The shoulders together hold Shift and Ctrl.
         if (map.inPair(b) && (gameKey == key::LShift || gameKey == key::LControl))
-            pair += (pair.empty() ? "" : " + ") + padButtonName(b);
+            pair += (pair.empty() ? "" : "+") + padButtonName(b);
     }
     if (pair.find('+') != std::string::npos) out += (out.empty() ? "" : ", ") + pair;
     return out;
