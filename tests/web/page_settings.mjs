@@ -25,7 +25,8 @@ listeners.push((method, params) => {
 const { pageFrame, waitFor, waitForFrame } = frameWaits(evaluate);
 const sceneAfter = (id, after) => trace.find((e) => e.event === "scene" && e.id === id && e.frame >= after);
 
-const keys = { KeyZ: ["z", 90], KeyX: ["x", 88], KeyO: ["o", 79], ArrowDown: ["ArrowDown", 40], Escape: ["Escape", 27] };
+const keys = { KeyZ: ["z", 90], KeyX: ["x", 88], KeyO: ["o", 79], ArrowDown: ["ArrowDown", 40], ArrowUp: ["ArrowUp", 38],
+               Escape: ["Escape", 27] };
 async function tap(code) {
   const [key, keyCode] = keys[code];
   const typed = key.length === 1 ? { text: key } : {};

@@ -266,24 +266,7 @@ bool changeSettings(const Settings& changed) {
     // The texts follow at once (a --lang for this run gives way to the player's new choice).
     if (changed.language != before.language) chooseLanguage(changed.language);
     if (gPath.empty()) return true;
-    if (!gWritable) {
-        if (!gToldUnsaved)
-            errorLine("the settings are kept for this run only: %s was not read",
-                      printableText(gPath).c_str());
-        gToldUnsaved = true;
-        return false;
-    }
-    std::error_code ignored;  // a folder that cannot be made shows in the write
-    std::filesystem::create_directories(std::filesystem::path(gPath).parent_path(), ignored);
-    std::string reason;
-    const std::string text = rewriteSettings(gText, before, gSettings);
-    if (!replaceFile(gPath.c_str(), text, &reason)) {
-        errorLine("the settings cannot be saved in %s: %s", printableText(gPath).c_str(),
-                  reason.c_str());
-        return false;
-    }
-    gText = text;
-    return true;
+    return writeSettingsText(rewriteSettings(gText, before, gSettings));
 }
 
 }  // namespace platform

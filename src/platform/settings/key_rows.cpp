@@ -41,6 +41,9 @@ std::string withKeyRow(const std::string& text, const std::string& name, const s
                 // A comment after the value stays.
                 std::size_t comment = body.find(" ;", equals);
                 if (comment == std::string::npos) comment = body.find("\t;", equals);
+                while (comment != std::string::npos && comment > equals + 1 &&
+                       (body[comment - 1] == ' ' || body[comment - 1] == '\t'))
+                    --comment;
                 const std::string rest = comment == std::string::npos ? "" : body.substr(comment);
                 return text.substr(0, at) + body.substr(0, indent) + row + rest + line.substr(end) +
                        text.substr(next);
