@@ -27,10 +27,11 @@ done
 
 # Mean difference of two screenshots within WxH+X+Y, 0 (alike) to 1.
 differ() { compare -metric MAE -crop "$3" "$1" "$2" null: 2>&1 | sed -E 's/.*\((.*)\)/\1/'; }
-# The colour of one pixel, as "R G B" from 0 to 255.
-pixel() { convert "$1" -crop "1x1+$2+$3" -format "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]" info:; }
-panel_at() {  # SHOT X Y: the panel's own dark blue stands there
-  pixel "$1" "$2" "$3" | awk '{ exit !($1 < 40 && $2 < 40 && $3 > 25 && $3 < 70) }'
+# Whether the panel's left edge, one column of its outline colour (120, 120, 180), runs through
+# SHOT from Y for H pixels.
+edge_at() {  # SHOT Y H
+  convert "$1" -crop "1x$3+16+$2" +repage -format "%[fx:mean.r] %[fx:mean.g] %[fx:mean.b] %[fx:standard_deviation]" info: |
+    awk '{ exit !($1 > 0.44 && $1 < 0.51 && $2 > 0.44 && $2 < 0.51 && $3 > 0.67 && $3 < 0.74 && $4 < 0.02) }'
 }
 
 run_language() {  # NAME: the locale is the caller's environment
@@ -56,11 +57,10 @@ run_language() {  # NAME: the locale is the caller's environment
   grep -q "Shared ranking: .* this week" "$work/$name.err" || fail "$name: no verdict: $(cat "$work/$name.err")"
   sleep 0.5
   photograph && cp "$shot" "$keep/$name-verdict.png"
-  # The panel's box along the bottom; the frame-rate figure's corner keeps none of it.
-  panel_at "$keep/$name-verdict.png" 620 466 || fail "$name: no panel at the bottom ($(pixel "$keep/$name-verdict.png" 620 466))"
-  for xy in "12 12" "40 20" "60 28"; do
-    ! panel_at "$keep/$name-verdict.png" $xy || fail "$name: the panel stands over the frame-rate figure at $xy"
-  done
+  # The panel's box along the bottom (five lines: from y 356 to 471); its edge stops below the
+  # frame-rate figure's corner.
+  edge_at "$keep/$name-verdict.png" 358 112 || fail "$name: no panel along the bottom"
+  ! edge_at "$keep/$name-verdict.png" 0 60 || fail "$name: the panel reaches the frame-rate figure"
   # Ten seconds on it is gone; the options' page of keys.
   sleep 11
   press o
