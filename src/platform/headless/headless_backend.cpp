@@ -164,6 +164,7 @@ private:
 }  // namespace
 
 void useHeadless(HeadlessOptions options) {
+    renderer::expectDrawing(options.render || !options.screenshots.empty());
     auto script = std::make_shared<const std::vector<ScriptEvent>>(std::move(options.script));
     options.script.clear();
     useBackend([options = std::move(options), script] {

@@ -290,6 +290,7 @@ private:
 void useWindow(const WindowOptions& options, std::vector<ScriptEvent> replay) {
     gOptions = options;
     gReplay = std::move(replay);
+    renderer::expectDrawing(true);
     useBackend([] {
         const bool replaying = !gOptions.replayFile.empty();
         return std::make_unique<WindowBackend>(gOptions, replaying ? &gReplay : nullptr);
