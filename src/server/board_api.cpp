@@ -367,7 +367,9 @@ void BoardApi::showBoard(const httplib::Request& req, httplib::Response& res) {
     if (req.has_param("name")) {
         const std::string name = req.get_param_value("name");
         if (name.empty() || name.size() > 200) return sendError(res, 400, "'name' must be a name");
-        return sendJson(res, 200, pageJson(store_.byName(board, week, name, 100)));
+        long long offset = 0;
+        if (!queryNumber(req, "offset", 0, 1LL << 40, 0, offset, error)) return sendError(res, 400, error);
+        return sendJson(res, 200, pageJson(store_.byName(board, week, name, 100, offset)));
     }
     long long offset = 0, limit = 0;
     if (!queryNumber(req, "offset", 0, 1LL << 40, 0, offset, error) ||

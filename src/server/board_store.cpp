@@ -246,7 +246,8 @@ void BoardStore::migrate() {
             c.script(dialect_ == Dialect::Sqlite ? m.sqlite : m.postgres);
             c.run("INSERT INTO schema_version (version) VALUES ($1)", {m.version});
         }
-        if (have < 5) foldRecordNames(c);
+        // Every start: a server of an older release sharing the board ranks records unfolded.
+        foldRecordNames(c);
     });
 }
 
@@ -624,19 +625,23 @@ std::optional<BoardPage> BoardStore::around(Board board, const std::string& week
     return this->board(board, week, first - 1, rank + n - first + 1);
 }
 
-BoardPage BoardStore::byName(Board board, const std::string& week, const std::string& name, long long limit) {
+BoardPage BoardStore::byName(Board board, const std::string& week, const std::string& name, long long limit,
+                             long long offset) {
     Lease lease = acquire();
     SqlConnection& c = *lease;
     BoardPage page;
     const std::string columns = kEntryColumns;
     const std::string key = nameKey(name);
     if (board == Board::AllTime)
-        page.entries = entries(c, columns + " WHERE r.name_key = $1" + orderBy(board) + " LIMIT $2", {key, limit}, 0);
+        page.entries = entries(c, columns + " WHERE r.name_key = $1" + orderBy(board) + " LIMIT $2 OFFSET $3",
+                               {key, limit, offset}, 0);
     else
-        page.entries = entries(c, columns + " WHERE r.name_key = $1 AND r.week = $3" + orderBy(board) + " LIMIT $2",
-                               {key, limit, week}, 0);
+        page.entries = entries(c, columns + " WHERE r.name_key = $1 AND r.week = $3" + orderBy(board) + " LIMIT $2 OFFSET $4",
+                               {key, limit, week, offset}, 0);
     for (BoardEntry& e : page.entries) e.rank = rankOf(c, board, week, e.record).value_or(0);
-    page.total = static_cast<long long>(page.entries.size());
+    page.total = board == Board::AllTime
+                     ? number(c.run("SELECT count(*) FROM records WHERE name_key = $1", {key})[0][0])
+                     : number(c.run("SELECT count(*) FROM records WHERE name_key = $1 AND week = $2", {key, week})[0][0]);
     return page;
 }
 

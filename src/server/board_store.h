@@ -75,7 +75,9 @@ public:
     // The entries from n places before `record` to n after it; nothing when it is not on the board.
     std::optional<BoardPage> around(Board board, const std::string& week, const std::string& record, long long n);
     // The records on the board under names that fold to `name`'s (server/name_key.h), at most `limit`.
-    BoardPage byName(Board board, const std::string& week, const std::string& name, long long limit);
+    // `total` counts them all; the page starts `offset` records in.
+    BoardPage byName(Board board, const std::string& week, const std::string& name, long long limit,
+                     long long offset = 0);
     std::optional<std::string> journal(const std::string& record);
     // A player's records (by its key's digest), best first, each with its all-time rank; the
     // names it owns. Defined in board_players.cpp.
