@@ -226,19 +226,18 @@ async function load() {
       status.textContent = body.entries.length ? "" : "No records yet.";
       return;
     }
-    const query = state.name ? "?name=" + encodeURIComponent(state.name) : "?limit=" + pageSize + "&offset=" + state.offset;
+    const query = (state.name ? "?name=" + encodeURIComponent(state.name) : "?limit=" + pageSize) +
+                  (state.offset ? "&offset=" + state.offset : "");
     const body = await ask("/api/v1/boards/" + state.board + query);
     showEntries(body.entries, watchable);
-    if (state.name) {
-      caption.textContent = which + ": the records of " + state.name + " (" + recordsText(body.entries.length) + ")";
-    } else {
-      const shown = body.entries.length
-        ? ", " + (state.offset + 1) + " to " + (state.offset + body.entries.length) + " shown" : "";
-      caption.textContent = which + ": " + recordsText(body.total) + (body.total > pageSize || state.offset ? shown : "");
-      pager.hidden = body.total <= pageSize && state.offset === 0;
-      document.getElementById("previous").disabled = state.offset === 0;
-      document.getElementById("next").disabled = state.offset + pageSize >= body.total;
-    }
+    const shown = body.entries.length
+      ? ", " + (state.offset + 1) + " to " + (state.offset + body.entries.length) + " shown" : "";
+    const part = body.total > pageSize || state.offset ? shown : "";
+    caption.textContent = state.name ? which + ": the records of " + state.name + " (" + recordsText(body.total) + part + ")"
+                                     : which + ": " + recordsText(body.total) + part;
+    pager.hidden = body.total <= pageSize && state.offset === 0;
+    document.getElementById("previous").disabled = state.offset === 0;
+    document.getElementById("next").disabled = state.offset + pageSize >= body.total;
     status.textContent = body.entries.length ? "" : state.name ? "No records under this name." : "No records yet.";
   } catch (error) {
     status.textContent = "The board cannot be read now: " + error.message;
