@@ -632,6 +632,7 @@ BoardPage BoardStore::byName(Board board, const std::string& week, const std::st
     BoardPage page;
     const std::string columns = kEntryColumns;
     const std::string key = nameKey(name);
+    if (key.empty()) return page;  // spaces alone: no name
     if (board == Board::AllTime)
         page.entries = entries(c, columns + " WHERE r.name_key = $1" + orderBy(board) + " LIMIT $2 OFFSET $3",
                                {key, limit, offset}, 0);
