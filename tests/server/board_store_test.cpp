@@ -168,7 +168,7 @@ TEST_F(BoardStoreTest, AGameAcceptedTwiceIsACopyAndHeldJobsComeBackAfterARestart
     store_.reset();  // the process ends with the job held
     store_ = std::make_unique<server::BoardStore>((folder_ / "board.sqlite3").string(), "", 2);
     // The issued games came with the second, figures the third, clients' shares the fourth.
-    EXPECT_EQ(store_->schemaVersion(), 4);
+    EXPECT_EQ(store_->schemaVersion(), 5);
     EXPECT_FALSE(store_->claimJob("w", now, 60000));
     store_->releaseHeldJobs();
     EXPECT_TRUE(store_->claimJob("w", now, 60000));

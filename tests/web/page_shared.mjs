@@ -154,6 +154,40 @@ await run("a-game-finished-offline-waits-in-the-outbox-and-goes-out-once-at-the-
   return line;
 });
 
+// "Pagey" is this browser's: its first game ranked the name. Another player's key taken in the
+// settings panel makes the browser that player, whose game under the name is refused with the
+// reason beside the canvas; the first key taken back (as carried from another machine) keeps it.
+await run("another-players-game-under-an-owned-name-is-refused-with-why-and-the-carried-key-keeps-it", async () => {
+  const keyShown = () => evaluate(`document.getElementById("player-key").value`);
+  const take = async (typed) => {
+    await evaluate(`(() => { document.getElementById("player-key-typed").value = ${JSON.stringify(typed)};
+      document.getElementById("player-key-use").click(); })()`);
+    return keyShown();
+  };
+  await open();
+  const own = await keyShown();
+  if (!/^[0-9a-f]{32}$/.test(own)) throw new Error(`the panel shows the key '${own}'`);
+  const other = "0f".repeat(16);
+  if ((await take("not a key")) !== own) throw new Error("a bad key was taken");
+  if ((await take(other.toUpperCase().replace(/(.{8})/g, "$1 "))) !== other) throw new Error("the typed key was not taken");
+  said = [];
+  await idleGame("PAGEY", true);
+  const line = await waitForLine(/^Shared ranking: (refused.*|.* this week)$/);
+  if (!line.startsWith('Shared ranking: refused: name: "PAGEY" belongs to another player')) throw new Error(line);
+  const shown = await evaluate(`document.getElementById("shared-verdict").textContent`);
+  if (shown !== line) throw new Error(`beside the canvas: '${shown}'`);
+  await shot("shared-name-refused");
+  await open();
+  if ((await take(own)) !== own) throw new Error("the first key was not taken back");
+  said = [];
+  await idleGame("pagey", true);
+  const kept = await waitForLine(/^Shared ranking: (refused.*|.* this week)$/);
+  if (kept.includes("refused")) throw new Error(kept);
+  const mine = await (await fetch(`${base}/api/v1/players/me`, { headers: { "Player-Key": own } })).json();
+  if (mine.total !== 3 || mine.names.join() !== "Pagey,Offy") throw new Error(JSON.stringify(mine));
+  return line;
+});
+
 await run("switched-off-the-page-asks-the-server-nothing", async () => {
   await evaluate(`document.querySelector("#shared-switch input").click()`);
   await open();

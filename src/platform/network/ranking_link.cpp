@@ -1,5 +1,7 @@
 #include "platform/network/ranking_link.h"
 
+#include "platform/network/player_key.h"
+
 #include "platform/desktop/xdg_folders.h"
 #include "platform/host/host.h"
 #include "platform/platform.h"
@@ -35,7 +37,8 @@ void RankingLink::start(SessionInput& session) {
         return;
     }
     const std::string state = xdgGameFolder(XdgFolder::State);
-    ranking_ = std::make_unique<SharedRanking>(chosen.rankingServer, state.empty() ? "" : state + "/outbox");
+    ranking_ = std::make_unique<SharedRanking>(chosen.rankingServer, state.empty() ? "" : state + "/outbox",
+                                               HttpLimits{}, playerKeyFile());
     session.useSeedSource(std::make_unique<ServerSeeds>(*ranking_));
 }
 

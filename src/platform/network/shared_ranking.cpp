@@ -1,5 +1,7 @@
 #include "platform/network/shared_ranking.h"
 
+#include "platform/network/player_key.h"
+
 #include "platform/session/seed_source.h"
 
 #include "platform/text/cp932.h"
@@ -69,8 +71,8 @@ std::string verdictLine(const json& state) {
 
 }  // namespace
 
-SharedRanking::SharedRanking(std::string server, std::string outboxFolder, HttpLimits limits)
-    : server_(std::move(server)), outbox_(std::move(outboxFolder)), limits_(limits) {
+SharedRanking::SharedRanking(std::string server, std::string outboxFolder, HttpLimits limits, std::string keyFile)
+    : server_(std::move(server)), outbox_(std::move(outboxFolder)), keyFile_(std::move(keyFile)), limits_(limits) {
     while (!server_.empty() && server_.back() == '/') server_.pop_back();
     limits_.cancel = &stopping_;
     thread_ = std::thread([this] { work(); });
@@ -231,13 +233,21 @@ void SharedRanking::keepNewLetters() {
             say(notice::kNameUnreadable);
             continue;
         }
-        const json body{{"journal", std::move(w.journal)},
-                        {"claim",
-                         {{"name", name}, {"level", w.result.level}, {"points", w.result.points},
-                          {"levelProgress", w.result.levelProgress}}},
-                        {"game", w.game}};
-        const Outbox::Letter letter{Outbox::newKey(), body.dump(-1, ' ', false, json::error_handler_t::replace)};
+        json body{{"journal", std::move(w.journal)},
+                  {"claim",
+                   {{"name", name}, {"level", w.result.level}, {"points", w.result.points},
+                    {"levelProgress", w.result.levelProgress}}},
+                  {"game", w.game}};
+        // The player's key makes the name this installation's on the board.
         std::string why;
+        const std::string key = keyFile_.empty() ? "" : playerKeyOf(keyFile_, why);
+        if (!key.empty())
+            body["player"] = key;
+        else if (!keyFile_.empty() && !toldNoKey_) {
+            say("Shared ranking: no player key (" + why + "); games go without one and cannot keep their name");
+            toldNoKey_ = true;
+        }
+        const Outbox::Letter letter{Outbox::newKey(), body.dump(-1, ' ', false, json::error_handler_t::replace)};
         if (!outbox_.keep(letter, why))
             say(notice::kOutboxRefused, why);
         std::lock_guard lock(mutex_);

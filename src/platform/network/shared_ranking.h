@@ -25,8 +25,10 @@ namespace platform::network {
 class SharedRanking {
 public:
     // `server` is the address the API lives under (http://host:port); `outboxFolder` keeps what
-    // is not sent yet. Sending what an earlier run left in the outbox starts at once.
-    SharedRanking(std::string server, std::string outboxFolder, HttpLimits limits = {});
+    // is not sent yet; `keyFile` keeps the player's key (player_key.h), made at the first game
+    // sent; empty: games go without a key. Sending what an earlier run left in the outbox starts
+    // at once.
+    SharedRanking(std::string server, std::string outboxFolder, HttpLimits limits = {}, std::string keyFile = "");
     ~SharedRanking();  // stops the thread; a request under way is broken off
 
     // A seed for the game being built, handed over once; false when none is at hand (said once
@@ -66,6 +68,8 @@ private:
 
     std::string server_;
     Outbox outbox_;
+    std::string keyFile_;
+    bool toldNoKey_ = false;
     HttpLimits limits_;
     std::atomic<bool> stopping_{false};
 

@@ -7,6 +7,10 @@
 TORUMERIKA.shared = {
   api: location.pathname.startsWith("/play/") ? location.origin + "/api/v1" : null,
   switchKey: "torumerika.sharedRanking",
+  // The player's key: 128 bits from the browser's random source, made at the first shared game,
+  // kept by this browser and sent with each game; it makes a name on the board this player's.
+  // The board page (served by the same server) reads it to show the player's own records.
+  playerKeyStorage: "torumerika.playerKey",
   seed: null,          // {game, seed, at} at hand for the next game (at: when it came)
   currentGame: "",     // the game the last seed taken was issued for
   result: null,        // {claim, game}: written, waiting for its journal
@@ -47,6 +51,11 @@ TORUMERIKA.shared = {
                    TORUMERIKA.marked("共有ランキング: まだ判定がありません。ゲームはサーバーに %s として置かれています")],
     unreadable: ["Shared ranking: the verdict cannot be read: %s", TORUMERIKA.marked("共有ランキング: 判定を読めません: %s")],
     sent: ["Shared ranking: sent; the server replays the game…", TORUMERIKA.marked("共有ランキング: 送りました。サーバーがゲームを再生しています…")],
+    noKey: ["That is no player key: a key is the 32 hexadecimal digits another machine shows",
+            TORUMERIKA.marked("プレイヤーの鍵ではありません: 鍵は別の機械が示す 16 進数 32 桁です")],
+    keyNotKept: ["The key cannot be kept by this browser: %s", TORUMERIKA.marked("このブラウザーには鍵を覚えておけません: %s")],
+    keyTaken: ["Player key taken: games from this browser now go as that player's",
+               TORUMERIKA.marked("プレイヤーの鍵を受け取りました: このブラウザーのゲームはそのプレイヤーのものとして送られます")],
   },
   shown: null,  // [notice, detail] beside the canvas
   say: function (notice, detail) {
@@ -146,7 +155,88 @@ TORUMERIKA.shared = {
       shared.showVerdict();
     });
     shared.say(shared.on() ? shared.notices.on : shared.notices.off);
+    shared.keyRow();
     shared.wake();
+  },
+
+  // The key as 32 to 64 lowercase hex digits, from what was typed or pasted (spaces, hyphens and
+  // case set aside); "" when it is no key.
+  typedKey: function (text) {
+    const key = String(text).replace(/[\s-]/g, "").toLowerCase();
+    return /^[0-9a-f]{32,64}$/.test(key) ? key : "";
+  },
+  // This browser's key; made and kept first when `make` and there is none. "" when it has none
+  // (or cannot keep one: its games then go without a key).
+  playerKey: function (make) {
+    const shared = TORUMERIKA.shared;
+    try {
+      const kept = shared.typedKey(localStorage.getItem(shared.playerKeyStorage) || "");
+      if (kept || !make) return kept;
+      const key = Array.from(crypto.getRandomValues(new Uint8Array(16)), (b) => b.toString(16).padStart(2, "0")).join("");
+      localStorage.setItem(shared.playerKeyStorage, key);
+      return key;
+    } catch (error) {
+      return "";
+    }
+  },
+  // The settings panel's row: the key to copy to another machine, and a field to take one in.
+  keyRow: function () {
+    const shared = TORUMERIKA.shared;
+    const shown = document.createElement("input");
+    shown.type = "text";
+    shown.id = "player-key";
+    shown.readOnly = true;
+    shown.spellcheck = false;
+    shown.style.width = "22em";
+    const copy = document.createElement("button");
+    copy.type = "button";
+    copy.id = "player-key-copy";
+    const typed = document.createElement("input");
+    typed.type = "text";
+    typed.id = "player-key-typed";
+    typed.spellcheck = false;
+    typed.autocomplete = "off";
+    typed.style.width = "22em";
+    const use = document.createElement("button");
+    use.type = "button";
+    use.id = "player-key-use";
+    const show = () => {
+      shown.value = shared.playerKey(false);
+      shown.placeholder = TORUMERIKA.tr("最初の共有ゲームで作られます");
+    };
+    TORUMERIKA.texts.follow(() => {
+      copy.textContent = TORUMERIKA.tr("コピー");
+      use.textContent = TORUMERIKA.tr("この鍵を使う");
+      typed.placeholder = TORUMERIKA.tr("別の機械の鍵");
+      show();
+    });
+    copy.addEventListener("click", async () => {
+      shown.value = shared.playerKey(true);
+      shown.select();
+      try {
+        await navigator.clipboard.writeText(shown.value);
+      } catch (error) {
+        document.execCommand("copy");
+      }
+    });
+    use.addEventListener("click", () => {
+      const key = shared.typedKey(typed.value);
+      if (!key) return shared.say(shared.notices.noKey);
+      try {
+        localStorage.setItem(shared.playerKeyStorage, key);
+      } catch (error) {
+        return shared.say(shared.notices.keyNotKept, error.message);
+      }
+      typed.value = "";
+      show();
+      shared.say(shared.notices.keyTaken);
+    });
+    const cell = document.createElement("span");
+    cell.append(shown, " ", copy, document.createElement("br"), typed, " ", use);
+    const label = document.createElement("label");
+    label.htmlFor = shown.id;
+    TORUMERIKA.texts.follow(() => { label.textContent = TORUMERIKA.tr("プレイヤーの鍵"); });
+    TORUMERIKA.settings.panel().append(label, cell);
   },
 
   request: async function (method, path, body, headers) {
@@ -258,7 +348,10 @@ TORUMERIKA.shared = {
       return;
     }
     const key = Array.from(crypto.getRandomValues(new Uint8Array(16)), (b) => b.toString(16).padStart(2, "0")).join("");
-    const body = JSON.stringify({journal: journal, claim: result.claim, game: result.game});
+    const letter = {journal: journal, claim: result.claim, game: result.game};
+    const player = shared.playerKey(true);
+    if (player) letter.player = player;
+    const body = JSON.stringify(letter);
     try {
       await shared.outbox("readwrite", (store) => store.put(body, key));
     } catch (error) {
