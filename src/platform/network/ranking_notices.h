@@ -42,13 +42,16 @@ inline constexpr RankingNotice kVerdictUnreadable{
 inline constexpr RankingNotice kBadServer{
     "Shared ranking: ranking_server in settings.ini is not an http:// or https:// address; nothing is sent",
     platform::marked("共有ランキング: settings.ini の ranking_server が http:// か https:// のアドレスではないので、何も送りません")};
+inline constexpr RankingNotice kNoPlayerKey{
+    "Shared ranking: no player key (%s); games go without one and cannot keep their name",
+    platform::marked("共有ランキング: プレイヤーの鍵がありません（%s）。ゲームは鍵なしで送られ、名前を持てません")};
 }  // namespace notice
 
 // The notices above, for the test that holds them against the catalogue.
 inline constexpr const RankingNotice* kRankingNotices[] = {
     &notice::kNoSeed, &notice::kNoJournal, &notice::kNameUnreadable, &notice::kOutboxRefused,
     &notice::kServerBusy, &notice::kServerRefused, &notice::kNoVerdictYet,
-    &notice::kVerdictUnreadable, &notice::kBadServer};
+    &notice::kVerdictUnreadable, &notice::kBadServer, &notice::kNoPlayerKey};
 
 // One notice with its detail; without a notice, a verdict's line for the error line (the panel
 // shows the verdict on the screen).

@@ -244,7 +244,7 @@ void SharedRanking::keepNewLetters() {
         if (!key.empty())
             body["player"] = key;
         else if (!keyFile_.empty() && !toldNoKey_) {
-            say("Shared ranking: no player key (" + why + "); games go without one and cannot keep their name");
+            say(notice::kNoPlayerKey, why);
             toldNoKey_ = true;
         }
         const Outbox::Letter letter{Outbox::newKey(), body.dump(-1, ' ', false, json::error_handler_t::replace)};
