@@ -42,7 +42,7 @@ inline json claimOf(const server::GameResult& r) {
 
 class ApiClient {
 public:
-    explicit ApiClient(int port) : http_("127.0.0.1", port) {
+    explicit ApiClient(int port, const std::string& host = "127.0.0.1") : http_(host, port) {
         http_.set_connection_timeout(5);
         http_.set_read_timeout(30);
     }

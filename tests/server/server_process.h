@@ -137,7 +137,9 @@ inline int freePort() {
 // needs no crash safety from PostgreSQL). Missing PostgreSQL fails the test: CI installs it.
 class PostgresCluster {
 public:
-    PostgresCluster() {
+    // `listen`: the addresses it listens on; `trusted`: a further range whose clients it trusts
+    // (servers of a test's own network).
+    explicit PostgresCluster(const std::string& listen = "127.0.0.1", const std::string& trusted = "") {
         const std::string bin = "/usr/lib/postgresql/15/bin/";
         if (!fs::exists(bin + "postgres")) {
             ADD_FAILURE() << "PostgreSQL 15 is not installed (" << bin << "postgres); scripts/install-deps.sh installs it";
@@ -170,9 +172,10 @@ public:
             ADD_FAILURE() << "initdb failed:\n" << readAll(dir_ + "/initdb.log");
             return;
         }
+        if (!trusted.empty()) std::ofstream(data + "/pg_hba.conf", std::ios::app) << "host all all " << trusted << " trust\n";
         port_ = freePort();
         pid_ = spawn(command({bin + "postgres", "-D", data, "-p", std::to_string(port_), "-k", dir_, "-c",
-                              "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "max_connections=300"}),
+                              "listen_addresses=" + listen, "-c", "fsync=off", "-c", "max_connections=300"}),
                      dir_ + "/postgres.log");
         for (int k = 0; k < 300; ++k) {
             if (psql("postgres", "SELECT 1") == "1") return;
