@@ -1,6 +1,7 @@
 // The system clock stepping two days on under a running server (libfaketime reading its offset
 // from a file the test rewrites): the job in hand is not replayed again, a game issued before the
-// step is still open after it, and one issued after it too; on SQLite and on PostgreSQL.
+// step is still open after it, and one issued after it too; on SQLite and on PostgreSQL. And the
+// database's own clock stepping under two servers: neither takes the other's job in hand.
 
 #include "server/api_client.h"
 #include "server/game_journals.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 
 namespace servertest {
@@ -114,5 +116,43 @@ TEST_P(ClockJump, TwoDaysOnReplayNothingTwiceAndEndNoOpenGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, ClockJump, ::testing::Values("sqlite", "postgres"));
+
+TEST(ClockJump, TheDatabasesClockTwoDaysOnTakesNoJobFromTheProcessHoldingIt) {
+    const char* library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+    ASSERT_TRUE(fs::exists(library)) << "libfaketime is not installed; scripts/install-deps.sh installs it";
+    // PostgreSQL runs as another user when the test is root: the offset must be readable to it.
+    const std::string folder = tempFolder("dbclock");
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const std::string offset = folder + "/offset";
+    std::ofstream(offset) << "+0\n";
+    fs::permissions(offset, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    PostgresCluster database("127.0.0.1", "",
+                             {std::string("LD_PRELOAD=") + library, "FAKETIME_TIMESTAMP_FILE=" + offset,
+                              "FAKETIME_NO_CACHE=1", "FAKETIME_DONT_FAKE_MONOTONIC=1"});
+    ASSERT_TRUE(database.running());
+    std::vector<std::string> args = {"--database", database.newDatabase(), "--workers", "2", "--rate", "0",
+                                     "--runner", waitingRunner(4)};
+    if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
+    ServerProcess first(args), second(args);
+    ApiClient client(first.port());
+    Answer held = client.submit(idleTrialJournal(5, "Held", 43), claimOf({"Held", 1, 0, 0}), pinnedGame(client, args, 43));
+    ASSERT_EQ(held.status, 202) << held.body.dump();
+    const std::string id = held.body["id"];
+    for (int n = 0; n < 100 && statusOf(client, id) != "verifying"; ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(statusOf(client, id), "verifying");
+    std::ofstream(offset) << "+2d\n";
+    const long long ahead =
+        std::stoll(database.psql("postgres", "SELECT extract(epoch FROM clock_timestamp())::bigint")) - std::time(nullptr);
+    EXPECT_GT(ahead, 86400) << "the database's clock did not step";
+    // Three free workers in two processes look four times a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(client.verdict(id, 60)["status"], "accepted");
+    EXPECT_EQ(boardOf(args)->run("SELECT attempts FROM submissions WHERE id = $1", {id}).at(0).at(0), "1");
+    EXPECT_EQ(first.log().find("taken over before its verdict"), std::string::npos) << first.log();
+    EXPECT_EQ(first.stop(), 0);
+    EXPECT_EQ(second.stop(), 0);
+}
 
 }  // namespace

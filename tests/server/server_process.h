@@ -138,8 +138,9 @@ inline int freePort() {
 class PostgresCluster {
 public:
     // `listen`: the addresses it listens on; `trusted`: a further range whose clients it trusts
-    // (servers of a test's own network).
-    explicit PostgresCluster(const std::string& listen = "127.0.0.1", const std::string& trusted = "") {
+    // (servers of a test's own network); `env`: NAME=VALUE settings for the database's processes.
+    explicit PostgresCluster(const std::string& listen = "127.0.0.1", const std::string& trusted = "",
+                             const std::vector<std::string>& env = {}) {
         const std::string bin = "/usr/lib/postgresql/15/bin/";
         if (!fs::exists(bin + "postgres")) {
             ADD_FAILURE() << "PostgreSQL 15 is not installed (" << bin << "postgres); scripts/install-deps.sh installs it";
@@ -174,9 +175,12 @@ public:
         }
         if (!trusted.empty()) std::ofstream(data + "/pg_hba.conf", std::ios::app) << "host all all " << trusted << " trust\n";
         port_ = freePort();
-        pid_ = spawn(command({bin + "postgres", "-D", data, "-p", std::to_string(port_), "-k", dir_, "-c",
-                              "listen_addresses=" + listen, "-c", "fsync=off", "-c", "max_connections=300"}),
-                     dir_ + "/postgres.log");
+        std::vector<std::string> server;
+        if (!env.empty()) server.push_back("/usr/bin/env");
+        server.insert(server.end(), env.begin(), env.end());
+        server.insert(server.end(), {bin + "postgres", "-D", data, "-p", std::to_string(port_), "-k", dir_, "-c",
+                                     "listen_addresses=" + listen, "-c", "fsync=off", "-c", "max_connections=300"});
+        pid_ = spawn(command(server), dir_ + "/postgres.log");
         for (int k = 0; k < 300; ++k) {
             if (psql("postgres", "SELECT 1") == "1") return;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
