@@ -62,6 +62,18 @@ std::string statusOf(ApiClient& client, const std::string& id) {
     return client.get("/api/v1/submissions/" + id).body.value("status", "");
 }
 
+// A submission on an issued game whose replay a worker has in hand: its id, empty when it is not.
+std::string inHand(ApiClient& client, const std::vector<std::string>& args, std::uint32_t seed) {
+    Answer held = client.submit(idleTrialJournal(5, "Held", seed), claimOf({"Held", 1, 0, 0}), pinnedGame(client, args, seed));
+    EXPECT_EQ(held.status, 202) << held.body.dump();
+    const std::string id = held.body.value("id", "");
+    for (int n = 0; n < 100 && statusOf(client, id) != "verifying"; ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (statusOf(client, id) == "verifying") return id;
+    ADD_FAILURE() << "no worker took " << id;
+    return "";
+}
+
 class ClockJump : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ClockJump, TwoDaysOnReplayNothingTwiceAndEndNoOpenGame) {
@@ -85,12 +97,8 @@ TEST_P(ClockJump, TwoDaysOnReplayNothingTwiceAndEndNoOpenGame) {
 
     const std::string before = pinnedGame(client, args, 41);
     ASSERT_FALSE(before.empty());
-    Answer held = client.submit(idleTrialJournal(5, "Held", 40), claimOf({"Held", 1, 0, 0}), pinnedGame(client, args, 40));
-    ASSERT_EQ(held.status, 202) << held.body.dump();
-    const std::string heldId = held.body["id"];
-    for (int n = 0; n < 100 && statusOf(client, heldId) != "verifying"; ++n)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(statusOf(client, heldId), "verifying");
+    const std::string heldId = inHand(client, args, 40);
+    ASSERT_FALSE(heldId.empty());
 
     std::ofstream(offset) << "+2d\n";
     // The free worker looks four times a second: a second is time enough to take the job.
@@ -136,12 +144,8 @@ TEST(ClockJump, TheDatabasesClockTwoDaysOnTakesNoJobFromTheProcessHoldingIt) {
     if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
     ServerProcess first(args), second(args);
     ApiClient client(first.port());
-    Answer held = client.submit(idleTrialJournal(5, "Held", 43), claimOf({"Held", 1, 0, 0}), pinnedGame(client, args, 43));
-    ASSERT_EQ(held.status, 202) << held.body.dump();
-    const std::string id = held.body["id"];
-    for (int n = 0; n < 100 && statusOf(client, id) != "verifying"; ++n)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(statusOf(client, id), "verifying");
+    const std::string id = inHand(client, args, 43);
+    ASSERT_FALSE(id.empty());
     std::ofstream(offset) << "+2d\n";
     const long long ahead =
         std::stoll(database.psql("postgres", "SELECT extract(epoch FROM clock_timestamp())::bigint")) - std::time(nullptr);
