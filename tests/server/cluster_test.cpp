@@ -101,6 +101,7 @@ TEST(Cluster, ThreeMachinesKilledInTurnJudgeEverySubmissionExactlyOnce) {
     if (!network.problem().empty()) GTEST_SKIP() << "no machines of the test's own: " << network.problem();
     PostgresCluster postgres("127.0.0.1," + network.host(), network.range());
     ASSERT_TRUE(postgres.running());
+    network.adopt(postgres.pid());
     const std::string local = postgres.newDatabase();
     const std::string database = local.substr(local.rfind('/') + 1);
     // As the servers reach it from their machines (the test too, through the bridge).

@@ -9,8 +9,10 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <regex>
@@ -60,8 +62,17 @@ public:
         // Deleting a namespace deletes the veth ends in it, and with them their peers.
         for (const std::string& name : spaces_) ip({"netns", "del", name});
         ip({"link", "del", "tmc" + tag_});
+        std::error_code ignored;
+        fs::remove(adoptedFile(tag_), ignored);
     }
     PrivateNetwork(const PrivateNetwork&) = delete;
+
+    // A process of the test's that runs outside the namespaces (its database): should the test
+    // be killed, the next one stops it, by its pid and the time it started (so not another
+    // process that got its pid since).
+    void adopt(pid_t pid) {
+        if (made_ && pid > 0) std::ofstream(adoptedFile(tag_), std::ios::app) << pid << " " << startTime(pid) << "\n";
+    }
 
     const std::string& problem() const { return problem_; }
     std::string host() const { return subnet_ + ".1"; }
@@ -80,6 +91,8 @@ public:
         for (std::string& v : vars) rawEnv.push_back(v.data());
         pid_t pid = fork();
         if (pid == 0) {
+            // A test killed before it could stop its servers takes them with it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0 || setns(fd, CLONE_NEWNET) != 0) _exit(126);
             FILE* out = std::fopen(log.c_str(), "a");
@@ -110,8 +123,32 @@ private:
         return readAll(out);
     }
     static bool alive(const std::string& pid) { return kill(std::stoi(pid), 0) == 0 || errno != ESRCH; }
+    static std::string adoptedFile(const std::string& tag) {
+        return (fs::temp_directory_path() / ("torumerika-network-" + tag + ".pids")).string();
+    }
+    // The 22nd field of /proc/PID/stat, after the command's name in parentheses.
+    static std::string startTime(pid_t pid) {
+        const std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+        std::istringstream rest(stat.substr(std::min(stat.size(), stat.rfind(')') + 1)));
+        std::string field;
+        for (int k = 3; k <= 22 && rest >> field; ++k) {
+        }
+        return field;
+    }
     // Namespaces and bridges of tests that were killed before they could remove them.
     void sweepLeftovers() {
+        const std::regex adopted("^torumerika-network-([0-9]+)\\.pids$");
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), error)) {
+            std::smatch m;
+            const std::string name = entry.path().filename().string();
+            if (!std::regex_match(name, m, adopted) || alive(m[1])) continue;
+            std::istringstream lines(readAll(entry.path().string()));
+            pid_t pid = 0;
+            for (std::string started; lines >> pid >> started;)
+                if (!started.empty() && startTime(pid) == started) kill(pid, SIGKILL);
+            fs::remove(entry.path(), error);
+        }
         const std::regex space("^torumerika-([0-9]+)-[0-9]+"), bridge("^[0-9]+: tmc([0-9]+)[:@]");
         std::istringstream spaces(ipOutput({"netns", "list"}));
         for (std::string line; std::getline(spaces, line);) {

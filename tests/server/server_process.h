@@ -204,6 +204,7 @@ public:
         if (!dir_.empty()) fs::remove_all(dir_, ignored);
     }
     bool running() const { return pid_ > 0 && port_ > 0; }
+    pid_t pid() const { return pid_; }
     std::string url(const std::string& database) const {
         return "postgresql://postgres@127.0.0.1:" + std::to_string(port_) + "/" + database;
     }
