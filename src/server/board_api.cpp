@@ -340,6 +340,15 @@ void BoardApi::showSubmission(const httplib::Request& req, httplib::Response& re
         answer["rank"] = state->rank;
         if (state->weekRank > 0) answer["weekRank"] = state->weekRank;
         answer["weekSize"] = state->weekSize;
+        // The verdict in full for the game's panel: the all-time board's size, the player's
+        // best there, and where the record is watched.
+        const std::optional<BoardPage> here = store_.around(Board::AllTime, isoWeek(nowMs()), state->record, 0);
+        if (here && !here->entries.empty()) {
+            answer["allTimeSize"] = here->total;
+            const BoardPage best = store_.byName(Board::AllTime, isoWeek(nowMs()), here->entries.front().name, 1);
+            if (!best.entries.empty()) answer["best"] = entryJson(best.entries.front());
+        }
+        answer["watch"] = "/play/?watch=" + state->record;
     }
     sendJson(res, 200, answer);
 }

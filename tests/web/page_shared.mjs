@@ -111,11 +111,21 @@ await run("a-game-on-the-servers-seed-is-accepted-and-its-place-shown", async ()
   if (!reseed) throw new Error("the game was not built on the server's seed");
   const line = await waitForLine(/^Shared ranking: (1st of 1 this week|refused.*)$/);
   if (!line.includes("1st of 1")) throw new Error(line);
-  const shown = await evaluate(`document.getElementById("shared-verdict").textContent`);
-  if (shown !== line) throw new Error(`beside the canvas: '${shown}'`);
-  await shot("shared-verdict");
   const board = await (await fetch(`${base}/api/v1/boards/week`)).json();
   if (board.total !== 1 || board.entries[0].name !== "Pagey") throw new Error(JSON.stringify(board));
+  // The verdict in full on the panel under the bar, in the page's language, with the watch link.
+  const panel = await evaluate(`(() => { const p = document.getElementById("shared-panel");
+    return { hidden: p.hidden, lines: Array.from(p.children, (d) => d.textContent),
+             link: p.querySelector("a")?.href ?? "", lang: document.documentElement.lang }; })()`);
+  const watch = `${base}/play/?watch=${board.entries[0].record}`;
+  const want = panel.lang === "en"
+    ? ["Shared ranking: the verdict", "This week: No. 1 of 1", "All time: No. 1 of 1",
+       "Your best: No. 1 (level 1, 0 points)", `Watch: ${watch}`]
+    : ["共有ランキングの判定", "今週: 1 位（1 人中）", "全期間: 1 位（1 人中）",
+       "あなたの最高: 1 位（レベル 1、0 点）", `再生: ${watch}`];
+  if (panel.hidden || JSON.stringify(panel.lines) !== JSON.stringify(want) || panel.link !== watch)
+    throw new Error(`the panel: ${JSON.stringify(panel)}`);
+  await shot("shared-verdict");
   return line;
 });
 

@@ -20,9 +20,9 @@ private:
 
 // On the on-screen log, and on the error line too: a player who started the game from a
 // terminal keeps them.
-void say(const std::string& line) {
-    showOnLog(line);
-    errorLine("%s", line.c_str());
+void say(const RankingLine& line) {
+    if (const std::string shown = line.shown(); !shown.empty()) showOnLog(shown);
+    errorLine("%s", line.english().c_str());
 }
 
 }  // namespace
@@ -31,8 +31,7 @@ void RankingLink::start(SessionInput& session) {
     const Settings& chosen = settings();
     if (!chosen.sharedRanking || session.replaying()) return;
     if (!isServerAddress(chosen.rankingServer)) {
-        say("Shared ranking: ranking_server in settings.ini is not an http:// or https:// address; "
-            "nothing is sent");
+        say({&notice::kBadServer, {}});
         return;
     }
     const std::string state = xdgGameFolder(XdgFolder::State);
@@ -55,7 +54,8 @@ void RankingLink::sendWaiting(SessionInput& session, long long frame) {
 void RankingLink::afterFrameInput(SessionInput& session, long long frame) {
     if (!ranking_) return;
     sendWaiting(session, frame);
-    for (const std::string& line : ranking_->takeLines()) say(line);
+    for (const RankingLine& line : ranking_->takeNotices()) say(line);
+    for (const SharedVerdict& verdict : ranking_->takeVerdicts()) panel_.show(verdict);
 }
 
 void RankingLink::stop(SessionInput& session, long long frame) {

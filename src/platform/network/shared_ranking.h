@@ -6,6 +6,8 @@
 
 #include "platform/network/http_client.h"
 #include "platform/network/outbox.h"
+#include "platform/network/ranking_notices.h"
+#include "platform/network/shared_verdict.h"
 #include "platform/platform.h"
 
 #include <atomic>
@@ -37,8 +39,13 @@ public:
     bool resultWaiting();
     // The result written last, with the session's journal up to its frame.
     void sendResult(const std::string& journal);
-    // Lines for the on-screen log since the last call.
+    // What the client has to say since the last call: the log shows each line in the player's
+    // language, the error line in English.
+    std::vector<RankingLine> takeNotices();
+    // The same, in English only.
     std::vector<std::string> takeLines();
+    // The verdicts come in since the last call, for the panel.
+    std::vector<SharedVerdict> takeVerdicts();
     // The game quits: the thread stops, and what was handed over and is not a letter yet is
     // kept in the outbox (sent at the next start). Returns how many results wait there.
     std::size_t finish();
@@ -53,7 +60,8 @@ private:
     bool sendLetter(const Outbox::Letter& letter);
     bool fetchSeed();
     void askVerdicts();
-    void say(std::string line);
+    void say(const RankingNotice& what, std::string detail = {});
+    void judged(const std::string& body);
     std::string url(const char* path) const { return server_ + path; }
 
     std::string server_;
@@ -65,7 +73,8 @@ private:
     std::condition_variable wake_;
     std::deque<Outbox::Letter> letters_;  // to send, the oldest first
     std::vector<Watched> watched_;        // sent, verdict not in yet
-    std::vector<std::string> lines_;
+    std::vector<RankingLine> lines_;
+    std::vector<SharedVerdict> verdicts_;
     bool seedAtHand_ = false;
     long long seedAt_ = 0;  // when it came, on the steady clock
     std::string seedGame_;

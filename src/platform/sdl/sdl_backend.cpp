@@ -119,6 +119,7 @@ public:
         if (!window_) return -1;
         // A replay at ×2 or ×4 shows every second or fourth frame the game draws.
         const bool shown = !session_.replaying() || replayControl_.shows(frame_);
+        sharing_.draw();
         renderer::finishFrame(shown);
         if (shown) show();
         return 0;
