@@ -3,6 +3,7 @@
 #include "server/iso_week.h"
 #include "server/name_key.h"
 #include "server/name_owners.h"
+#include "server/server_log.h"
 
 #include <chrono>
 #include <cstdio>
@@ -141,6 +142,7 @@ BoardStore::~BoardStore() {
     }
     closed_.notify_all();
     if (checkpointer_.joinable()) checkpointer_.join();
+    if (presenceKeeper_.joinable()) presenceKeeper_.join();
 }
 
 void BoardStore::checkpoints() {
@@ -426,6 +428,8 @@ long long BoardStore::prune(long long now) {
                                 rule.key + " FROM " + rule.table + " WHERE " + rule.where + batch + " RETURNING 1";
         for (;;) {
             const long long gone = transact([&](SqlConnection& c) {
+                // On PostgreSQL ages go by the clock the times were written with, not this process's.
+                if (dialect_ == Dialect::Postgres) now = databaseNow(c);
                 return static_cast<long long>(c.run(sql, {now - rule.age}).size());
             });
             removed += gone;
@@ -441,23 +445,79 @@ long long BoardStore::unverifiedCount() {
     return rows.empty() ? 0 : number(rows[0][0]);
 }
 
+namespace {
+// The advisory lock of a process's presence: the first half of its key marks the board's
+// presence locks, the second comes from the process's name (`name` is SQL).
+std::string presenceLock(const std::string& name) {
+    return "7261003, ('x' || left(md5(" + name + "), 8))::bit(32)::int";
+}
+}  // namespace
+
+void BoardStore::holdPresence(const std::string& process) {
+    try {
+        if (!presence_) {
+            presence_ = open_();
+            // A holder's machine that vanishes is noticed by the database in half a minute, not
+            // in the two hours of the system's keep-alive.
+            presence_->script("SET tcp_keepalives_idle = 10; SET tcp_keepalives_interval = 5;"
+                              " SET tcp_keepalives_count = 3");
+        }
+        if (present_) {
+            presence_->run("SELECT 1");
+        } else if (presence_->run("SELECT pg_try_advisory_lock(" + presenceLock("$1") + ")", {process})[0][0] == "t") {
+            present_ = true;
+        }
+        if (!presence_->usable()) throw SqlBusy("lost PostgreSQL");
+    } catch (const std::exception& e) {
+        // Until it holds its presence again this process takes no job: another may take its own.
+        if (present_) logLine("lost this process's presence on the board's database: " + std::string(e.what()));
+        present_ = false;
+        presence_.reset();
+    }
+}
+
+void BoardStore::keepPresence(const std::string& process) {
+    if (dialect_ != Dialect::Postgres || presenceKept_) return;
+    presenceKept_ = true;
+    holdPresence(process);
+    presenceKeeper_ = std::thread([this, process] {
+        std::unique_lock lock(mutex_);
+        while (!closed_.wait_for(lock, std::chrono::seconds(1), [&] { return closing_; })) {
+            lock.unlock();
+            holdPresence(process);
+            lock.lock();
+        }
+        lock.unlock();
+        presence_.reset();
+    });
+}
+
 std::optional<Job> BoardStore::claimJob(const std::string& worker, long long now, long long leaseMs) {
     // SKIP LOCKED: processes sharing a PostgreSQL board each take a different submission
     // without waiting on one another. SQLite has one writer at a time anyway.
-    const std::string lock = dialect_ == Dialect::Postgres ? " FOR UPDATE SKIP LOCKED" : "";
+    const bool shared = dialect_ == Dialect::Postgres;
+    const std::string lock = shared ? " FOR UPDATE SKIP LOCKED" : "";
+    // Held by a process that lives no more: the lock of its presence is free. The lock taken
+    // here to see that goes with the transaction.
+    const std::string abandoned =
+        shared ? "pg_try_advisory_xact_lock(" + presenceLock("regexp_replace(lease_owner, ':[^:]*$', '')") + ")"
+               : "lease_until < $3";
+    if (shared && !present_) return std::nullopt;
     return transact([&](SqlConnection& c) -> std::optional<Job> {
-        // On PostgreSQL every process's lease is measured by the database's one clock.
-        if (dialect_ == Dialect::Postgres) now = databaseNow(c);
+        // On PostgreSQL the lease's end is the database's clock's, for those who read it.
+        if (shared) now = databaseNow(c);
+        std::vector<SqlParam> params{worker, now + leaseMs};
+        if (!shared) params.push_back(now);
         auto rows = c.run(
             "UPDATE submissions SET status = 'verifying', lease_owner = $1, lease_until = $2,"
             " attempts = attempts + 1 WHERE seq = (SELECT seq FROM submissions"
             // The IN term is the open-submissions index's own condition: without it the
             // query planners scan every submission ever made.
-            " WHERE status IN ('pending', 'verifying') AND (status = 'pending' OR lease_until < $3)"
+            " WHERE status IN ('pending', 'verifying') AND (status = 'pending' OR " + abandoned + ")"
             // Clients in turn: each one's first waiting submission before anyone's second.
             " ORDER BY turn, seq LIMIT 1" + lock + ")"
             " RETURNING id, journal, claim_name, claim_level, claim_points, claim_progress, submitted_at, game",
-            {worker, now + leaseMs, now});
+            params);
         if (rows.empty()) return std::nullopt;
         const SqlRow& r = rows[0];
         Job job{r[0].value_or(""), r[1].value_or(""),
@@ -518,6 +578,7 @@ bool BoardStore::finishJob(const Job& job, const std::string& worker, const Verd
         std::string status = verdict.accepted ? "accepted" : verdict.held ? "held" : "rejected";
         std::string reason = verdict.reason;
         if (verdict.accepted) rankUnderName(c, job.id, verdict.record, job.submittedAt, verdict.gameDigest, status, reason);
+        if (dialect_ == Dialect::Postgres) now = databaseNow(c);
         // lease_owner stays: it names the worker that judged.
         c.run("UPDATE submissions SET status = $2, reason = $3, decided_at = $4, lease_until = 0,"
               " figures = $5, game_digest = $6 WHERE id = $1",
@@ -561,6 +622,7 @@ std::string BoardStore::review(const std::string& id, bool accept, long long now
             const GameResult r{rows[0][1].value_or(""), number(rows[0][2]), number(rows[0][3]), number(rows[0][4])};
             rankUnderName(c, id, r, number(rows[0][5]), rows[0][6].value_or(""), status, reason);
         }
+        if (dialect_ == Dialect::Postgres) now = databaseNow(c);
         c.run("UPDATE submissions SET status = $2, reason = $3, decided_at = $4 WHERE id = $1", {id, status, reason, now});
         return "";
     });

@@ -45,7 +45,15 @@ public:
     // how many rows went.
     long long prune(long long now);
 
-    // Takes the oldest pending submission, or one whose holder's lease ran out, for `worker`.
+    // PostgreSQL: from now on a lock on a connection of its own says that `process` lives
+    // (workers are named `process:index`). Another process takes a job over only once its
+    // holder's process lives no more (ended, killed, its machine gone), never by a lease's
+    // time, which a step of the database's clock would end for every job at once. Does
+    // nothing on SQLite, where one process owns the board and leases go by its own clock.
+    void keepPresence(const std::string& process);
+
+    // Takes the oldest pending submission, or one whose holder's lease ran out (SQLite) or whose
+    // holder's process lives no more (PostgreSQL), for `worker`.
     std::optional<Job> claimJob(const std::string& worker, long long now, long long leaseMs);
     // Gives submissions held by workers of a process that ended back to the queue (SQLite only:
     // there one process owns the board).
@@ -118,6 +126,8 @@ private:
     long long pendingOf(SqlConnection& c, const std::string& client);
     // PostgreSQL: the database's clock in ms, the one clock of every process sharing the board.
     long long databaseNow(SqlConnection& c);
+    // One try at holding this process's presence (keepPresence) on its own connection.
+    void holdPresence(const std::string& process);
 
     Dialect dialect_;
     std::atomic<bool> writesStopped_{false};
@@ -143,6 +153,11 @@ private:
     bool closing_ = false;
     std::condition_variable closed_;
     std::thread checkpointer_;
+    // PostgreSQL: the connection whose lock says this process lives, kept by its own thread.
+    std::unique_ptr<SqlConnection> presence_;
+    std::atomic<bool> present_{false};
+    bool presenceKept_ = false;
+    std::thread presenceKeeper_;
 };
 
 }  // namespace server
