@@ -40,6 +40,8 @@ private:
     void showSubmission(const httplib::Request& req, httplib::Response& res);
     void showBoard(const httplib::Request& req, httplib::Response& res);
     void showJournal(const httplib::Request& req, httplib::Response& res);
+    void showRecord(const httplib::Request& req, httplib::Response& res);
+    void showPlayer(const httplib::Request& req, httplib::Response& res);
 
     BoardStore& store_;
     VerifierPool* verifier_;

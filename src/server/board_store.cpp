@@ -1,7 +1,10 @@
 #include "server/board_store.h"
 
 #include "server/iso_week.h"
+#include "server/name_key.h"
+#include "server/name_owners.h"
 #include "server/reader_priority.h"
+#include "server/server_log.h"
 
 #include <chrono>
 #include <cstdio>
@@ -70,11 +73,22 @@ struct Migration {
     "CREATE INDEX games_issued ON games (issued_at);"                                              \
     "CREATE INDEX idempotency_at ON idempotency (at);"
 
+// The player each submission came from (its key's digest; empty: none sent), the names players
+// own, and each record's folded name, which the find and the owners compare.
+#define TM_OWNERS                                                                                  \
+    "ALTER TABLE submissions ADD COLUMN player TEXT NOT NULL DEFAULT '';"                          \
+    "CREATE INDEX submissions_player ON submissions (player) WHERE player <> '';"                  \
+    "ALTER TABLE records ADD COLUMN name_key TEXT NOT NULL DEFAULT '';"                            \
+    "CREATE INDEX records_name_key ON records (name_key);"                                         \
+    "CREATE TABLE name_owners (name_key TEXT PRIMARY KEY, player TEXT NOT NULL, record TEXT NOT NULL," \
+    " at BIGINT NOT NULL);"
+
 const Migration kMigrations[] = {
     {1, TM_SUBMISSIONS("INTEGER"), TM_SUBMISSIONS("BIGSERIAL")},
     {2, TM_GAMES, TM_GAMES},
     {3, TM_FIGURES, TM_FIGURES},
     {4, TM_SHARES, TM_SHARES},
+    {5, TM_OWNERS, TM_OWNERS},
 };
 
 // A board entry's columns: the record's, whether its submission named an issued game, and the
@@ -130,6 +144,7 @@ BoardStore::~BoardStore() {
     }
     closed_.notify_all();
     if (checkpointer_.joinable()) checkpointer_.join();
+    if (presenceKeeper_.joinable()) presenceKeeper_.join();
 }
 
 void BoardStore::checkpoints() {
@@ -168,6 +183,11 @@ BoardStore::Lease BoardStore::acquire() {
         returned_.notify_one();
         throw;
     }
+}
+
+void BoardStore::reading(const std::function<void(SqlConnection&)>& f) {
+    Lease lease = acquire();
+    f(*lease);
 }
 
 void BoardStore::give(std::unique_ptr<SqlConnection> connection) {
@@ -230,6 +250,8 @@ void BoardStore::migrate() {
             c.script(dialect_ == Dialect::Sqlite ? m.sqlite : m.postgres);
             c.run("INSERT INTO schema_version (version) VALUES ($1)", {m.version});
         }
+        // Every start: a server of an older release sharing the board ranks records unfolded.
+        foldRecordNames(c);
     });
 }
 
@@ -294,13 +316,21 @@ Stored BoardStore::storeOne(SqlConnection& c, const NewSubmission& n) {
             out.reason = problem;
         }
     }
+    if (out.status == "pending") {
+        const std::string owned = nameRefusal(c, n.claim.name, n.player);
+        if (!owned.empty()) {
+            out.status = "rejected";
+            out.reason = owned;
+        }
+    }
     // Its turn: how many of this client's submissions wait before it.
     const long long turn = out.status == "pending" ? pendingOf(c, n.client) : 0;
     c.run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points,"
-          " claim_progress, status, reason, submitted_at, decided_at, game, client, turn, journal_digest)"
-          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
+          " claim_progress, status, reason, submitted_at, decided_at, game, client, turn, journal_digest, player)"
+          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
           {n.id, n.journal, n.claim.name, n.claim.level, n.claim.points, n.claim.levelProgress, out.status,
-           out.reason, n.at, out.status == "pending" ? 0LL : n.at, n.game, n.client, turn, n.journalDigest});
+           out.reason, n.at, out.status == "pending" ? 0LL : n.at, n.game, n.client, turn, n.journalDigest,
+           n.player});
     return out;
 }
 
@@ -401,6 +431,8 @@ long long BoardStore::prune(long long now) {
                                 rule.key + " FROM " + rule.table + " WHERE " + rule.where + batch + " RETURNING 1";
         for (;;) {
             const long long gone = transact([&](SqlConnection& c) {
+                // On PostgreSQL ages go by the clock the times were written with, not this process's.
+                if (dialect_ == Dialect::Postgres) now = databaseNow(c);
                 return static_cast<long long>(c.run(sql, {now - rule.age}).size());
             });
             removed += gone;
@@ -416,23 +448,79 @@ long long BoardStore::unverifiedCount() {
     return rows.empty() ? 0 : number(rows[0][0]);
 }
 
+namespace {
+// The advisory lock of a process's presence: the first half of its key marks the board's
+// presence locks, the second comes from the process's name (`name` is SQL).
+std::string presenceLock(const std::string& name) {
+    return "7261003, ('x' || left(md5(" + name + "), 8))::bit(32)::int";
+}
+}  // namespace
+
+void BoardStore::holdPresence(const std::string& process) {
+    try {
+        if (!presence_) {
+            presence_ = open_();
+            // A holder's machine that vanishes is noticed by the database in half a minute, not
+            // in the two hours of the system's keep-alive.
+            presence_->script("SET tcp_keepalives_idle = 10; SET tcp_keepalives_interval = 5;"
+                              " SET tcp_keepalives_count = 3");
+        }
+        if (present_) {
+            presence_->run("SELECT 1");
+        } else if (presence_->run("SELECT pg_try_advisory_lock(" + presenceLock("$1") + ")", {process})[0][0] == "t") {
+            present_ = true;
+        }
+        if (!presence_->usable()) throw SqlBusy("lost PostgreSQL");
+    } catch (const std::exception& e) {
+        // Until it holds its presence again this process takes no job: another may take its own.
+        if (present_) logLine("lost this process's presence on the board's database: " + std::string(e.what()));
+        present_ = false;
+        presence_.reset();
+    }
+}
+
+void BoardStore::keepPresence(const std::string& process) {
+    if (dialect_ != Dialect::Postgres || presenceKept_) return;
+    presenceKept_ = true;
+    holdPresence(process);
+    presenceKeeper_ = std::thread([this, process] {
+        std::unique_lock lock(mutex_);
+        while (!closed_.wait_for(lock, std::chrono::seconds(1), [&] { return closing_; })) {
+            lock.unlock();
+            holdPresence(process);
+            lock.lock();
+        }
+        lock.unlock();
+        presence_.reset();
+    });
+}
+
 std::optional<Job> BoardStore::claimJob(const std::string& worker, long long now, long long leaseMs) {
     // SKIP LOCKED: processes sharing a PostgreSQL board each take a different submission
     // without waiting on one another. SQLite has one writer at a time anyway.
-    const std::string lock = dialect_ == Dialect::Postgres ? " FOR UPDATE SKIP LOCKED" : "";
+    const bool shared = dialect_ == Dialect::Postgres;
+    const std::string lock = shared ? " FOR UPDATE SKIP LOCKED" : "";
+    // Held by a process that lives no more: the lock of its presence is free. The lock taken
+    // here to see that goes with the transaction.
+    const std::string abandoned =
+        shared ? "pg_try_advisory_xact_lock(" + presenceLock("regexp_replace(lease_owner, ':[^:]*$', '')") + ")"
+               : "lease_until < $3";
+    if (shared && !present_) return std::nullopt;
     return transact([&](SqlConnection& c) -> std::optional<Job> {
-        // On PostgreSQL every process's lease is measured by the database's one clock.
-        if (dialect_ == Dialect::Postgres) now = databaseNow(c);
+        // On PostgreSQL the lease's end is the database's clock's, for those who read it.
+        if (shared) now = databaseNow(c);
+        std::vector<SqlParam> params{worker, now + leaseMs};
+        if (!shared) params.push_back(now);
         auto rows = c.run(
             "UPDATE submissions SET status = 'verifying', lease_owner = $1, lease_until = $2,"
             " attempts = attempts + 1 WHERE seq = (SELECT seq FROM submissions"
             // The IN term is the open-submissions index's own condition: without it the
             // query planners scan every submission ever made.
-            " WHERE status IN ('pending', 'verifying') AND (status = 'pending' OR lease_until < $3)"
+            " WHERE status IN ('pending', 'verifying') AND (status = 'pending' OR " + abandoned + ")"
             // Clients in turn: each one's first waiting submission before anyone's second.
             " ORDER BY turn, seq LIMIT 1" + lock + ")"
             " RETURNING id, journal, claim_name, claim_level, claim_points, claim_progress, submitted_at, game",
-            {worker, now + leaseMs, now});
+            params);
         if (rows.empty()) return std::nullopt;
         const SqlRow& r = rows[0];
         Job job{r[0].value_or(""), r[1].value_or(""),
@@ -494,10 +582,8 @@ bool BoardStore::finishJob(const Job& job, const std::string& worker, const Verd
         if (held.empty() || held[0][0] != "verifying" || held[0][1] != worker) return false;
         std::string status = verdict.accepted ? "accepted" : verdict.held ? "held" : "rejected";
         std::string reason = verdict.reason;
-        if (verdict.accepted && !insertRecord(c, job.id, verdict.record, job.submittedAt, verdict.gameDigest)) {
-            status = "rejected";
-            reason = "a copy: this game is on the board already";
-        }
+        if (verdict.accepted) rankUnderName(c, job.id, verdict.record, job.submittedAt, verdict.gameDigest, status, reason);
+        if (dialect_ == Dialect::Postgres) now = databaseNow(c);
         // lease_owner stays: it names the worker that judged.
         c.run("UPDATE submissions SET status = $2, reason = $3, decided_at = $4, lease_until = 0,"
               " figures = $5, game_digest = $6 WHERE id = $1",
@@ -541,11 +627,9 @@ std::string BoardStore::review(const std::string& id, bool accept, long long now
         }
         if (accept) {
             const GameResult r{rows[0][1].value_or(""), number(rows[0][2]), number(rows[0][3]), number(rows[0][4])};
-            if (!insertRecord(c, id, r, number(rows[0][5]), rows[0][6].value_or(""))) {
-                status = "rejected";
-                reason = "a copy: this game is on the board already";
-            }
+            rankUnderName(c, id, r, number(rows[0][5]), rows[0][6].value_or(""), status, reason);
         }
+        if (dialect_ == Dialect::Postgres) now = databaseNow(c);
         c.run("UPDATE submissions SET status = $2, reason = $3, decided_at = $4 WHERE id = $1", {id, status, reason, now});
         return "";
     });
@@ -612,19 +696,25 @@ std::optional<BoardPage> BoardStore::around(Board board, const std::string& week
     return this->board(board, week, first - 1, rank + n - first + 1);
 }
 
-BoardPage BoardStore::byName(Board board, const std::string& week, const std::string& name, long long limit) {
+BoardPage BoardStore::byName(Board board, const std::string& week, const std::string& name, long long limit,
+                             long long offset) {
     yieldToReplays();
     Lease lease = acquire();
     SqlConnection& c = *lease;
     BoardPage page;
     const std::string columns = kEntryColumns;
+    const std::string key = nameKey(name);
+    if (key.empty()) return page;  // spaces alone: no name
     if (board == Board::AllTime)
-        page.entries = entries(c, columns + " WHERE r.name = $1" + orderBy(board) + " LIMIT $2", {name, limit}, 0);
+        page.entries = entries(c, columns + " WHERE r.name_key = $1" + orderBy(board) + " LIMIT $2 OFFSET $3",
+                               {key, limit, offset}, 0);
     else
-        page.entries = entries(c, columns + " WHERE r.name = $1 AND r.week = $3" + orderBy(board) + " LIMIT $2",
-                               {name, limit, week}, 0);
+        page.entries = entries(c, columns + " WHERE r.name_key = $1 AND r.week = $3" + orderBy(board) + " LIMIT $2 OFFSET $4",
+                               {key, limit, week, offset}, 0);
     for (BoardEntry& e : page.entries) e.rank = rankOf(c, board, week, e.record).value_or(0);
-    page.total = static_cast<long long>(page.entries.size());
+    page.total = board == Board::AllTime
+                     ? number(c.run("SELECT count(*) FROM records WHERE name_key = $1", {key})[0][0])
+                     : number(c.run("SELECT count(*) FROM records WHERE name_key = $1 AND week = $2", {key, week})[0][0]);
     return page;
 }
 

@@ -47,7 +47,15 @@ public:
     // how many rows went.
     long long prune(long long now);
 
-    // Takes the oldest pending submission, or one whose holder's lease ran out, for `worker`.
+    // PostgreSQL: from now on a lock on a connection of its own says that `process` lives
+    // (workers are named `process:index`). Another process takes a job over only once its
+    // holder's process lives no more (ended, killed, its machine gone), never by a lease's
+    // time, which a step of the database's clock would end for every job at once. Does
+    // nothing on SQLite, where one process owns the board and leases go by its own clock.
+    void keepPresence(const std::string& process);
+
+    // Takes the oldest pending submission, or one whose holder's lease ran out (SQLite) or whose
+    // holder's process lives no more (PostgreSQL), for `worker`.
     std::optional<Job> claimJob(const std::string& worker, long long now, long long leaseMs);
     // Gives submissions held by workers of a process that ended back to the queue (SQLite only:
     // there one process owns the board).
@@ -79,9 +87,17 @@ public:
     BoardPage board(Board board, const std::string& week, long long offset, long long limit);
     // The entries from n places before `record` to n after it; nothing when it is not on the board.
     std::optional<BoardPage> around(Board board, const std::string& week, const std::string& record, long long n);
-    // A player's records on the board (at most `limit`).
-    BoardPage byName(Board board, const std::string& week, const std::string& name, long long limit);
+    // The records on the board under names that fold to `name`'s (server/name_key.h), at most `limit`.
+    // `total` counts them all; the page starts `offset` records in.
+    BoardPage byName(Board board, const std::string& week, const std::string& name, long long limit,
+                     long long offset = 0);
     std::optional<std::string> journal(const std::string& record);
+    // A player's records (by its key's digest), best first, each with its all-time rank; the
+    // names it owns. Defined in board_players.cpp.
+    BoardPage byPlayer(const std::string& player, long long limit);
+    std::vector<std::string> namesOf(const std::string& player);
+    // One record with its ranks now (the week's only while it is on this week's board).
+    std::optional<RecordPage> record(const std::string& id, const std::string& week);
 
     // "ok", or what the database's own check found.
     std::string integrityCheck();
@@ -92,6 +108,9 @@ public:
 private:
     class Lease;
     Lease acquire();
+    // Runs `f` on a connection of the pool, outside any transaction: for the readers kept in
+    // other files.
+    void reading(const std::function<void(SqlConnection&)>& f);
     void give(std::unique_ptr<SqlConnection> connection);
     template <class F>
     auto transact(F f);
@@ -99,6 +118,10 @@ private:
     Stored storeOne(SqlConnection& c, const NewSubmission& submission);
     std::string takeGame(SqlConnection& c, const NewSubmission& submission);
     void checkpoints();
+    // Ranks an accepted game under its name unless the name is another player's or the game is
+    // on the board already; `status` and `reason` then say why not.
+    void rankUnderName(SqlConnection& c, const std::string& id, const GameResult& r, long long submittedAt,
+                       const std::string& digest, std::string& status, std::string& reason);
     bool insertRecord(SqlConnection& c, const std::string& id, const GameResult& r, long long submittedAt,
                       const std::string& digest);
     std::optional<long long> rankOf(SqlConnection& c, Board board, const std::string& week, const std::string& record);
@@ -108,6 +131,8 @@ private:
     long long pendingOf(SqlConnection& c, const std::string& client);
     // PostgreSQL: the database's clock in ms, the one clock of every process sharing the board.
     long long databaseNow(SqlConnection& c);
+    // One try at holding this process's presence (keepPresence) on its own connection.
+    void holdPresence(const std::string& process);
 
     Dialect dialect_;
     std::atomic<bool> writesStopped_{false};
@@ -133,6 +158,11 @@ private:
     bool closing_ = false;
     std::condition_variable closed_;
     std::thread checkpointer_;
+    // PostgreSQL: the connection whose lock says this process lives, kept by its own thread.
+    std::unique_ptr<SqlConnection> presence_;
+    std::atomic<bool> present_{false};
+    bool presenceKept_ = false;
+    std::thread presenceKeeper_;
     std::string postgresUrl_;
     RankIndex ranks_;
     void catchUpRanks();

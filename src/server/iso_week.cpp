@@ -1,6 +1,8 @@
 #include "server/iso_week.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 
 namespace server {
@@ -35,7 +37,21 @@ std::string isoTime(long long unixMs) {
 
 long long nowMs() {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    // The wall clock read once, then carried on by the monotonic clock: a step of the system's
+    // clock while the server runs (a correction, a hand-set date) neither ages every open game
+    // nor ends every lease at once. A step is taken up at the next start, and said once here.
+    static const long long wallAtStart = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    static const steady_clock::time_point steadyAtStart = steady_clock::now();
+    static std::atomic<long long> stepSaid{0};
+    const long long now = wallAtStart + duration_cast<milliseconds>(steady_clock::now() - steadyAtStart).count();
+    const long long step = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() - now;
+    long long said = stepSaid.load(std::memory_order_relaxed);
+    if (std::llabs(step - said) > 10000 && stepSaid.compare_exchange_strong(said, step))
+        std::fprintf(stderr,
+                     "torumerika-server: the system clock stepped %+lld s; the board keeps the time it had until the"
+                     " server starts again\n",
+                     (step - said) / 1000);
+    return now;
 }
 
 }  // namespace server

@@ -12,7 +12,7 @@ std::string isoWeek(long long unixMs);
 // "2025-01-17T09:30:00Z".
 std::string isoTime(long long unixMs);
 
-// Milliseconds since 1970 now.
+// Milliseconds since 1970 now, as the wall clock said at start and the monotonic clock since.
 long long nowMs();
 
 }  // namespace server

@@ -25,6 +25,7 @@ const char* const kServerUsage =
     "  --replay-cpu-seconds S    processor time a replay may take\n"
     "  --replay-memory-mb M      memory a replay may take (0: no limit)\n"
     "  --lease-seconds S         how long a worker holds a replay before another may take it\n"
+    "                            (SQLite; on PostgreSQL only once its process has ended)\n"
     "  --read-timeout S          how long a request may take to arrive\n"
     "  --http-threads N          threads that answer requests\n"
     "  --play DIR                serve the built web page in DIR under /play/\n"

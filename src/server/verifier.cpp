@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 
 namespace server {
 namespace {
@@ -99,6 +100,14 @@ Verdict judge(const Job& job, const VerifierSettings& settings, BoardStore& stor
 VerifierPool::VerifierPool(BoardStore& store, VerifierSettings settings)
     : store_(store), settings_(std::move(settings)) {
     settings_.limits.cancel = &stopping_;
+    char host[256] = "?";
+    gethostname(host, sizeof host - 1);
+    // Unique across the processes that share a board, and across restarts of one, even where a
+    // restart gets the pid the one before had.
+    char token[9];
+    std::snprintf(token, sizeof token, "%08x", static_cast<unsigned>(std::random_device{}()));
+    process_ = std::string(host) + ":" + std::to_string(getpid()) + ":" + token;
+    store_.keepPresence(process_);
     for (int k = 0; k < settings_.workers; ++k) threads_.emplace_back([this, k] { work(k); });
 }
 
@@ -117,10 +126,7 @@ void VerifierPool::wake() {
 }
 
 void VerifierPool::work(int index) {
-    char host[256] = "?";
-    gethostname(host, sizeof host - 1);
-    // Unique across the processes that share a board, and across restarts of one.
-    const std::string worker = std::string(host) + ":" + std::to_string(getpid()) + ":" + std::to_string(index);
+    const std::string worker = process_ + ":" + std::to_string(index);
     const std::string scratch = settings_.scratch + "/replay-" + std::to_string(getpid()) + "-" + std::to_string(index);
     long long seen = 0;
     // Jobs this worker holds but could not judge: given back as soon as the board takes a write.

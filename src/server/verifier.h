@@ -44,6 +44,7 @@ private:
 
     BoardStore& store_;
     VerifierSettings settings_;
+    std::string process_;  // host:pid:token; its workers are process_:index
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     std::condition_variable wakeUp_;

@@ -137,7 +137,10 @@ inline int freePort() {
 // needs no crash safety from PostgreSQL). Missing PostgreSQL fails the test: CI installs it.
 class PostgresCluster {
 public:
-    PostgresCluster() {
+    // `listen`: the addresses it listens on; `trusted`: a further range whose clients it trusts
+    // (servers of a test's own network); `env`: NAME=VALUE settings for the database's processes.
+    explicit PostgresCluster(const std::string& listen = "127.0.0.1", const std::string& trusted = "",
+                             const std::vector<std::string>& env = {}) {
         const std::string bin = "/usr/lib/postgresql/15/bin/";
         if (!fs::exists(bin + "postgres")) {
             ADD_FAILURE() << "PostgreSQL 15 is not installed (" << bin << "postgres); scripts/install-deps.sh installs it";
@@ -170,13 +173,17 @@ public:
             ADD_FAILURE() << "initdb failed:\n" << readAll(dir_ + "/initdb.log");
             return;
         }
+        if (!trusted.empty()) std::ofstream(data + "/pg_hba.conf", std::ios::app) << "host all all " << trusted << " trust\n";
         // The free port may be taken by another test before PostgreSQL binds it: then it stops
         // at once, and another port is tried.
         for (int attempt = 0; attempt < 5; ++attempt) {
             port_ = freePort();
-            pid_ = spawn(command({bin + "postgres", "-D", data, "-p", std::to_string(port_), "-k", dir_, "-c",
-                                  "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "max_connections=300"}),
-                         dir_ + "/postgres.log");
+            std::vector<std::string> server;
+            if (!env.empty()) server.push_back("/usr/bin/env");
+            server.insert(server.end(), env.begin(), env.end());
+            server.insert(server.end(), {bin + "postgres", "-D", data, "-p", std::to_string(port_), "-k", dir_, "-c",
+                                         "listen_addresses=" + listen, "-c", "fsync=off", "-c", "max_connections=300"});
+            pid_ = spawn(command(server), dir_ + "/postgres.log");
             for (int k = 0; k < 300; ++k) {
                 if (psql("postgres", "SELECT 1") == "1") return;
                 int status = 0;
@@ -197,6 +204,7 @@ public:
         if (!dir_.empty()) fs::remove_all(dir_, ignored);
     }
     bool running() const { return pid_ > 0 && port_ > 0; }
+    pid_t pid() const { return pid_; }
     std::string url(const std::string& database) const {
         return "postgresql://postgres@127.0.0.1:" + std::to_string(port_) + "/" + database;
     }
