@@ -174,8 +174,11 @@ await run("another-players-game-under-an-owned-name-is-refused-with-why-and-the-
   await idleGame("PAGEY", true);
   const line = await waitForLine(/^Shared ranking: (refused.*|.* this week)$/);
   if (!line.startsWith('Shared ranking: refused: name: "PAGEY" belongs to another player')) throw new Error(line);
-  const shown = await evaluate(`document.getElementById("shared-verdict").textContent`);
-  if (shown !== line) throw new Error(`beside the canvas: '${shown}'`);
+  // The refusal's reason stands on the verdict's panel, in the page's language.
+  const reason = line.slice("Shared ranking: refused: ".length);
+  const shown = await evaluate(`Array.from(document.getElementById("shared-panel").children, (d) => d.textContent)`);
+  const refusedIn = { en: "Refused: ", ja: "認められませんでした: " }[await evaluate(`document.documentElement.lang`)];
+  if (shown[1] !== refusedIn + reason) throw new Error(`the panel: ${JSON.stringify(shown)}`);
   await shot("shared-name-refused");
   await open();
   if ((await take(own)) !== own) throw new Error("the first key was not taken back");
