@@ -50,7 +50,11 @@ void HttpConnection::awaitRequest() {
     waiting_ = true;
     waitingSince_ = Clock::now();
     request_.reset();
-    if (buffer_.size() > 0) return readHeader();
+    if (buffer_.size() > 0) {
+        // The next request came with the last one: its headers are due from now.
+        headerDeadline_ = Clock::now() + std::chrono::seconds(core_.settings.headerSeconds);
+        return readHeader();
+    }
     const bool first = !served_;
     if (first)
         stream_.expires_at(headerDeadline_);
@@ -102,14 +106,22 @@ void HttpConnection::onHeader(beast::error_code error) {
             client_ = client;
         }
     }
-    asio::post(core_.pool, [self = shared_from_this()] {
+    // A request without a body is answered in the same turn of the handler threads.
+    const bool bodyless = parser_->is_done();
+    asio::post(core_.pool, [self = shared_from_this(), bodyless] {
         auto res = std::make_shared<HttpResponse>();
-        const bool answered = self->core_.routes.answerHeaders(*self->request_, *res);
+        bool answered = self->core_.routes.answerHeaders(*self->request_, *res);
+        if (!answered && bodyless) {
+            self->core_.routes.answer(*self->request_, *res);
+            answered = true;
+        }
         if (answered) gzipAnswer(*self->request_, *res);
-        asio::post(self->core_.loop, [self, res, answered] {
+        asio::post(self->core_.loop, [self, res, answered, bodyless] {
             if (self->closed_) return;
-            if (answered) return self->write(res);
-            self->afterHeaderCheck();
+            if (!answered) return self->afterHeaderCheck();
+            // A body left unread would be taken for the next request.
+            if (!bodyless) self->keepAlive_ = false;
+            self->write(res);
         });
     });
 }
