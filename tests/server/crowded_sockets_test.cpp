@@ -1,6 +1,6 @@
 // The server among many sockets: slow senders that never finish their headers, connections kept
-// for request after request, one client holding more connections than its share, and a stop
-// with requests half received.
+// for request after request, one client holding more connections than its share, a stop with
+// requests half received; and the threads it takes, sized to the cores it may run on.
 
 #include "server/server_process.h"
 
@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -259,6 +260,26 @@ TEST(CrowdedSockets, AStopAnswersARequestHalfReceivedAndDropsIdleConnections) {
     EXPECT_EQ(server.stop(), 0);
     // Not the whole --stop-seconds: nothing was left to answer.
     EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(8));
+}
+
+TEST(CrowdedSockets, TheServerSizesItselfToTheCoresItMayRunOn) {
+    cpu_set_t mine;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &mine)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    // The server inherits the affinity it is started with, as under taskset.
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    std::vector<std::string> args = {"--data", tempFolder("one-core"), "--rate", "0"};
+    if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
+    ServerProcess server(args);
+    sched_setaffinity(0, sizeof mine, &mine);
+    EXPECT_NE(server.log().find(", 1 workers,"), std::string::npos) << server.log();
+    httplib::Client http("127.0.0.1", server.port());
+    auto res = http.Get("/api/v1/boards/alltime");
+    EXPECT_TRUE(res && res->status == 200);
 }
 
 }  // namespace
