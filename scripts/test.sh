@@ -123,6 +123,20 @@ grep -q 'tests passed, .* tests failed out of' "$logs/tests under AddressSanitiz
 grep -q '^web tests: ' "$summary" ||
   echo "web tests: 0 passed, 1 failed (the page was not built or its test did not start)" | tee -a "$summary"
 
+# The failed cases by name, last, where a reader of the run's tail sees them.
+failed_cases() {
+  local log
+  for log in "$logs/tests.log" "$logs/tests under AddressSanitizer + UBSan.log"; do
+    [ -f "$log" ] && sed -n "/The following tests FAILED:/,/^[^[:space:]]/{s|^[[:space:]]*[0-9]* - |  $(basename "$log" .log): |p}" "$log"
+  done
+  grep -h -E '^(FAIL |check failed: )' "$summary" | sed 's/^/  /'
+}
+if [ -n "$(failed_cases)" ]; then
+  echo
+  echo "== failed"
+  failed_cases
+fi
+
 echo
 echo "== stage times"
 {

@@ -117,7 +117,6 @@ status=$?
 echo "ok: --replay URL"
 
 # The server goes down after the seed came: the game plays on and keeps the result.
-first_port=$port
 start_game_logged
 wait_for_menu 50 260 60 || fail "the title menu did not come up"
 stop_server
@@ -126,8 +125,11 @@ wait_for_said "it waits in the outbox" 300
 quit_game
 [ "$(ls "$work/state/torumerika/outbox" | grep -c '\.json$')" = "1" ] || fail "the outbox holds: $(ls "$work/state/torumerika/outbox")"
 
-# Back: the next start sends it, once.
-start_server "$first_port"
+# Back: the next start sends it, once. The server comes back on a port of its own (its old one
+# may have been taken meanwhile by another test's) and the settings follow it; the outbox is not
+# tied to an address.
+start_server 0
+settings on "$port"
 start_game_logged
 wait_for_said "Shared ranking: .* of 2 this week" 300
 quit_game

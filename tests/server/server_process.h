@@ -170,13 +170,21 @@ public:
             ADD_FAILURE() << "initdb failed:\n" << readAll(dir_ + "/initdb.log");
             return;
         }
-        port_ = freePort();
-        pid_ = spawn(command({bin + "postgres", "-D", data, "-p", std::to_string(port_), "-k", dir_, "-c",
-                              "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "max_connections=300"}),
-                     dir_ + "/postgres.log");
-        for (int k = 0; k < 300; ++k) {
-            if (psql("postgres", "SELECT 1") == "1") return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The free port may be taken by another test before PostgreSQL binds it: then it stops
+        // at once, and another port is tried.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            port_ = freePort();
+            pid_ = spawn(command({bin + "postgres", "-D", data, "-p", std::to_string(port_), "-k", dir_, "-c",
+                                  "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "max_connections=300"}),
+                         dir_ + "/postgres.log");
+            for (int k = 0; k < 300; ++k) {
+                if (psql("postgres", "SELECT 1") == "1") return;
+                int status = 0;
+                if (waitpid(pid_, &status, WNOHANG) == pid_) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (kill(pid_, 0) == 0) break;  // running but not answering: no other port will help
+            pid_ = -1;
         }
         ADD_FAILURE() << "PostgreSQL did not start:\n" << readAll(dir_ + "/postgres.log");
     }
