@@ -40,6 +40,12 @@ void HttpCore::leave(const std::string& client) {
 HttpConnection::HttpConnection(HttpCore& core, tcp::socket socket, std::string address, std::string client)
     : core_(core), stream_(std::move(socket)), address_(std::move(address)), client_(std::move(client)) {}
 
+HttpConnection::~HttpConnection() {
+    // Dropped without a close (a handler that threw): its share is given back all the same.
+    if (!closed_ && !client_.empty()) core_.leave(client_);
+    if (!closed_) core_.connections.erase(this);
+}
+
 void HttpConnection::start() {
     // The first request's headers are due from the moment the connection is taken.
     headerDeadline_ = Clock::now() + std::chrono::seconds(core_.settings.headerSeconds);

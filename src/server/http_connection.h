@@ -27,13 +27,14 @@ struct HttpCore {
         : routes(routes), settings(std::move(settings)), pool(static_cast<std::size_t>(handlerThreads)) {}
     const HttpRoutes& routes;
     HttpSettings settings;
+    // Before the loop: a connection the loop drops at its end still leaves these in order.
+    std::size_t maxConnections = 1000;
+    std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections;
+    std::unordered_map<std::string, int> perClient;
     boost::asio::io_context loop{1};
     boost::asio::thread_pool pool;
     boost::asio::ip::tcp::acceptor acceptor{loop};
     std::atomic<bool> stopping{false};
-    std::size_t maxConnections = 1000;
-    std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections;
-    std::unordered_map<std::string, int> perClient;
     std::thread thread;
 
     // false when `client` holds its share of connections already.
@@ -44,6 +45,7 @@ struct HttpCore {
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
     HttpConnection(HttpCore& core, boost::asio::ip::tcp::socket socket, std::string address, std::string client);
+    ~HttpConnection();
     void start();
     // At a stop: closed when no request of it is begun.
     void closeIfIdle();

@@ -1,6 +1,7 @@
 #include "server/http_server.h"
 
 #include "server/http_connection.h"
+#include "server/server_log.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -108,7 +109,15 @@ int HttpServer::start(std::string& error) {
     accept(core_);
     core.thread = std::thread([core = core_] {
         auto busy = asio::make_work_guard(core->loop);
-        core->loop.run();
+        // A handler on the loop that throws loses its connection, not the loop.
+        for (;;) {
+            try {
+                core->loop.run();
+                break;
+            } catch (const std::exception& e) {
+                logThrottled("http", std::string("a connection failed: ") + e.what());
+            }
+        }
     });
     return core.acceptor.local_endpoint().port();
 }
