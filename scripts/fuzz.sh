@@ -27,7 +27,7 @@ case $target in
     libs=() ;;
   settings)
     sources=("$src/desktop/settings_file.cpp" "$src/settings/settings_builder.cpp"
-             "$src/settings/settings_table.cpp" "$src/settings/key_section.cpp"
+             "$src/settings/settings_table.cpp" "$src/settings/key_section.cpp" "$src/settings/key_rows.cpp"
              "$src/input/key_map.cpp" "$src/input/key_names.cpp" "$src/input/pad_mapping.cpp"
              "$src/input/pad_button_names.cpp" "$src/files/bounded_read.cpp" "$src/text/utf8.cpp"
              "$src/text/quoted_text.cpp" "$src/desktop/xdg_folders.cpp")

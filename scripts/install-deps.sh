@@ -11,7 +11,7 @@ packages=(
   desktop-file-utils appstream man-db lintian dpkg-dev fakeroot file
   clang-14 libclang-rt-14-dev
   libboost1.74-dev zlib1g-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql-15
-  libfaketime
+  libfaketime strace
   libcurl4-openssl-dev curl
   gettext
 )

@@ -3,6 +3,7 @@
 #include "launcher/command_line.h"
 #include "launcher/game_files.h"
 #include "platform/network/journal_fetch.h"
+#include "platform/network/player_key.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     launcher::GameOptions options;
     const int status = launcher::parseCommandLine(argc, argv, options);
     if (status >= 0) return status;
+    if (options.playerKey) return platform::network::playerKeyCommand(!options.playerKeyTyped.empty(), options.playerKeyTyped);
     const int located = launcher::locateGameFiles(options);
     if (located >= 0) return located;
     // A journal is checked whole before the window opens: a bad one never starts a run.

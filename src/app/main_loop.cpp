@@ -18,20 +18,28 @@ constexpr const char* kTransitionPicture = "../Item/SceneChange.png";
 // What start-up and the first frame load, in that order, named before the window opens so that
 // decoding it can overlap opening the window.
 void loadAhead() {
-    SoundEffects::loadAhead();
     platform::prefetchFont(kFontFamily);
     platform::prefetchPicture(kTransitionPicture);
-    MusicPlayer::loadAhead();
     platform::prefetchPicture(SplashScene::kPicture);
 }
 
-void startUp(Program& program, Scenes& scenes) {
+// No sound plays before the splash has faded in: the sounds are decoded in the background once
+// the first frame is shown, and taken a frame later, in the order they always had.
+void loadSoundsAhead() {
+    SoundEffects::loadAhead();
+    MusicPlayer::loadAhead();
+}
+
+void loadSounds(Program& program) {
     program.soundEffects.load();
+    program.music.loadTracks();
+}
+
+void startUp(Program& program, Scenes& scenes) {
     program.fonts.large = platform::createFont(kFontFamily, 18, 3, platform::FontAntialiasEdge);
     program.fonts.small = platform::createFont(kFontFamily, 16, 3, platform::FontAntialiasEdge);
     program.transition = SceneTransition{};
     program.transition.picture = platform::loadPicture(kTransitionPicture);
-    program.music.loadBank();
     constructScene(scenes, program, SceneId::Splash);
     platform::setBrightness(0, 0, 0);
 }
@@ -78,10 +86,14 @@ int runGame() {
     startUp(*program, scenes);
     // A frame is shown as soon as it is drawn; what is left of its time is waited out after.
     std::int32_t wait = 0;
+    long long framesRun = 0;
     while (platform::present() == 0) {
+        if (framesRun == 1) loadSoundsAhead();
+        if (framesRun == 2) loadSounds(*program);
         if (wait > 0) platform::sleepMillis(wait);
         if (platform::processMessages() != 0 || platform::clearScreen() != 0) break;
         wait = runFrame(*program, scenes, meter);
+        ++framesRun;
     }
     destroyAllScenes(scenes);
     platform::shutdown();

@@ -17,10 +17,14 @@ void MusicPlayer::loadAhead() {
 }
 
 void MusicPlayer::loadBank() {
+    loadTracks();
+    lastSceneId = 1;
+    rampStep = 0;
+}
+
+void MusicPlayer::loadTracks() {
     for (int i = 0; i < kTrackCount; ++i) tracks[i] = platform::loadSound(kFiles[i], 3);
     for (int i = 0; i < kTrackCount; ++i) platform::markAsMusic(tracks[i]);
     for (int i = 0; i < kTrackCount; ++i) platform::setSoundVolume(tracks[i], 170);
     for (int i = 0; i < kTrackCount; ++i) platform::setSoundLoopStart(tracks[i], kLoopStarts[i]);
-    lastSceneId = 1;
-    rampStep = 0;
 }

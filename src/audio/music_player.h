@@ -15,4 +15,5 @@ struct MusicPlayer {
 
     static void loadAhead();  // a hint before loadBank(): the tracks may be opened in the background
     void loadBank();
+    void loadTracks();  // the tracks alone, the state by which they follow the scenes kept
 };

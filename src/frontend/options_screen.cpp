@@ -16,7 +16,7 @@ constexpr int kServerBytes = 180;  // as settings.ini takes it
 struct OptionRow {
     const char* label;
     const char* setting;  // settings.ini's name; null: the row that closes the screen
-    enum Kind { Percent, Switch, Choice, Address, Close } kind;
+    enum Kind { Percent, Switch, Choice, Address, Keys, Close } kind;
     const char* words[3];  // Choice: the settings' words
     const char* shown[3];  // and how the screen shows them
 };
@@ -32,6 +32,7 @@ const OptionRow kRows[] = {
     {platform::marked("フレームレート表示"), "frame_rate", OptionRow::Switch, {}, {}},
     {platform::marked("共有ランキング"), "shared_ranking", OptionRow::Switch, {}, {}},
     {platform::marked("ランキングサーバー"), "ranking_server", OptionRow::Address, {}, {}},
+    {platform::marked("キーとボタン"), nullptr, OptionRow::Keys, {}, {}},
     {platform::marked("戻る"), nullptr, OptionRow::Close, {}, {}},
 };
 constexpr int kRowCount = static_cast<int>(std::size(kRows));
@@ -48,6 +49,7 @@ int wordIndex(const OptionRow& row, const std::string& value) {
 int wordCount(const OptionRow& row) { return row.words[2] ? 3 : 2; }
 
 std::string shownValue(const OptionRow& row) {
+    if (row.kind == OptionRow::Keys) return "→";
     if (!row.setting) return "";
     const std::string value = platform::settingValue(row.setting);
     switch (row.kind) {
@@ -55,6 +57,7 @@ std::string shownValue(const OptionRow& row) {
         case OptionRow::Switch: return value == "true" ? platform::tr("オン") : platform::tr("オフ");
         case OptionRow::Choice: return platform::tr(row.shown[wordIndex(row, value)]);
         case OptionRow::Address: return value.empty() ? platform::tr("（なし）") : value;
+        case OptionRow::Keys:
         case OptionRow::Close: break;
     }
     return "";
@@ -74,6 +77,11 @@ bool OptionsScreen::frame() {
         open_ = true;
         program_.soundEffects.play(MenuConfirmSound);
         draw();
+        return true;
+    }
+    if (keys_.isOpen()) {
+        keys_.frame();
+        if (!keys_.isOpen()) draw();
         return true;
     }
     if (serverEntry_ >= 0) {
@@ -97,7 +105,11 @@ bool OptionsScreen::frame() {
     // Z (a pad's A) steps every value forward, round to its first: a pad has no Left or Right.
     if (keys[Z] == 1) {
         if (row.kind == OptionRow::Address) startTyping();
-        else step(1, true);
+        else if (row.kind == OptionRow::Keys) {
+            // From the next frame on, when this Z is no longer new to it.
+            keys_.open();
+            program_.soundEffects.play(MenuConfirmSound);
+        } else step(1, true);
     }
     if (keys[Escape] == 1 || (keys[Z] == 1 && row.kind == OptionRow::Close)) {
         open_ = false;
@@ -129,6 +141,7 @@ void OptionsScreen::step(int direction, bool round) {
             break;
         }
         case OptionRow::Address:
+        case OptionRow::Keys:
         case OptionRow::Close: return;
     }
     if (next == value) return;

@@ -2,9 +2,11 @@
 // The options: the player's settings, one row each, over the title or the pause screen. O (the
 // pad's Y) opens it; Up and Down choose a row (wrapping), Left and Right change its value (Z,
 // the pad's A, steps it forward round to its first, and starts typing the ranking server's
-// address), Esc (the pad's Start or Back) or the last row closes it. Each change is kept in settings.ini at once and applied at once. O is a
+// address, or opens the page of keys), Esc (the pad's Start or Back) or the last row closes it. Each change is kept in settings.ini at once and applied at once. O is a
 // key neither screen ever read, so every journal recorded before the options existed replays
 // as it did.
+
+#include "frontend/options_keys.h"
 
 #include <cstdint>
 
@@ -12,7 +14,7 @@ struct Program;
 
 class OptionsScreen {
 public:
-    explicit OptionsScreen(Program& program) : program_(program) {}
+    explicit OptionsScreen(Program& program) : program_(program), keys_(program) {}
     ~OptionsScreen();
     OptionsScreen(const OptionsScreen&) = delete;
     OptionsScreen& operator=(const OptionsScreen&) = delete;
@@ -35,4 +37,5 @@ private:
     bool open_ = false;
     bool swallowing_ = false;  // closed: the keys that closed it are still held
     std::int32_t serverEntry_ = -1;  // the address being typed, or none
+    OptionsKeys keys_;               // its page of keys, while open
 };

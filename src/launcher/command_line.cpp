@@ -24,6 +24,7 @@ enum OptionId {
     Replay,
     Trace,
     Lang,
+    PlayerKey,
 };
 
 const option kOptions[] = {
@@ -38,6 +39,7 @@ const option kOptions[] = {
     {"replay", required_argument, nullptr, Replay},
     {"trace", required_argument, nullptr, Trace},
     {"lang", required_argument, nullptr, Lang},
+    {"player-key", optional_argument, nullptr, PlayerKey},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -55,6 +57,8 @@ const char kUsage[] =
     "                   (Space pauses; 1, 2, 4 choose the speed)\n"
     "  --trace FILE     write what the game does (shots, hits, scenes) to FILE, one JSON line each\n"
     "  --lang LANG      the texts' language: auto (the locale's), ja or en\n"
+    "  --player-key[=KEY]  show the shared ranking's player key to copy to another machine, or\n"
+    "                   take KEY (copied from one) in its place, then exit\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n";
 
@@ -89,6 +93,10 @@ int parseCommandLine(int argc, char** argv, GameOptions& options) {
                 if (reader.value() != "auto" && reader.value() != "ja" && reader.value() != "en")
                     reader.fail("--lang takes auto, ja or en, not " + platform::quotedText(reader.value()));
                 options.language = reader.value();
+                break;
+            case PlayerKey:
+                options.playerKey = true;
+                options.playerKeyTyped = reader.value();
                 break;
         }
     }

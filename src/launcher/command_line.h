@@ -12,6 +12,9 @@ namespace launcher {
 struct GameOptions : platform::WindowOptions {
     std::string dataFolder;   // --data DIR: the folder that holds the pictures, music, effects
     std::string rankingFile;  // --ranking FILE: overrides where the ranking is kept
+    // --player-key[=KEY]: show the shared ranking's player key, or take KEY in its place.
+    bool playerKey = false;
+    std::string playerKeyTyped;
 };
 
 // Reads argv. Returns -1 when the game should start with `options`, otherwise the exit status

@@ -243,6 +243,21 @@ void shareResult(const SharedResult& result);
 std::string settingValue(const char* name);
 bool changeSetting(const char* name, const std::string& value);
 
+// The [keys] section (settings/key_section.h): the keys that stand for a game key, and the pad
+// buttons, by the names settings.ini gives them ("X, SPACE"; "a, righttrigger"); and one row of
+// it given a new value, kept and applied at once. False when the section's rules refuse the
+// row: `why` is the warning reading the file would give, and nothing changes.
+std::string keysOfGameKey(int gameKey);
+std::string padButtonsOfGameKey(int gameKey);
+bool changeKeyRow(const std::string& name, const std::string& value, std::string& why);
+// While on, the next frames' keys reach the game as pressed, past the player's [keys], and every
+// pad button as Z; capturedPadButton() names the pad button pressed since it went on (-1: none).
+// The journal holds what the game read, so a replay needs neither.
+void captureRawInput(bool on);
+int capturedPadButton();
+std::string scanCodeName(int code);
+std::string padButtonName(int button);
+
 // ---------------------------------------------------------------------------------------------
 // Text-entry field (input/text_entry.cpp): the name on the result screen. Text is kept as CP932
 // bytes (text/).

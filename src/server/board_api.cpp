@@ -3,7 +3,9 @@
 #include "server/board_page.h"
 #include "server/iso_week.h"
 #include "server/journal_check.h"
+#include "server/name_owners.h"
 #include "server/player_name.h"
+#include "server/player_pages.h"
 #include "server/server_log.h"
 #include "server/sha256_hex.h"
 #include "server/verifier.h"
@@ -81,11 +83,7 @@ json figuresOrNull(const std::string& figures) {
     return figures.empty() ? json(nullptr) : json::parse(figures, nullptr, false);
 }
 
-json entryJson(const BoardEntry& e) {
-    return json{{"rank", e.rank},     {"name", e.name},     {"level", e.level}, {"points", e.points},
-                {"levelProgress", e.levelProgress}, {"record", e.record}, {"at", isoTime(e.at)},
-                {"issued", e.issued}, {"figures", figuresOrNull(e.figures)}};
-}
+json entryJson(const BoardEntry& e) { return boardEntryJson(e); }
 
 json pageJson(const BoardPage& page) {
     json entries = json::array();
@@ -230,6 +228,8 @@ void BoardApi::mount(HttpRoutes& http) {
     http.Get("/api/v1/submissions/([^/]+)", [this](const auto& req, auto& res) { showSubmission(req, res); });
     http.Get("/api/v1/boards/([^/]+)", [this](const auto& req, auto& res) { showBoard(req, res); });
     http.Get("/api/v1/records/([^/]+)/journal", [this](const auto& req, auto& res) { showJournal(req, res); });
+    http.Get("/api/v1/records/([^/]+)", [this](const auto& req, auto& res) { showRecord(req, res); });
+    http.Get("/api/v1/players/([^/]+)", [this](const auto& req, auto& res) { showPlayer(req, res); });
     for (const PageFile* file = pageFiles(); file->path; ++file) {
         http.Get(file->path, [file](const HttpRequest&, HttpResponse& res) {
             // The page runs its own script only and reads only this server.
@@ -282,6 +282,11 @@ void BoardApi::submit(const HttpRequest& req, HttpResponse& res) {
             return sendError(res, 400, "'game' must be the id of a game the server issued");
         s.game = body["game"].get<std::string>();
     }
+    if (body.contains("player")) {
+        if (!body["player"].is_string() || !isPlayerKey(body["player"].get<std::string>()))
+            return sendError(res, 400, "'player' must be the player's key: 32 to 64 lowercase hex digits");
+        s.player = playerDigest(body["player"].get<std::string>());
+    }
     if (req.has_header("Idempotency-Key")) {
         s.idempotencyKey = req.get_header_value("Idempotency-Key");
         if (!isIdempotencyKey(s.idempotencyKey))
@@ -322,6 +327,7 @@ void BoardApi::submit(const HttpRequest& req, HttpResponse& res) {
     if (!stored.repeated && stored.status == "pending" && verifier_) verifier_->wake();
     json answer{{"id", stored.id}, {"status", stored.status}};
     if (!stored.reason.empty()) answer["reason"] = publicReason(stored.reason);
+    if (!s.player.empty()) answer["player"] = s.player;
     res.set_header("Location", "/api/v1/submissions/" + stored.id);
     sendJson(res, 202, answer);
 }
@@ -338,6 +344,15 @@ void BoardApi::showSubmission(const HttpRequest& req, HttpResponse& res) {
         answer["rank"] = state->rank;
         if (state->weekRank > 0) answer["weekRank"] = state->weekRank;
         answer["weekSize"] = state->weekSize;
+        // The verdict in full for the game's panel: the all-time board's size, the player's
+        // best there, and where the record is watched.
+        const std::optional<BoardPage> here = store_.around(Board::AllTime, isoWeek(nowMs()), state->record, 0);
+        if (here && !here->entries.empty()) {
+            answer["allTimeSize"] = here->total;
+            const BoardPage best = store_.byName(Board::AllTime, isoWeek(nowMs()), here->entries.front().name, 1);
+            if (!best.entries.empty()) answer["best"] = entryJson(best.entries.front());
+        }
+        answer["watch"] = "/play/?watch=" + state->record;
     }
     sendJson(res, 200, answer);
 }
@@ -359,13 +374,37 @@ void BoardApi::showBoard(const HttpRequest& req, HttpResponse& res) {
     if (req.has_param("name")) {
         const std::string name = req.get_param_value("name");
         if (name.empty() || name.size() > 200) return sendError(res, 400, "'name' must be a name");
-        return sendJson(res, 200, pageJson(store_.byName(board, week, name, 100)));
+        long long offset = 0;
+        if (!queryNumber(req, "offset", 0, 1LL << 40, 0, offset, error)) return sendError(res, 400, error);
+        return sendJson(res, 200, pageJson(store_.byName(board, week, name, 100, offset)));
     }
     long long offset = 0, limit = 0;
     if (!queryNumber(req, "offset", 0, 1LL << 40, 0, offset, error) ||
         !queryNumber(req, "limit", 1, 100, 100, limit, error))
         return sendError(res, 400, error);
     sendJson(res, 200, pageJson(store_.board(board, week, offset, limit)));
+}
+
+void BoardApi::showRecord(const HttpRequest& req, HttpResponse& res) {
+    const std::string id = req.matches[1];
+    if (!isId(id)) return sendError(res, 404, "no record " + id.substr(0, 40));
+    const PageAnswer answer = recordPage(store_, id, isoWeek(nowMs()));
+    sendJson(res, answer.status, answer.body);
+}
+
+// "me" with the key in the Player-Key header, or the key's digest in the address.
+void BoardApi::showPlayer(const HttpRequest& req, HttpResponse& res) {
+    std::string player = req.matches[1];
+    if (player == "me") {
+        const std::string key = req.get_header_value("Player-Key");
+        if (!isPlayerKey(key)) return sendError(res, 400, "the Player-Key header must hold the player's key");
+        player = playerDigest(key);
+        res.set_header("Cache-Control", "no-store");
+    } else if (player.size() != 64 || player.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        return sendError(res, 404, "a player is asked for by its key's digest (64 hex digits) or as 'me'");
+    }
+    const PageAnswer answer = playerPage(store_, player);
+    sendJson(res, answer.status, answer.body);
 }
 
 void BoardApi::showJournal(const HttpRequest& req, HttpResponse& res) {

@@ -39,6 +39,8 @@ private:
     void showSubmission(const HttpRequest& req, HttpResponse& res);
     void showBoard(const HttpRequest& req, HttpResponse& res);
     void showJournal(const HttpRequest& req, HttpResponse& res);
+    void showRecord(const HttpRequest& req, HttpResponse& res);
+    void showPlayer(const HttpRequest& req, HttpResponse& res);
 
     BoardStore& store_;
     VerifierPool* verifier_;

@@ -1,6 +1,8 @@
 #include "server/board_store.h"
 
 #include "server/iso_week.h"
+#include "server/name_key.h"
+#include "server/name_owners.h"
 
 #include <chrono>
 #include <cstdio>
@@ -69,11 +71,22 @@ struct Migration {
     "CREATE INDEX games_issued ON games (issued_at);"                                              \
     "CREATE INDEX idempotency_at ON idempotency (at);"
 
+// The player each submission came from (its key's digest; empty: none sent), the names players
+// own, and each record's folded name, which the find and the owners compare.
+#define TM_OWNERS                                                                                  \
+    "ALTER TABLE submissions ADD COLUMN player TEXT NOT NULL DEFAULT '';"                          \
+    "CREATE INDEX submissions_player ON submissions (player) WHERE player <> '';"                  \
+    "ALTER TABLE records ADD COLUMN name_key TEXT NOT NULL DEFAULT '';"                            \
+    "CREATE INDEX records_name_key ON records (name_key);"                                         \
+    "CREATE TABLE name_owners (name_key TEXT PRIMARY KEY, player TEXT NOT NULL, record TEXT NOT NULL," \
+    " at BIGINT NOT NULL);"
+
 const Migration kMigrations[] = {
     {1, TM_SUBMISSIONS("INTEGER"), TM_SUBMISSIONS("BIGSERIAL")},
     {2, TM_GAMES, TM_GAMES},
     {3, TM_FIGURES, TM_FIGURES},
     {4, TM_SHARES, TM_SHARES},
+    {5, TM_OWNERS, TM_OWNERS},
 };
 
 // A board entry's columns: the record's, whether its submission named an issued game, and the
@@ -168,6 +181,11 @@ BoardStore::Lease BoardStore::acquire() {
     }
 }
 
+void BoardStore::reading(const std::function<void(SqlConnection&)>& f) {
+    Lease lease = acquire();
+    f(*lease);
+}
+
 void BoardStore::give(std::unique_ptr<SqlConnection> connection) {
     std::lock_guard lock(mutex_);
     if (connection->usable())
@@ -228,6 +246,8 @@ void BoardStore::migrate() {
             c.script(dialect_ == Dialect::Sqlite ? m.sqlite : m.postgres);
             c.run("INSERT INTO schema_version (version) VALUES ($1)", {m.version});
         }
+        // Every start: a server of an older release sharing the board ranks records unfolded.
+        foldRecordNames(c);
     });
 }
 
@@ -292,13 +312,21 @@ Stored BoardStore::storeOne(SqlConnection& c, const NewSubmission& n) {
             out.reason = problem;
         }
     }
+    if (out.status == "pending") {
+        const std::string owned = nameRefusal(c, n.claim.name, n.player);
+        if (!owned.empty()) {
+            out.status = "rejected";
+            out.reason = owned;
+        }
+    }
     // Its turn: how many of this client's submissions wait before it.
     const long long turn = out.status == "pending" ? pendingOf(c, n.client) : 0;
     c.run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points,"
-          " claim_progress, status, reason, submitted_at, decided_at, game, client, turn, journal_digest)"
-          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
+          " claim_progress, status, reason, submitted_at, decided_at, game, client, turn, journal_digest, player)"
+          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
           {n.id, n.journal, n.claim.name, n.claim.level, n.claim.points, n.claim.levelProgress, out.status,
-           out.reason, n.at, out.status == "pending" ? 0LL : n.at, n.game, n.client, turn, n.journalDigest});
+           out.reason, n.at, out.status == "pending" ? 0LL : n.at, n.game, n.client, turn, n.journalDigest,
+           n.player});
     return out;
 }
 
@@ -489,10 +517,7 @@ bool BoardStore::finishJob(const Job& job, const std::string& worker, const Verd
         if (held.empty() || held[0][0] != "verifying" || held[0][1] != worker) return false;
         std::string status = verdict.accepted ? "accepted" : verdict.held ? "held" : "rejected";
         std::string reason = verdict.reason;
-        if (verdict.accepted && !insertRecord(c, job.id, verdict.record, job.submittedAt, verdict.gameDigest)) {
-            status = "rejected";
-            reason = "a copy: this game is on the board already";
-        }
+        if (verdict.accepted) rankUnderName(c, job.id, verdict.record, job.submittedAt, verdict.gameDigest, status, reason);
         // lease_owner stays: it names the worker that judged.
         c.run("UPDATE submissions SET status = $2, reason = $3, decided_at = $4, lease_until = 0,"
               " figures = $5, game_digest = $6 WHERE id = $1",
@@ -534,10 +559,7 @@ std::string BoardStore::review(const std::string& id, bool accept, long long now
         }
         if (accept) {
             const GameResult r{rows[0][1].value_or(""), number(rows[0][2]), number(rows[0][3]), number(rows[0][4])};
-            if (!insertRecord(c, id, r, number(rows[0][5]), rows[0][6].value_or(""))) {
-                status = "rejected";
-                reason = "a copy: this game is on the board already";
-            }
+            rankUnderName(c, id, r, number(rows[0][5]), rows[0][6].value_or(""), status, reason);
         }
         c.run("UPDATE submissions SET status = $2, reason = $3, decided_at = $4 WHERE id = $1", {id, status, reason, now});
         return "";
@@ -603,18 +625,24 @@ std::optional<BoardPage> BoardStore::around(Board board, const std::string& week
     return this->board(board, week, first - 1, rank + n - first + 1);
 }
 
-BoardPage BoardStore::byName(Board board, const std::string& week, const std::string& name, long long limit) {
+BoardPage BoardStore::byName(Board board, const std::string& week, const std::string& name, long long limit,
+                             long long offset) {
     Lease lease = acquire();
     SqlConnection& c = *lease;
     BoardPage page;
     const std::string columns = kEntryColumns;
+    const std::string key = nameKey(name);
+    if (key.empty()) return page;  // spaces alone: no name
     if (board == Board::AllTime)
-        page.entries = entries(c, columns + " WHERE r.name = $1" + orderBy(board) + " LIMIT $2", {name, limit}, 0);
+        page.entries = entries(c, columns + " WHERE r.name_key = $1" + orderBy(board) + " LIMIT $2 OFFSET $3",
+                               {key, limit, offset}, 0);
     else
-        page.entries = entries(c, columns + " WHERE r.name = $1 AND r.week = $3" + orderBy(board) + " LIMIT $2",
-                               {name, limit, week}, 0);
+        page.entries = entries(c, columns + " WHERE r.name_key = $1 AND r.week = $3" + orderBy(board) + " LIMIT $2 OFFSET $4",
+                               {key, limit, week, offset}, 0);
     for (BoardEntry& e : page.entries) e.rank = rankOf(c, board, week, e.record).value_or(0);
-    page.total = static_cast<long long>(page.entries.size());
+    page.total = board == Board::AllTime
+                     ? number(c.run("SELECT count(*) FROM records WHERE name_key = $1", {key})[0][0])
+                     : number(c.run("SELECT count(*) FROM records WHERE name_key = $1 AND week = $2", {key, week})[0][0]);
     return page;
 }
 

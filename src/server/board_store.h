@@ -74,9 +74,17 @@ public:
     BoardPage board(Board board, const std::string& week, long long offset, long long limit);
     // The entries from n places before `record` to n after it; nothing when it is not on the board.
     std::optional<BoardPage> around(Board board, const std::string& week, const std::string& record, long long n);
-    // A player's records on the board (at most `limit`).
-    BoardPage byName(Board board, const std::string& week, const std::string& name, long long limit);
+    // The records on the board under names that fold to `name`'s (server/name_key.h), at most `limit`.
+    // `total` counts them all; the page starts `offset` records in.
+    BoardPage byName(Board board, const std::string& week, const std::string& name, long long limit,
+                     long long offset = 0);
     std::optional<std::string> journal(const std::string& record);
+    // A player's records (by its key's digest), best first, each with its all-time rank; the
+    // names it owns. Defined in board_players.cpp.
+    BoardPage byPlayer(const std::string& player, long long limit);
+    std::vector<std::string> namesOf(const std::string& player);
+    // One record with its ranks now (the week's only while it is on this week's board).
+    std::optional<RecordPage> record(const std::string& id, const std::string& week);
 
     // "ok", or what the database's own check found.
     std::string integrityCheck();
@@ -87,6 +95,9 @@ public:
 private:
     class Lease;
     Lease acquire();
+    // Runs `f` on a connection of the pool, outside any transaction: for the readers kept in
+    // other files.
+    void reading(const std::function<void(SqlConnection&)>& f);
     void give(std::unique_ptr<SqlConnection> connection);
     template <class F>
     auto transact(F f);
@@ -94,6 +105,10 @@ private:
     Stored storeOne(SqlConnection& c, const NewSubmission& submission);
     std::string takeGame(SqlConnection& c, const NewSubmission& submission);
     void checkpoints();
+    // Ranks an accepted game under its name unless the name is another player's or the game is
+    // on the board already; `status` and `reason` then say why not.
+    void rankUnderName(SqlConnection& c, const std::string& id, const GameResult& r, long long submittedAt,
+                       const std::string& digest, std::string& status, std::string& reason);
     bool insertRecord(SqlConnection& c, const std::string& id, const GameResult& r, long long submittedAt,
                       const std::string& digest);
     std::optional<long long> rankOf(SqlConnection& c, Board board, const std::string& week, const std::string& record);

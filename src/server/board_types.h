@@ -32,6 +32,7 @@ struct NewSubmission {
     std::string client;         // the address it came from: its share of the queue
     // A journal refused on arrival is not kept: its digest (hex SHA-256) stands for it.
     std::string journalDigest;
+    std::string player;  // the digest of the player's key; empty when none was sent
 };
 
 // What storing a submission came to.
@@ -108,6 +109,12 @@ struct BoardEntry {
 struct BoardPage {
     long long total = 0;
     std::vector<BoardEntry> entries;
+};
+
+// A record's own page: the entry with its all-time rank, and its place on this week's board.
+struct RecordPage {
+    BoardEntry entry;
+    long long weekRank = 0, weekSize = 0;  // 0: not on this week's board
 };
 
 }  // namespace server

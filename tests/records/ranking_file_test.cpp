@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -386,7 +388,14 @@ TEST(RankingFileWrite, OnlyTheGamesOwnLeftoversAreRemoved) {
         ".RankData.csv.torumerika-toolong7", ".bashrc", "Other.csv.a1B2c3",
         "RankData.csv.2024q1", "RankData.csv.a1B2c3", "RankData.csv.backup", "RankData.csv.bak"};
     for (const std::string& name : kept) folder.write("keep", name);
+    // Another game's file in the making: its writer holds the lock on it until the rename.
+    const std::string making = folder.write("another game's new rank", ".RankData.csv.torumerika-Wr1t3s");
+    const int writer = ::open(making.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
     ASSERT_TRUE(writeTable(tableOf({record("New", 2, 500, 0)}), folder.path().c_str()));
+    ::close(writer);
+    EXPECT_EQ(folder.read(".RankData.csv.torumerika-Wr1t3s"), "another game's new rank");
+    std::filesystem::remove(making);
     std::vector<std::string> names = folder.entries();
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected = kept;

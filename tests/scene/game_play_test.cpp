@@ -96,9 +96,12 @@ TEST(GamePlay, TheFifthMissEndsATrialGameUnlessEscWasPressed) {
               (std::vector<std::pair<long long, int>>{{kTrialBuilt, 10}, {1571, 18}}));
 }
 
+// The count is one byte: past 127 misses it stays at 127.
 TEST(GamePlay, EndlessModeNeverEndsOnMisses) {
-    simtest::Run run = simtest::run(kEndlessFirstFrame + 7 * 200, kStartEndless);
-    EXPECT_EQ(fieldOf(run, "miss", "misses"), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    simtest::Run run = simtest::run(kEndlessFirstFrame + 130 * 200, kStartEndless);
+    std::vector<int> counts;
+    for (int k = 1; k <= 130; ++k) counts.push_back(k < 127 ? k : 127);
+    EXPECT_EQ(fieldOf(run, "miss", "misses"), counts);
     EXPECT_EQ(sceneChanges(run), (std::vector<std::pair<long long, int>>{{kEndlessBuilt, 15}}));
 }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <csignal>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -43,6 +44,9 @@ inline json claimOf(const server::GameResult& r) {
 class ApiClient {
 public:
     explicit ApiClient(int port) : http_("127.0.0.1", port) {
+        // A server that answers before the body is all sent and hangs up must fail the test, not
+        // end the test program on SIGPIPE with its servers left running.
+        std::signal(SIGPIPE, SIG_IGN);
         http_.set_connection_timeout(5);
         http_.set_read_timeout(30);
     }

@@ -84,16 +84,27 @@ using V = std::vector<std::string>;
 
 TEST_F(BoardStoreTest, EqualPointsGoRightAfterTheFirstOfThemAsInTheGame) {
     const long long now = server::nowMs();
-    accept("A", 1500, now);
-    accept("B", 1500, now);
+    const std::string week = server::isoWeek(now);
+    const std::string a = accept("A", 1500, now);
+    const std::string b = accept("B", 1500, now);
     accept("Top", 3000, now);
-    accept("C", 1500, now);
+    const std::string c = accept("C", 1500, now);
     accept("Low", 900, now);
     // The game inserts a result equal to others right after the first of them: A, C, B.
-    EXPECT_EQ(names(store_->board(server::Board::AllTime, server::isoWeek(now), 0, 100)),
+    EXPECT_EQ(names(store_->board(server::Board::AllTime, week, 0, 100)),
               (V{"1:Top", "2:A", "3:C", "4:B", "5:Low"}));
     EXPECT_EQ(names(store_->board(server::Board::AllTime, "", 2, 2)), (V{"3:C", "4:B"}));
     EXPECT_EQ(store_->board(server::Board::AllTime, "", 2, 2).total, 5);
+    // Each tied record's own rank says the same, on both boards and wherever it is asked for.
+    const std::pair<std::string, long long> ranks[] = {{a, 2}, {c, 3}, {b, 4}};
+    for (const auto& [id, rank] : ranks) {
+        EXPECT_EQ(store_->submission(id, week)->rank, rank) << id;
+        EXPECT_EQ(store_->submission(id, week)->weekRank, rank) << id;
+    }
+    EXPECT_EQ(names(*store_->around(server::Board::AllTime, "", c, 1)), (V{"2:A", "3:C", "4:B"}));
+    EXPECT_EQ(names(*store_->around(server::Board::Week, week, b, 1)), (V{"3:C", "4:B", "5:Low"}));
+    EXPECT_EQ(names(store_->byName(server::Board::AllTime, "", "B", 100)), (V{"4:B"}));
+    EXPECT_EQ(names(store_->byName(server::Board::Week, week, "C", 100)), (V{"3:C"}));
 }
 
 TEST_F(BoardStoreTest, RanksAroundARecordAndByNameAgreeWithThePage) {
@@ -157,7 +168,7 @@ TEST_F(BoardStoreTest, AGameAcceptedTwiceIsACopyAndHeldJobsComeBackAfterARestart
     store_.reset();  // the process ends with the job held
     store_ = std::make_unique<server::BoardStore>((folder_ / "board.sqlite3").string(), "", 2);
     // The issued games came with the second, figures the third, clients' shares the fourth.
-    EXPECT_EQ(store_->schemaVersion(), 4);
+    EXPECT_EQ(store_->schemaVersion(), 5);
     EXPECT_FALSE(store_->claimJob("w", now, 60000));
     store_->releaseHeldJobs();
     EXPECT_TRUE(store_->claimJob("w", now, 60000));

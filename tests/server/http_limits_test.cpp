@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 namespace {
 
@@ -52,6 +56,43 @@ TEST(HttpLimits, BodiesAreRefusedOnTheirHeadersBeforeAnyOfThemIsRead) {
     EXPECT_EQ(big.status, 400);
 }
 
+// A sender that sends its body a piece at a time, as a slow link does: the limit holds to the
+// byte however the body arrives.
+TEST(HttpLimits, TheBodyLimitHoldsToTheByteForABodySentInPieces) {
+    std::vector<std::string> args = baseArgs();
+    args.insert(args.end(), {"--rate", "0"});
+    ServerProcess server(args);
+    constexpr std::size_t kLimit = 8u << 20, kPiece = 64u << 10;
+    for (const std::size_t length : {kLimit, kLimit + 1}) {
+        SCOPED_TRACE(length);
+        RawConnection raw(server.port());
+        raw.send("POST /api/v1/submissions HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                 "Content-Length: " + std::to_string(length) + "\r\n\r\n");
+        // Each piece goes once the server has had its moment to answer the bytes so far.
+        std::string answer;
+        std::size_t sent = 0;
+        bool closed = false;
+        while (sent < length && answer.empty() && !closed) {
+            answer = raw.receive(sent == 0 ? 3000 : 1, &closed);
+            if (!answer.empty() || closed) break;
+            const std::size_t piece = std::min(kPiece, length - sent);
+            raw.send(std::string(piece, ' '));
+            sent += piece;
+        }
+        if (answer.empty()) answer = raw.receive(5000);
+        if (length == kLimit) {
+            // Read whole, and found not to be JSON.
+            EXPECT_EQ(sent, length);
+            EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer.substr(0, 200);
+        } else {
+            // Refused on its length, with none of the body taken in.
+            EXPECT_EQ(sent, 0u);
+            EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 200);
+        }
+        EXPECT_NE(answer.find("{\"error\":"), std::string::npos) << answer.substr(0, 200);
+    }
+}
+
 TEST(HttpLimits, MalformedRequestsGetAJsonErrorWithTheirStatus) {
     std::vector<std::string> args = baseArgs();
     args.insert(args.end(), {"--rate", "0"});
@@ -68,6 +109,9 @@ TEST(HttpLimits, MalformedRequestsGetAJsonErrorWithTheirStatus) {
         {"no claim", "POST", "/api/v1/submissions", json{{"journal", journal}}.dump(), 400},
         {"points as text", "POST", "/api/v1/submissions",
          json{{"journal", journal}, {"claim", {{"name", "A"}, {"level", 1}, {"points", "0"}, {"levelProgress", 0}}}}.dump(),
+         400},
+        {"a level of 1.5", "POST", "/api/v1/submissions",
+         json{{"journal", journal}, {"claim", {{"name", "A"}, {"level", 1.5}, {"points", 0}, {"levelProgress", 0}}}}.dump(),
          400},
         {"a level beyond 32 bits", "POST", "/api/v1/submissions",
          json{{"journal", journal}, {"claim", {{"name", "A"}, {"level", 1LL << 40}, {"points", 0}, {"levelProgress", 0}}}}
@@ -117,6 +161,11 @@ TEST(HttpLimits, EachAddressHasItsRate) {
     for (int k = 0; k < 5; ++k) statuses.push_back(client.get("/api/v1/boards/alltime").status);
     EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
     EXPECT_TRUE(client.get("/api/v1/boards/alltime").body["error"].is_string());
+    // Four quiet seconds earn four requests, but the bucket holds no more than its burst.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    statuses.clear();
+    for (int k = 0; k < 5; ++k) statuses.push_back(client.get("/api/v1/boards/alltime").status);
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
 }
 
 TEST(HttpLimits, TheQueueOfUnverifiedSubmissionsIsBounded) {
@@ -138,6 +187,40 @@ TEST(HttpLimits, TheQueueOfUnverifiedSubmissionsIsBounded) {
     // A stop does not wait for the replay in hand.
     EXPECT_EQ(server.stop(SIGTERM), 0);
     fs::remove_all(folder);
+}
+
+// The headers of a GET of `path`, names in lower case (HTTP's names know no case).
+std::map<std::string, std::string> headersOf(int port, const std::string& path) {
+    RawConnection raw(port);
+    raw.send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    const std::string answer = raw.receive(5000);
+    std::map<std::string, std::string> out;
+    std::istringstream lines(answer.substr(0, answer.find("\r\n\r\n")));
+    std::string line;
+    std::getline(lines, line);
+    out[":status"] = line.substr(0, line.find('\r'));
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::string name = line.substr(0, colon);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        out[name] = line.substr(line.find_first_not_of(' ', colon + 1));
+    }
+    return out;
+}
+
+TEST(HttpLimits, ThePageRunsItsOwnScriptOnly) {
+    ServerProcess server(baseArgs());
+    for (const char* path : {"/", "/board.js", "/board.css"}) {
+        SCOPED_TRACE(path);
+        std::map<std::string, std::string> headers = headersOf(server.port(), path);
+        EXPECT_EQ(headers[":status"].rfind("HTTP/1.1 200", 0), 0u) << headers[":status"];
+        // No inline script, no script from elsewhere, and this server the only one it reads.
+        EXPECT_EQ(headers["content-security-policy"],
+                  "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:");
+        EXPECT_EQ(headers["x-content-type-options"], "nosniff");
+    }
 }
 
 TEST(HttpLimits, ThePageShowsNamesAsTextOnly) {

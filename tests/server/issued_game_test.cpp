@@ -145,7 +145,17 @@ TEST_P(IssuedGames, ARetryUnderItsKeyIsStoredOnce) {
     Answer other = client.post("/api/v1/submissions", submission(idleTrialJournal(6, "Other"), "Other", "").dump(), key);
     EXPECT_EQ(other.status, 409);
     EXPECT_TRUE(other.body.contains("error")) << other.body.dump();
+    // The key names the whole body: the same journal with another claim is another submission.
+    json reclaimed = json::parse(body);
+    reclaimed["claim"]["name"] = "Retried";
+    Answer renamed = client.post("/api/v1/submissions", reclaimed.dump(), key);
+    EXPECT_EQ(renamed.status, 409) << renamed.body.dump();
     EXPECT_EQ(client.post("/api/v1/submissions", body, {{"Idempotency-Key", "a b"}}).status, 400);
+    // 1 to 128 characters.
+    const std::string refused = submission(idleTrialJournal(6, "Long"), "Long", "").dump();
+    EXPECT_EQ(client.post("/api/v1/submissions", refused, {{"Idempotency-Key", std::string(128, 'k')}}).status, 202);
+    EXPECT_EQ(client.post("/api/v1/submissions", refused, {{"Idempotency-Key", std::string(129, 'k')}}).status, 400);
+    EXPECT_EQ(client.post("/api/v1/submissions", refused, {{"Idempotency-Key", "k"}}).status, 202);
     EXPECT_EQ(client.get("/api/v1/boards/alltime").body["total"], 1);
     EXPECT_EQ(server.stop(), 0);
 }
@@ -212,6 +222,19 @@ TEST_P(IssuedGames, TheSessionsSecondGameCountsAloneOnItsOwnSeed) {
     EXPECT_EQ(verdict["status"], "accepted") << verdict.dump();
     const json board = client.get("/api/v1/boards/alltime").body;
     EXPECT_EQ(board["total"], 2) << board.dump();
+    // The whole session on one issued seed, the second game going on from the first's source:
+    // both results are the issued game's, and one journal brings one record.
+    const auto [game4, seed4] = issue(client);
+    const std::string seedLine1 = std::to_string(games[0]) + " seed " + std::to_string(seed1) + "\n";
+    const std::string seedLine2 = std::to_string(games[1]) + " seed " + std::to_string(seed2) + "\n";
+    const std::string whole = replaced(replaced(second, seedLine2, ""), seedLine1,
+                                       std::to_string(games[0]) + " seed " + std::to_string(seed4) + "\n");
+    Answer two = client.post("/api/v1/submissions", submission(whole, "One", game4).dump());
+    ASSERT_EQ(two.status, 202) << two.body.dump();
+    verdict = client.verdict(two.body["id"]);
+    EXPECT_EQ(verdict["status"], "rejected");
+    EXPECT_NE(verdict.value("reason", "").find("the replay wrote 2 records"), std::string::npos) << verdict.dump();
+    EXPECT_EQ(client.get("/api/v1/boards/alltime").body["total"], 2);
     EXPECT_EQ(server.stop(), 0);
 }
 

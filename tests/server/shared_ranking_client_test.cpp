@@ -4,6 +4,7 @@
 // badly (garbage, errors, silence, an endless body) cost nothing and lose nothing.
 
 #include "platform/network/shared_ranking.h"
+#include "platform/text/catalogue.h"
 #include "server/api_client.h"
 #include "server/game_journals.h"
 #include "server/issued_games.h"
@@ -88,11 +89,32 @@ TEST(SharedRankingClient, AGameOnTheServersSeedIsAcceptedAndItsPlaceIsSaid) {
     const json board = client.get("/api/v1/boards/week").body;
     EXPECT_EQ(board["total"], 1) << board.dump();
 
+    // The panel says the verdict in full, in either language.
+    const std::vector<platform::network::SharedVerdict> verdicts = ranking.takeVerdicts();
+    ASSERT_EQ(verdicts.size(), 1u);
+    const std::string watch = address(server.port()) + "/play/?watch=" +
+                              board["entries"][0]["record"].get<std::string>();
+    const std::vector<std::string> japanese{"共有ランキングの判定", "今週: 1 位（1 人中）", "全期間: 1 位（1 人中）",
+                                            "あなたの最高: 1 位（レベル 1、0 点）", "再生: " + watch};
+    const std::vector<std::string> english{"Shared ranking: the verdict", "This week: No. 1 of 1",
+                                           "All time: No. 1 of 1", "Your best: No. 1 (level 1, 0 points)",
+                                           "Watch: " + watch};
+    platform::useLanguage(platform::Language::Japanese, {});
+    EXPECT_EQ(platform::network::verdictLines(verdicts[0]), japanese);
+    platform::useLanguage(platform::Language::English, {TORUMERIKA_ENGLISH_MO});
+    EXPECT_EQ(platform::network::verdictLines(verdicts[0]), english);
+    platform::useLanguage(platform::Language::Japanese, {});
+
     // A claim the replay does not bear out comes back with the server's reason.
     ranking.resultWritten({"Linked", 1, 500, 0});
     issuedEarlier(args);
     ranking.sendResult(playedOnIssuedSeed(next, "Linked"));
     linesUntil(ranking, "Shared ranking: refused: the claimed points (500)");
+    const std::vector<platform::network::SharedVerdict> refused = ranking.takeVerdicts();
+    ASSERT_EQ(refused.size(), 1u);
+    const std::vector<std::string> panel = platform::network::verdictLines(refused[0]);
+    ASSERT_EQ(panel.size(), 2u);
+    EXPECT_EQ(panel[1].rfind("認められませんでした: the claimed points (500)", 0), 0u) << panel[1];
 }
 
 TEST(SharedRankingClient, AGameWithoutASeedIsNotSentAndThatIsSaidOnce) {

@@ -25,7 +25,8 @@ listeners.push((method, params) => {
 const { pageFrame, waitFor, waitForFrame } = frameWaits(evaluate);
 const sceneAfter = (id, after) => trace.find((e) => e.event === "scene" && e.id === id && e.frame >= after);
 
-const keys = { KeyZ: ["z", 90], KeyX: ["x", 88], KeyO: ["o", 79], ArrowDown: ["ArrowDown", 40], Escape: ["Escape", 27] };
+const keys = { KeyZ: ["z", 90], KeyX: ["x", 88], KeyO: ["o", 79], ArrowDown: ["ArrowDown", 40], ArrowUp: ["ArrowUp", 38],
+               Escape: ["Escape", 27] };
 async function tap(code) {
   const [key, keyCode] = keys[code];
   const typed = key.length === 1 ? { text: key } : {};
@@ -175,6 +176,31 @@ await run("options-screen-and-panel-share-their-rows", async () => {
   // Closed, the title takes its keys again: Z starts TrialMode.
   const before = await pageFrame();
   await tap("KeyZ");
+  await waitFor("TrialMode", () => sceneAfter(Scene.TrialMode, before), 200);
+});
+
+// The options' page of keys and the panel's [keys] rows are one set under the same names: X
+// pressed for "shoot" in the game is stored as the panel's Z row and shown there at once, and X
+// then starts TrialMode.
+await run("options-keys-and-panel-share-their-rows", async () => {
+  await openWith(null);
+  const title = await waitFor("the title", () => sceneAfter(Scene.Title, 0), 1000);
+  await waitForFrame(title.frame + 60);
+  const label = await evaluate(`document.querySelector('label[for="key-Z"]')?.textContent ?? ""`);
+  if (label !== "Shoot, choose" && label !== "撃つ・決定")
+    throw new Error(`the panel calls the Z row "${label}", not what the options screen does`);
+  await tap("KeyO");
+  for (let i = 0; i < 2; ++i) await tap("ArrowUp");
+  await tap("KeyZ");
+  await tap("KeyZ");
+  await tap("KeyX");
+  if ((await panelValue("key-Z")) !== "X") throw new Error(`the panel shows Z = ${await panelValue("key-Z")}`);
+  if (JSON.stringify(JSON.parse((await storedNow()) || "{}").keys) !== JSON.stringify({ Z: "X" }))
+    throw new Error(`stored ${await storedNow()}`);
+  await tap("Escape");
+  await tap("Escape");
+  const before = await pageFrame();
+  await tap("KeyX");
   await waitFor("TrialMode", () => sceneAfter(Scene.TrialMode, before), 200);
 });
 

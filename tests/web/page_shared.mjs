@@ -111,11 +111,21 @@ await run("a-game-on-the-servers-seed-is-accepted-and-its-place-shown", async ()
   if (!reseed) throw new Error("the game was not built on the server's seed");
   const line = await waitForLine(/^Shared ranking: (1st of 1 this week|refused.*)$/);
   if (!line.includes("1st of 1")) throw new Error(line);
-  const shown = await evaluate(`document.getElementById("shared-verdict").textContent`);
-  if (shown !== line) throw new Error(`beside the canvas: '${shown}'`);
-  await shot("shared-verdict");
   const board = await (await fetch(`${base}/api/v1/boards/week`)).json();
   if (board.total !== 1 || board.entries[0].name !== "Pagey") throw new Error(JSON.stringify(board));
+  // The verdict in full on the panel under the bar, in the page's language, with the watch link.
+  const panel = await evaluate(`(() => { const p = document.getElementById("shared-panel");
+    return { hidden: p.hidden, lines: Array.from(p.children, (d) => d.textContent),
+             link: p.querySelector("a")?.href ?? "", lang: document.documentElement.lang }; })()`);
+  const watch = `${base}/play/?watch=${board.entries[0].record}`;
+  const want = panel.lang === "en"
+    ? ["Shared ranking: the verdict", "This week: No. 1 of 1", "All time: No. 1 of 1",
+       "Your best: No. 1 (level 1, 0 points)", `Watch: ${watch}`]
+    : ["共有ランキングの判定", "今週: 1 位（1 人中）", "全期間: 1 位（1 人中）",
+       "あなたの最高: 1 位（レベル 1、0 点）", `再生: ${watch}`];
+  if (panel.hidden || JSON.stringify(panel.lines) !== JSON.stringify(want) || panel.link !== watch)
+    throw new Error(`the panel: ${JSON.stringify(panel)}`);
+  await shot("shared-verdict");
   return line;
 });
 
@@ -141,6 +151,40 @@ await run("a-game-finished-offline-waits-in-the-outbox-and-goes-out-once-at-the-
   await waitForFrame((await pageFrame()) + 120);
   const board = await (await fetch(`${base}/api/v1/boards/week`)).json();
   if (board.total !== 2) throw new Error(`the board holds ${board.total}`);
+  return line;
+});
+
+// "Pagey" is this browser's: its first game ranked the name. Another player's key taken in the
+// settings panel makes the browser that player, whose game under the name is refused with the
+// reason beside the canvas; the first key taken back (as carried from another machine) keeps it.
+await run("another-players-game-under-an-owned-name-is-refused-with-why-and-the-carried-key-keeps-it", async () => {
+  const keyShown = () => evaluate(`document.getElementById("player-key").value`);
+  const take = async (typed) => {
+    await evaluate(`(() => { document.getElementById("player-key-typed").value = ${JSON.stringify(typed)};
+      document.getElementById("player-key-use").click(); })()`);
+    return keyShown();
+  };
+  await open();
+  const own = await keyShown();
+  if (!/^[0-9a-f]{32}$/.test(own)) throw new Error(`the panel shows the key '${own}'`);
+  const other = "0f".repeat(16);
+  if ((await take("not a key")) !== own) throw new Error("a bad key was taken");
+  if ((await take(other.toUpperCase().replace(/(.{8})/g, "$1 "))) !== other) throw new Error("the typed key was not taken");
+  said = [];
+  await idleGame("PAGEY", true);
+  const line = await waitForLine(/^Shared ranking: (refused.*|.* this week)$/);
+  if (!line.startsWith('Shared ranking: refused: name: "PAGEY" belongs to another player')) throw new Error(line);
+  const shown = await evaluate(`document.getElementById("shared-verdict").textContent`);
+  if (shown !== line) throw new Error(`beside the canvas: '${shown}'`);
+  await shot("shared-name-refused");
+  await open();
+  if ((await take(own)) !== own) throw new Error("the first key was not taken back");
+  said = [];
+  await idleGame("pagey", true);
+  const kept = await waitForLine(/^Shared ranking: (refused.*|.* this week)$/);
+  if (kept.includes("refused")) throw new Error(kept);
+  const mine = await (await fetch(`${base}/api/v1/players/me`, { headers: { "Player-Key": own } })).json();
+  if (mine.total !== 3 || mine.names.join() !== "Pagey,Offy") throw new Error(JSON.stringify(mine));
   return line;
 });
 

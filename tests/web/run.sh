@@ -264,5 +264,7 @@ run_cases cross_build.sh "$root/tests/web/cross_build.sh" "$web"
 run_cases watch.sh "$root/tests/web/watch.sh" "$web"
 # The shared ranking in the page the server serves.
 run_cases shared.sh "$root/tests/web/shared.sh" "$web"
+# The board page: its addresses, find, record page and the player's own records.
+run_cases board_page.sh "$root/tests/web/board_page.sh" "$web"
 
 close_run

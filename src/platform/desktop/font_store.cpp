@@ -199,7 +199,7 @@ int textWidth(const std::string& text, int font) {
 }
 
 void prefetchFont(const char* family) {
-    if (!renderer::drawing()) return;
+    if (!renderer::drawingExpected()) return;
     const std::string name = family ? family : "";
     desktop::startAhead(renderer::aheadKey(name), [name] {
         auto ahead = std::make_shared<renderer::FoundAhead>();

@@ -58,7 +58,7 @@ bool decodePicture(const char* path, Picture& picture, std::string& why) {
 
 void prefetchPicture(const char* gamePath) {
     // A run that draws nothing reads no more than the picture's size when it loads it.
-    if (!gamePath || !renderer::drawing()) return;
+    if (!gamePath || !renderer::drawingExpected()) return;
     const std::string path = hostPath(gamePath);
     desktop::startAhead(renderer::aheadKey(path), [path] {
         auto ahead = std::make_shared<renderer::DecodedAhead>();

@@ -6,6 +6,7 @@
 #include "platform/desktop/xdg_folders.h"
 #include "platform/files/bounded_read.h"
 #include "platform/platform.h"
+#include "platform/settings/key_rows.h"
 #include "platform/settings/settings_builder.h"
 #include "platform/settings/settings_table.h"
 #include "platform/text/catalogue.h"
@@ -13,6 +14,7 @@
 
 #include <ini.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -201,12 +203,19 @@ void keepSettingsForThisRun() { gPath.clear(); }
 
 const Settings& settings() { return gSettings; }
 
-bool changeSettings(const Settings& changed) {
-    if (formatSettings(changed) == formatSettings(gSettings)) return true;
-    const Settings before = gSettings;
-    gSettings = changed;
-    // The texts follow at once (a --lang for this run gives way to the player's new choice).
-    if (changed.language != before.language) chooseLanguage(changed.language);
+namespace {
+
+// The warnings of a reading, without the lines they name: a row added moves the others down.
+std::vector<std::string> warningsOf(const std::string& text, Settings& read) {
+    std::vector<std::string> warnings;
+    read = parseSettings(text, warnings);
+    for (std::string& w : warnings)
+        if (w.rfind("line ", 0) == 0 && w.find(": ") != std::string::npos) w.erase(0, w.find(": ") + 2);
+    return warnings;
+}
+
+// Writes `text` as the file, once the settings in use are what it says.
+bool writeSettingsText(const std::string& text) {
     if (gPath.empty()) return true;
     if (!gWritable) {
         if (!gToldUnsaved)
@@ -218,7 +227,6 @@ bool changeSettings(const Settings& changed) {
     std::error_code ignored;  // a folder that cannot be made shows in the write
     std::filesystem::create_directories(std::filesystem::path(gPath).parent_path(), ignored);
     std::string reason;
-    const std::string text = rewriteSettings(gText, before, gSettings);
     if (!replaceFile(gPath.c_str(), text, &reason)) {
         errorLine("the settings cannot be saved in %s: %s", printableText(gPath).c_str(),
                   reason.c_str());
@@ -226,6 +234,39 @@ bool changeSettings(const Settings& changed) {
     }
     gText = text;
     return true;
+}
+
+}  // namespace
+
+bool keepKeyRow(const std::string& name, const std::string& value, std::string& why) {
+    // A file never written yet is the one changeSettings() would write, with the row.
+    const std::string text = gText.empty() ? formatSettings(gSettings) : gText;
+    const std::string next = withKeyRow(text, name, value);
+    Settings before, after;
+    const std::vector<std::string> old = warningsOf(text, before), now = warningsOf(next, after);
+    for (const std::string& w : now)
+        if (std::find(old.begin(), old.end(), w) == old.end()) {
+            why = w;
+            return false;
+        }
+    gSettings.keys = after.keys;
+    gSettings.pad = after.pad;
+    useKeyMap(gSettings.keys);
+    usePadMap(gSettings.pad);
+    // The text in use follows, written or not: a second row of this run keeps the first.
+    const bool kept = writeSettingsText(next);
+    gText = next;
+    return kept;
+}
+
+bool changeSettings(const Settings& changed) {
+    if (formatSettings(changed) == formatSettings(gSettings)) return true;
+    const Settings before = gSettings;
+    gSettings = changed;
+    // The texts follow at once (a --lang for this run gives way to the player's new choice).
+    if (changed.language != before.language) chooseLanguage(changed.language);
+    if (gPath.empty()) return true;
+    return writeSettingsText(rewriteSettings(gText, before, gSettings));
 }
 
 }  // namespace platform

@@ -51,7 +51,11 @@ public:
         LanguageChoice choice = settings().language;
         if (!options_.language.empty()) languageChoiceOf(options_.language, choice);
         chooseLanguage(choice, Language::Japanese);
-        player_.mapKeys(keyMap());
+        // A script's keys are the player's: with the player's settings they follow the keys the
+        // player gives meanwhile too. Without them a journal replays as recorded, whatever keys
+        // its options screen gave.
+        if (options_.settingsFile.empty()) player_.mapKeys(keyMap());
+        else player_.followKeyMap();
         wantsPixels_ = options_.render || !options_.screenshots.empty();
         if (wantsPixels_) {
             if (!renderer::startDrawing(renderer::openOffscreenContext())) {
@@ -160,6 +164,7 @@ private:
 }  // namespace
 
 void useHeadless(HeadlessOptions options) {
+    renderer::expectDrawing(options.render || !options.screenshots.empty());
     auto script = std::make_shared<const std::vector<ScriptEvent>>(std::move(options.script));
     options.script.clear();
     useBackend([options = std::move(options), script] {

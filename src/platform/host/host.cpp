@@ -198,6 +198,13 @@ bool changeSetting(const char* name, const std::string& value) {
     return kept;
 }
 
+bool changeKeyRow(const std::string& name, const std::string& value, std::string& why) {
+    const Settings before = settings();
+    if (!keepKeyRow(name, value, why)) return false;
+    if (gBackend) gBackend->settingsChanged(before);
+    return true;
+}
+
 void readKeyboard(std::uint8_t state[256]) {
     for (int i = 0; i < 256; ++i) state[i] = gInput.keys[i];
 }

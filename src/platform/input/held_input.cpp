@@ -26,7 +26,8 @@ void HeldInput::button(int bit, bool down) {
 void HeldInput::finishFrame(InputSnapshot& in) {
     std::uint8_t keys[256];
     for (int code = 0; code < 256; ++code) keys[code] = held_[code] || pressed_[code] ? 0x80 : 0;
-    keyMap().apply(keys, in.keys);
+    if (capturingRawInput()) std::memcpy(in.keys, keys, sizeof keys);
+    else keyMap().apply(keys, in.keys);
     in.buttons = heldButtons_ | pressedButtons_;
     std::memset(pressed_, 0, sizeof pressed_);
     pressedButtons_ = 0;

@@ -3,6 +3,8 @@
 namespace platform {
 namespace {
 KeyMap gKeyMap;
+bool gCapturing = false;
+int gCapturedButton = -1;
 }  // namespace
 
 KeyMap::KeyMap() {
@@ -28,5 +30,16 @@ void KeyMap::apply(const std::uint8_t held[256], std::uint8_t game[256]) const {
 
 const KeyMap& keyMap() { return gKeyMap; }
 void useKeyMap(const KeyMap& map) { gKeyMap = map; }
+
+void captureRawInput(bool on) {
+    gCapturing = on;
+    gCapturedButton = -1;
+}
+bool capturingRawInput() { return gCapturing; }
+
+int capturedPadButton() { return gCapturedButton; }
+void noteCapturedPadButton(int button) {
+    if (gCapturing) gCapturedButton = button;
+}
 
 }  // namespace platform

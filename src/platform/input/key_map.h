@@ -27,4 +27,13 @@ private:
 const KeyMap& keyMap();
 void useKeyMap(const KeyMap& map);
 
+// While the options screen waits for the key to give a game key, live keys reach the game as
+// they are pressed, past the map, and every pad button as Z (pad_mapping.h notes which): the
+// journal holds what the screen read, so the session replays as it was played.
+void captureRawInput(bool on);
+bool capturingRawInput();
+// The pad button pressed last since the capture began, or -1; the pads note each press.
+int capturedPadButton();
+void noteCapturedPadButton(int button);
+
 }  // namespace platform

@@ -18,4 +18,8 @@ int padButtonFromName(const std::string& name) {
     return -1;
 }
 
+std::string padButtonName(int button) {
+    return button >= 0 && button < kPadButtons ? kNames[button] : "";
+}
+
 }  // namespace platform

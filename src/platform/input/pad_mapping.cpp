@@ -2,6 +2,7 @@
 
 #include "platform/host/backend.h"
 #include "platform/host/host.h"
+#include "platform/input/key_map.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ void PadState::press(int button, bool down) {
     if (button < 0 || button >= kPadButtons) return;
     held_[button] = down;
     if (down) pressed_[button] = true;
+    if (down) noteCapturedPadButton(button);
 }
 
 void PadState::pull(int trigger, int travel) {
@@ -80,7 +82,9 @@ void PadState::feed(InputSnapshot& in, int& cursorX, int& cursorY) {
     bool pairHeld = true;
     int pairButtons = 0;
     for (int b = 0; b < kPadButtons; ++b) {
-        if (map.inPair(b)) {
+        if (capturingRawInput()) {
+            keys[key::Z] = keys[key::Z] || active(b);
+        } else if (map.inPair(b)) {
             ++pairButtons;
             pairHeld = pairHeld && active(b);
         } else if (active(b)) {

@@ -20,6 +20,8 @@ enum PadButton {
 
 // The button of a mapping-string name ("a", "start", "dpup", "righttrigger"), or -1.
 int padButtonFromName(const std::string& name);
+// And the name of a button.
+std::string padButtonName(int button);
 
 // Which game keys each pad button stands for: settings.ini's `pad_a = Z` rows in [keys]. A
 // button that stands for Z also fires, as the left mouse button does. By default the shoulders

@@ -1,5 +1,7 @@
 #include "platform/network/ranking_link.h"
 
+#include "platform/network/player_key.h"
+
 #include "platform/desktop/xdg_folders.h"
 #include "platform/host/host.h"
 #include "platform/platform.h"
@@ -20,9 +22,9 @@ private:
 
 // On the on-screen log, and on the error line too: a player who started the game from a
 // terminal keeps them.
-void say(const std::string& line) {
-    showOnLog(line);
-    errorLine("%s", line.c_str());
+void say(const RankingLine& line) {
+    if (const std::string shown = line.shown(); !shown.empty()) showOnLog(shown);
+    errorLine("%s", line.english().c_str());
 }
 
 }  // namespace
@@ -31,12 +33,12 @@ void RankingLink::start(SessionInput& session) {
     const Settings& chosen = settings();
     if (!chosen.sharedRanking || session.replaying()) return;
     if (!isServerAddress(chosen.rankingServer)) {
-        say("Shared ranking: ranking_server in settings.ini is not an http:// or https:// address; "
-            "nothing is sent");
+        say({&notice::kBadServer, {}});
         return;
     }
     const std::string state = xdgGameFolder(XdgFolder::State);
-    ranking_ = std::make_unique<SharedRanking>(chosen.rankingServer, state.empty() ? "" : state + "/outbox");
+    ranking_ = std::make_unique<SharedRanking>(chosen.rankingServer, state.empty() ? "" : state + "/outbox",
+                                               HttpLimits{}, playerKeyFile());
     session.useSeedSource(std::make_unique<ServerSeeds>(*ranking_));
 }
 
@@ -55,7 +57,8 @@ void RankingLink::sendWaiting(SessionInput& session, long long frame) {
 void RankingLink::afterFrameInput(SessionInput& session, long long frame) {
     if (!ranking_) return;
     sendWaiting(session, frame);
-    for (const std::string& line : ranking_->takeLines()) say(line);
+    for (const RankingLine& line : ranking_->takeNotices()) say(line);
+    for (const SharedVerdict& verdict : ranking_->takeVerdicts()) panel_.show(verdict);
 }
 
 void RankingLink::stop(SessionInput& session, long long frame) {

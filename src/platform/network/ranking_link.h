@@ -5,6 +5,7 @@
 // on-screen log. With the shared ranking off it does nothing at all: no thread, no request.
 
 #include "platform/network/shared_ranking.h"
+#include "platform/network/verdict_panel.h"
 #include "platform/session/session_input.h"
 
 #include <memory>
@@ -23,9 +24,13 @@ public:
     // it into the outbox, and whatever is not sent yet is said to wait there.
     void stop(SessionInput& session, long long frame);
 
+    // Over the frame the game drew: the verdict's panel, while it is shown.
+    void draw() { panel_.draw(); }
+
 private:
     void sendWaiting(SessionInput& session, long long frame);
     std::unique_ptr<SharedRanking> ranking_;
+    VerdictPanel panel_;
 };
 
 }  // namespace platform::network

@@ -1,5 +1,7 @@
 #include "platform/network/shared_ranking.h"
 
+#include "platform/network/player_key.h"
+
 #include "platform/session/seed_source.h"
 
 #include "platform/text/cp932.h"
@@ -69,8 +71,8 @@ std::string verdictLine(const json& state) {
 
 }  // namespace
 
-SharedRanking::SharedRanking(std::string server, std::string outboxFolder, HttpLimits limits)
-    : server_(std::move(server)), outbox_(std::move(outboxFolder)), limits_(limits) {
+SharedRanking::SharedRanking(std::string server, std::string outboxFolder, HttpLimits limits, std::string keyFile)
+    : server_(std::move(server)), outbox_(std::move(outboxFolder)), keyFile_(std::move(keyFile)), limits_(limits) {
     while (!server_.empty() && server_.back() == '/') server_.pop_back();
     limits_.cancel = &stopping_;
     thread_ = std::thread([this] { work(); });
@@ -98,7 +100,7 @@ bool SharedRanking::takeSeed(std::uint32_t& seed) {
     if (!seedAtHand_) {
         currentGame_.clear();
         if (!toldNoSeed_)
-            lines_.push_back("Shared ranking: no seed from the server at hand; this game is not sent");
+            lines_.push_back({&notice::kNoSeed, {}});
         toldNoSeed_ = true;
         return false;
     }
@@ -128,7 +130,7 @@ void SharedRanking::sendResult(const std::string& journal) {
     const SharedResult result = *result_;
     result_.reset();
     if (journal.empty()) {
-        lines_.push_back("Shared ranking: this session has no journal; the game is not sent");
+        lines_.push_back({&notice::kNoJournal, {}});
         return;
     }
     // The request is made on the client's thread: the game's only copies the journal.
@@ -136,16 +138,37 @@ void SharedRanking::sendResult(const std::string& journal) {
     wake_.notify_all();
 }
 
-std::vector<std::string> SharedRanking::takeLines() {
+std::vector<RankingLine> SharedRanking::takeNotices() {
     std::lock_guard lock(mutex_);
-    std::vector<std::string> out;
+    std::vector<RankingLine> out;
     out.swap(lines_);
     return out;
 }
 
-void SharedRanking::say(std::string line) {
+std::vector<std::string> SharedRanking::takeLines() {
+    std::vector<std::string> out;
+    for (const RankingLine& line : takeNotices()) out.push_back(line.english());
+    return out;
+}
+
+std::vector<SharedVerdict> SharedRanking::takeVerdicts() {
     std::lock_guard lock(mutex_);
-    lines_.push_back(std::move(line));
+    std::vector<SharedVerdict> out;
+    out.swap(verdicts_);
+    return out;
+}
+
+void SharedRanking::say(const RankingNotice& what, std::string detail) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back({&what, std::move(detail)});
+}
+
+// A verdict: its line for the error line, its figures for the panel.
+void SharedRanking::judged(const std::string& body) {
+    const std::string line = verdictLine(parsed(body));
+    std::lock_guard lock(mutex_);
+    lines_.push_back({nullptr, line});
+    verdicts_.push_back(readVerdict(body, server_));
 }
 
 void SharedRanking::work() {
@@ -207,18 +230,26 @@ void SharedRanking::keepNewLetters() {
     for (Written& w : written) {
         std::string name;
         if (!decodeCp932(w.result.name, name)) {
-            say("Shared ranking: the name cannot be read as text; the game is not sent");
+            say(notice::kNameUnreadable);
             continue;
         }
-        const json body{{"journal", std::move(w.journal)},
-                        {"claim",
-                         {{"name", name}, {"level", w.result.level}, {"points", w.result.points},
-                          {"levelProgress", w.result.levelProgress}}},
-                        {"game", w.game}};
-        const Outbox::Letter letter{Outbox::newKey(), body.dump(-1, ' ', false, json::error_handler_t::replace)};
+        json body{{"journal", std::move(w.journal)},
+                  {"claim",
+                   {{"name", name}, {"level", w.result.level}, {"points", w.result.points},
+                    {"levelProgress", w.result.levelProgress}}},
+                  {"game", w.game}};
+        // The player's key makes the name this installation's on the board.
         std::string why;
+        const std::string key = keyFile_.empty() ? "" : playerKeyOf(keyFile_, why);
+        if (!key.empty())
+            body["player"] = key;
+        else if (!keyFile_.empty() && !toldNoKey_) {
+            say(notice::kNoPlayerKey, why);
+            toldNoKey_ = true;
+        }
+        const Outbox::Letter letter{Outbox::newKey(), body.dump(-1, ' ', false, json::error_handler_t::replace)};
         if (!outbox_.keep(letter, why))
-            say("Shared ranking: the game cannot wait in the outbox (" + why + "); it is sent from memory only");
+            say(notice::kOutboxRefused, why);
         std::lock_guard lock(mutex_);
         letters_.push_back(letter);
     }
@@ -232,7 +263,7 @@ bool SharedRanking::sendLetter(const Outbox::Letter& letter) {
         toldWaiting_ = false;
         const json state = parsed(answer.body);
         const std::string id = text(state, "id");
-        if (text(state, "status") == "rejected") say(verdictLine(state));
+        if (text(state, "status") == "rejected") judged(answer.body);
         else if (!id.empty()) {
             std::lock_guard lock(mutex_);
             watched_.push_back({id, nowMs() + kVerdictWaitMs});
@@ -241,13 +272,12 @@ bool SharedRanking::sendLetter(const Outbox::Letter& letter) {
     }
     if (worthRetrying(answer)) {
         if (!toldWaiting_)
-            say("Shared ranking: the server cannot take the game now (" +
-                (answer.status ? whyRefused(answer) : answer.error) + "); it waits in the outbox");
+            say(notice::kServerBusy, answer.status ? whyRefused(answer) : answer.error);
         toldWaiting_ = true;
         return false;
     }
     outbox_.setAside(letter.key);
-    say("Shared ranking: the server refused the game: " + whyRefused(answer));
+    say(notice::kServerRefused, whyRefused(answer));
     return true;
 }
 
@@ -282,11 +312,11 @@ void SharedRanking::askVerdicts() {
         const std::string status = text(state, "status");
         if (answer.status == 200 && status != "accepted" && status != "rejected" && status != "held") {  // pending, verifying
             if (nowMs() < w.askedUntil) continue;
-            say("Shared ranking: no verdict yet; the game is on the server as " + w.id);
+            say(notice::kNoVerdictYet, w.id);
         } else if (answer.status == 200) {
-            say(verdictLine(state));
+            judged(answer.body);
         } else {
-            say("Shared ranking: the verdict cannot be read: " + whyRefused(answer));
+            say(notice::kVerdictUnreadable, whyRefused(answer));
         }
         done.push_back(w.id);
     }

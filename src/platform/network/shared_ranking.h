@@ -6,6 +6,8 @@
 
 #include "platform/network/http_client.h"
 #include "platform/network/outbox.h"
+#include "platform/network/ranking_notices.h"
+#include "platform/network/shared_verdict.h"
 #include "platform/platform.h"
 
 #include <atomic>
@@ -23,8 +25,10 @@ namespace platform::network {
 class SharedRanking {
 public:
     // `server` is the address the API lives under (http://host:port); `outboxFolder` keeps what
-    // is not sent yet. Sending what an earlier run left in the outbox starts at once.
-    SharedRanking(std::string server, std::string outboxFolder, HttpLimits limits = {});
+    // is not sent yet; `keyFile` keeps the player's key (player_key.h), made at the first game
+    // sent; empty: games go without a key. Sending what an earlier run left in the outbox starts
+    // at once.
+    SharedRanking(std::string server, std::string outboxFolder, HttpLimits limits = {}, std::string keyFile = "");
     ~SharedRanking();  // stops the thread; a request under way is broken off
 
     // A seed for the game being built, handed over once; false when none is at hand (said once
@@ -37,8 +41,13 @@ public:
     bool resultWaiting();
     // The result written last, with the session's journal up to its frame.
     void sendResult(const std::string& journal);
-    // Lines for the on-screen log since the last call.
+    // What the client has to say since the last call: the log shows each line in the player's
+    // language, the error line in English.
+    std::vector<RankingLine> takeNotices();
+    // The same, in English only.
     std::vector<std::string> takeLines();
+    // The verdicts come in since the last call, for the panel.
+    std::vector<SharedVerdict> takeVerdicts();
     // The game quits: the thread stops, and what was handed over and is not a letter yet is
     // kept in the outbox (sent at the next start). Returns how many results wait there.
     std::size_t finish();
@@ -53,11 +62,14 @@ private:
     bool sendLetter(const Outbox::Letter& letter);
     bool fetchSeed();
     void askVerdicts();
-    void say(std::string line);
+    void say(const RankingNotice& what, std::string detail = {});
+    void judged(const std::string& body);
     std::string url(const char* path) const { return server_ + path; }
 
     std::string server_;
     Outbox outbox_;
+    std::string keyFile_;
+    bool toldNoKey_ = false;
     HttpLimits limits_;
     std::atomic<bool> stopping_{false};
 
@@ -65,7 +77,8 @@ private:
     std::condition_variable wake_;
     std::deque<Outbox::Letter> letters_;  // to send, the oldest first
     std::vector<Watched> watched_;        // sent, verdict not in yet
-    std::vector<std::string> lines_;
+    std::vector<RankingLine> lines_;
+    std::vector<SharedVerdict> verdicts_;
     bool seedAtHand_ = false;
     long long seedAt_ = 0;  // when it came, on the steady clock
     std::string seedGame_;

@@ -18,6 +18,7 @@ namespace {
 
 enum class Mode { Off, RecordOnly, Drawing };
 Mode gMode = Mode::Off;
+bool gExpected = false;
 BatchList gBatches;
 bool gPainted = false;
 std::vector<unsigned> gStaleTextures;
@@ -53,6 +54,11 @@ bool framesDrawn() { return renderer::drawing(); }
 namespace platform::renderer {
 
 bool drawing() { return gMode == Mode::Drawing; }
+
+void expectDrawing(bool expected) { gExpected = expected; }
+
+// Once the back end has opened, what it started says.
+bool drawingExpected() { return gMode == Mode::Off ? gExpected : drawing(); }
 
 void startNone() {
     stop();

@@ -16,6 +16,10 @@ namespace platform::renderer {
 bool startDrawing(bool contextOpened);
 void startNone();  // record only; nothing is ever drawn
 bool drawing();    // started with a context: frames may be drawn
+// Before the back end opens: whether the run about to start will draw, so that what it shows
+// first may be decoded ahead while its window or context opens (desktop/load_ahead.h).
+void expectDrawing(bool expected);
+bool drawingExpected();
 void stop();
 
 // Ends the recorded frame. draw = true runs it into the game framebuffer; false drops it.

@@ -119,6 +119,7 @@ public:
         if (!window_) return -1;
         // A replay at ×2 or ×4 shows every second or fourth frame the game draws.
         const bool shown = !session_.replaying() || replayControl_.shows(frame_);
+        sharing_.draw();
         renderer::finishFrame(shown);
         if (shown) show();
         return 0;
@@ -289,6 +290,7 @@ private:
 void useWindow(const WindowOptions& options, std::vector<ScriptEvent> replay) {
     gOptions = options;
     gReplay = std::move(replay);
+    renderer::expectDrawing(true);
     useBackend([] {
         const bool replaying = !gOptions.replayFile.empty();
         return std::make_unique<WindowBackend>(gOptions, replaying ? &gReplay : nullptr);

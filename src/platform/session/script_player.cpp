@@ -1,5 +1,6 @@
 #include "platform/session/script_player.h"
 
+#include <cstring>
 #include <utility>
 
 namespace platform {
@@ -31,10 +32,10 @@ bool ScriptPlayer::playFrame(long long frame, InputSnapshot& in) {
         switch (event.kind) {
             case ScriptEvent::Key:
                 keys_[event.code & 0xFF] = event.down ? 0x80 : 0;
-                if (event.down && keyMap_.gameKey(event.code) >= 0) editKey(keyMap_.gameKey(event.code));
+                if (event.down && map().gameKey(event.code) >= 0) editKey(map().gameKey(event.code));
                 break;
             case ScriptEvent::Edit:
-                if (keyMap_.gameKey(event.code) >= 0) editKey(keyMap_.gameKey(event.code));
+                if (map().gameKey(event.code) >= 0) editKey(map().gameKey(event.code));
                 break;
             case ScriptEvent::Mouse:
                 cursorX_ = event.x;
@@ -69,7 +70,8 @@ bool ScriptPlayer::playFrame(long long frame, InputSnapshot& in) {
         }
         if (closed) return false;
     }
-    keyMap_.apply(keys_, in.keys);
+    if (capturingRawInput()) std::memcpy(in.keys, keys_, sizeof keys_);
+    else map().apply(keys_, in.keys);
     in.buttons = buttons_;
     // The window's own focus changes do not count during a replay: only the journal's.
     in.lookedAway = lookedAway;

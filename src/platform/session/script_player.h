@@ -25,6 +25,8 @@ public:
     // The script's keys are the player's and go through `map` (the runner with --settings); a
     // replayed journal already holds game keys.
     void mapKeys(const KeyMap& map) { keyMap_ = map; }
+    // The same, with the map in use now (key_map.h): a change of the player's keys applies at once.
+    void followKeyMap() { followsKeyMap_ = true; }
 
     // The text and key presses the script delivers to a name field go into `journal` too (the
     // runner's --record), which then writes the frame's input from the snapshot.
@@ -50,6 +52,7 @@ public:
 
 private:
     void editKey(int gameKey);
+    const KeyMap& map() const { return followsKeyMap_ ? keyMap() : keyMap_; }
 
     std::shared_ptr<const std::vector<ScriptEvent>> script_;
     std::size_t next_ = 0;
@@ -58,6 +61,7 @@ private:
     long long end_ = -1;
     std::uint8_t keys_[256] = {};
     KeyMap keyMap_;
+    bool followsKeyMap_ = false;
     int buttons_ = 0;
     int cursorX_ = 0, cursorY_ = 0;
     PadState pad_;

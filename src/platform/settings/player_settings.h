@@ -38,5 +38,9 @@ const Settings& settings();
 // Keeps the new settings and writes them where they are kept at once when they differ. False
 // when they could not be written (a line says why; the game goes on with them).
 bool changeSettings(const Settings& changed);
+// One row of [keys] given `value` (platform.h's changeKeyRow): the keeper reads its keys again
+// with it, and keeps and applies them unless the row warns. False also when they could not be
+// written (a line says why; the game goes on with them).
+bool keepKeyRow(const std::string& name, const std::string& value, std::string& why);
 
 }  // namespace platform

@@ -21,7 +21,10 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -131,6 +134,48 @@ void useBrowserSettings() {
 }
 
 const Settings& settings() { return gSettings; }
+
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The warnings of taking the stored rows, with [keys] `name` given `value` when `name` is set
+// (in its place, or after the rest).
+std::vector<std::string> storedWarnings(const std::string* name, const std::string& value) {
+    SettingsBuilder builder;
+    std::vector<std::string> warnings;
+    bool placed = false;
+    for (int row = 0, rows = storedRowCount(); row < rows; ++row) {
+        const std::string section = rowPart(row, 0), key = rowPart(row, 1);
+        const bool replaced = name && sameName(section, "keys") && sameName(key, *name);
+        const std::string why = builder.take(section, key, replaced ? value : rowPart(row, 2));
+        placed = placed || replaced;
+        if (!why.empty()) warnings.push_back(why);
+    }
+    if (name && !placed)
+        if (const std::string why = builder.take("keys", *name, value); !why.empty()) warnings.push_back(why);
+    return warnings;
+}
+
+}  // namespace
+
+bool keepKeyRow(const std::string& name, const std::string& value, std::string& why) {
+    const std::vector<std::string> before = storedWarnings(nullptr, ""), after = storedWarnings(&name, value);
+    for (const std::string& w : after)
+        if (std::find(before.begin(), before.end(), w) == before.end()) {
+            why = w;
+            return false;
+        }
+    const bool kept = storeRow("keys", name.c_str(), value.c_str()) != 0;
+    takeStoredRows();
+    return kept;
+}
 
 // Only the top section's rows that changed are written: the player's [keys] text stays as typed.
 bool changeSettings(const Settings& changed) {

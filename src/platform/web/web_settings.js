@@ -18,6 +18,9 @@ TORUMERIKA.settings = {
   labels: {
     music_volume: "音楽の音量", effects_volume: "効果音の音量", scale: "拡大", language: "言語",
     frame_rate: "フレームレート表示",
+    // The options' page of keys (options_keys.cpp).
+    "[keys] Z": "撃つ・決定", "[keys] UP": "上", "[keys] DOWN": "下", "[keys] ESCAPE": "戻る・一時停止",
+    "[keys] LSHIFT": "結果の決定（Shift）", "[keys] LCONTROL": "結果の決定（Ctrl）",
   },
 
   isSection: (value) => value !== null && typeof value === "object" && !Array.isArray(value),
