@@ -38,9 +38,11 @@ TEST(BoardPage, ASearchFindsTheNameTyped) {
     const std::string data = tempFolder("board-page");
     std::vector<std::string> args = {"--data", data, "--shared-board-file", "--rate", "0"};
     if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
-    ServerProcess server(args);
+    { ServerProcess first(args); }  // makes the board
     // Names a query string would split, turn to a space, cut off at a fragment or read as escapes.
+    // The server finds names in the form it folds them to at its start.
     putRecords(data + "/board.sqlite3", {"A&B", "A", "x+y", "x y", "#1", "100%25", "100%"});
+    ServerProcess server(args);
     ApiClient client(server.port());
     ASSERT_EQ(client.get("/api/v1/boards/alltime").body["total"], 7);
 
