@@ -10,7 +10,7 @@ packages=(
   xvfb xdotool imagemagick x11-utils sox python3
   desktop-file-utils appstream man-db lintian dpkg-dev fakeroot file
   clang-14 libclang-rt-14-dev
-  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql-15
+  libboost1.74-dev zlib1g-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql-15
   libfaketime strace iproute2
   libcurl4-openssl-dev curl
   gettext

@@ -23,12 +23,12 @@ namespace {
 
 using json = nlohmann::json;
 
-void sendError(httplib::Response& res, int status, const std::string& message) {
+void sendError(HttpResponse& res, int status, const std::string& message) {
     res.status = status;
     res.set_content(json{{"error", message}}.dump(), "application/json");
 }
 
-void sendJson(httplib::Response& res, int status, const json& body) {
+void sendJson(HttpResponse& res, int status, const json& body) {
     res.status = status;
     res.set_content(body.dump(), "application/json");
 }
@@ -63,7 +63,7 @@ bool isId(const std::string& text) {
 }
 
 // A whole number query parameter in [low, high]; `fallback` when absent.
-bool queryNumber(const httplib::Request& req, const char* key, long long low, long long high, long long fallback,
+bool queryNumber(const HttpRequest& req, const char* key, long long low, long long high, long long fallback,
                  long long& value, std::string& error) {
     value = fallback;
     if (!req.has_param(key)) return true;
@@ -91,7 +91,7 @@ json pageJson(const BoardPage& page) {
     return json{{"total", page.total}, {"entries", entries}};
 }
 
-unsigned long long contentLength(const httplib::Request& req) {
+unsigned long long contentLength(const HttpRequest& req) {
     return std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
 }
 
@@ -105,7 +105,7 @@ std::string publicReason(const std::string& reason) {
 // Every Content-Length the request carries says one and the same number; false otherwise
 // (two numbers, a list of them, or no number at all), since a proxy in front may have read
 // the body by another.
-bool oneContentLength(const httplib::Request& req) {
+bool oneContentLength(const HttpRequest& req) {
     const std::size_t count = req.get_header_value_count("Content-Length");
     std::string first;
     for (std::size_t k = 0; k < count; ++k) {
@@ -118,7 +118,7 @@ bool oneContentLength(const httplib::Request& req) {
     return true;
 }
 
-bool isPageFile(const httplib::Request& req) {
+bool isPageFile(const HttpRequest& req) {
     return (req.method == "GET" || req.method == "HEAD") && (req.path == "/play" || req.path.rfind("/play/", 0) == 0);
 }
 
@@ -154,24 +154,23 @@ std::string fairPlayProblem(NewSubmission& s, const JournalCheck& check) {
 BoardApi::BoardApi(BoardStore& store, VerifierPool* verifier, ApiSettings settings)
     : store_(store), verifier_(verifier), settings_(std::move(settings)), limiter_(settings_.rate, settings_.burst) {}
 
-void BoardApi::mount(httplib::Server& http) {
+void BoardApi::mount(HttpRoutes& http) {
     // Checked on the headers alone, before any of a body is read.
-    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        using R = httplib::Server::HandlerResponse;
+    http.beforeBody([this](const HttpRequest& req, HttpResponse& res) {
         if (settings_.stopping && *settings_.stopping) res.set_header("Connection", "close");
         // The game's page is files a browser fetches many at once (its music among them): the
         // rate is the API's.
         if (!isPageFile(req) && !limiter_.allow(clientOf(req), nowMs())) {
             res.set_header("Retry-After", "1");
             sendError(res, 429, "too many requests from this address; wait a moment");
-            return R::Handled;
+            return true;
         }
-        if (req.method != "POST" && req.method != "PUT") return R::Unhandled;
+        if (req.method != "POST" && req.method != "PUT") return false;
         // Refused before its body is read: the connection goes, and the body with it.
         auto refuse = [&](int status, const std::string& message) {
             res.set_header("Connection", "close");
             sendError(res, status, message);
-            return R::Handled;
+            return true;
         };
         if (req.has_header("Transfer-Encoding")) return refuse(411, "a body must come with its Content-Length");
         if (!oneContentLength(req)) return refuse(400, "the request's Content-Length headers disagree");
@@ -179,28 +178,27 @@ void BoardApi::mount(httplib::Server& http) {
             // No length and no chunks: the body is empty, which a new game may have.
             if (req.method == "POST" && req.path == "/api/v1/games") {
                 issueGame(req, res);
-                return R::Handled;
+                return true;
             }
             return refuse(411, "a body must come with its Content-Length");
         }
         const std::string encoding = req.get_header_value("Content-Encoding");
         if (!encoding.empty() && encoding != "identity") {
             sendError(res, 415, "compressed bodies are not taken");
-            return R::Handled;
+            return true;
         }
         if (contentLength(req) > settings_.maxBody)
             return refuse(413, "the body is larger than " + std::to_string(settings_.maxBody >> 20) + " MiB");
-        return R::Unhandled;
+        return false;
     });
-    http.set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
+    http.expectContinue([this](const HttpRequest& req, HttpResponse& res) {
         if (contentLength(req) > settings_.maxBody) {
             sendError(res, 413, "the body is larger than " + std::to_string(settings_.maxBody >> 20) + " MiB");
             return 413;
         }
         return 100;
     });
-    http.set_payload_max_length(settings_.maxBody);
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    http.onError([](const HttpRequest&, HttpResponse& res) {
         if (!res.body.empty()) return;
         const char* what = res.status == 404 ? "not found"
                          : res.status == 413 ? "the body is too large"
@@ -209,7 +207,7 @@ void BoardApi::mount(httplib::Server& http) {
                                              : "the request failed";
         sendError(res, res.status, what);
     });
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr e) {
+    http.onException([](const HttpRequest&, HttpResponse& res, std::exception_ptr e) {
         try {
             std::rethrow_exception(e);
         } catch (const SqlBusy& busy) {
@@ -233,7 +231,7 @@ void BoardApi::mount(httplib::Server& http) {
     http.Get("/api/v1/records/([^/]+)", [this](const auto& req, auto& res) { showRecord(req, res); });
     http.Get("/api/v1/players/([^/]+)", [this](const auto& req, auto& res) { showPlayer(req, res); });
     for (const PageFile* file = pageFiles(); file->path; ++file) {
-        http.Get(file->path, [file](const httplib::Request&, httplib::Response& res) {
+        http.Get(file->path, [file](const HttpRequest&, HttpResponse& res) {
             // The page runs its own script only and reads only this server.
             res.set_header("Content-Security-Policy",
                            "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:");
@@ -243,12 +241,12 @@ void BoardApi::mount(httplib::Server& http) {
     }
 }
 
-std::string BoardApi::clientOf(const httplib::Request& req) const {
+std::string BoardApi::clientOf(const HttpRequest& req) const {
     return settings_.proxies.clientOf(req.remote_addr, req.get_header_value("Forwarded"),
                                       req.get_header_value("X-Forwarded-For"));
 }
 
-void BoardApi::issueGame(const httplib::Request& req, httplib::Response& res) {
+void BoardApi::issueGame(const HttpRequest& req, HttpResponse& res) {
     if (!req.body.empty()) {
         const json body = json::parse(req.body, nullptr, false);
         if (body.is_discarded() || !body.is_object()) return sendError(res, 400, "the body must be empty or {}");
@@ -260,7 +258,7 @@ void BoardApi::issueGame(const httplib::Request& req, httplib::Response& res) {
     sendJson(res, 201, json{{"game", game.id}, {"seed", game.seed}});
 }
 
-void BoardApi::submit(const httplib::Request& req, httplib::Response& res) {
+void BoardApi::submit(const HttpRequest& req, HttpResponse& res) {
     json body;
     try {
         body = json::parse(req.body);
@@ -334,7 +332,7 @@ void BoardApi::submit(const httplib::Request& req, httplib::Response& res) {
     sendJson(res, 202, answer);
 }
 
-void BoardApi::showSubmission(const httplib::Request& req, httplib::Response& res) {
+void BoardApi::showSubmission(const HttpRequest& req, HttpResponse& res) {
     const std::string id = req.matches[1];
     std::optional<SubmissionState> state = isId(id) ? store_.submission(id, isoWeek(nowMs())) : std::nullopt;
     if (!state) return sendError(res, 404, "no submission " + id.substr(0, 40));
@@ -359,7 +357,7 @@ void BoardApi::showSubmission(const httplib::Request& req, httplib::Response& re
     sendJson(res, 200, answer);
 }
 
-void BoardApi::showBoard(const httplib::Request& req, httplib::Response& res) {
+void BoardApi::showBoard(const HttpRequest& req, HttpResponse& res) {
     const std::string which = req.matches[1];
     if (which != "alltime" && which != "week") return sendError(res, 404, "the boards are 'alltime' and 'week'");
     const Board board = which == "alltime" ? Board::AllTime : Board::Week;
@@ -387,7 +385,7 @@ void BoardApi::showBoard(const httplib::Request& req, httplib::Response& res) {
     sendJson(res, 200, pageJson(store_.board(board, week, offset, limit)));
 }
 
-void BoardApi::showRecord(const httplib::Request& req, httplib::Response& res) {
+void BoardApi::showRecord(const HttpRequest& req, HttpResponse& res) {
     const std::string id = req.matches[1];
     if (!isId(id)) return sendError(res, 404, "no record " + id.substr(0, 40));
     const PageAnswer answer = recordPage(store_, id, isoWeek(nowMs()));
@@ -395,7 +393,7 @@ void BoardApi::showRecord(const httplib::Request& req, httplib::Response& res) {
 }
 
 // "me" with the key in the Player-Key header, or the key's digest in the address.
-void BoardApi::showPlayer(const httplib::Request& req, httplib::Response& res) {
+void BoardApi::showPlayer(const HttpRequest& req, HttpResponse& res) {
     std::string player = req.matches[1];
     if (player == "me") {
         const std::string key = req.get_header_value("Player-Key");
@@ -409,7 +407,7 @@ void BoardApi::showPlayer(const httplib::Request& req, httplib::Response& res) {
     sendJson(res, answer.status, answer.body);
 }
 
-void BoardApi::showJournal(const httplib::Request& req, httplib::Response& res) {
+void BoardApi::showJournal(const HttpRequest& req, HttpResponse& res) {
     const std::string id = req.matches[1];
     std::optional<std::string> text = isId(id) ? store_.journal(id) : std::nullopt;
     if (!text) return sendError(res, 404, "no record " + id.substr(0, 40));

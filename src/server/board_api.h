@@ -1,12 +1,11 @@
 #pragma once
-// The HTTP API under /api/v1 and the board page, on a cpp-httplib server.
+// The HTTP API under /api/v1 and the board page, as routes for the server's HTTP core.
 
 #include "server/board_store.h"
 #include "server/client_address.h"
+#include "server/http_routes.h"
 #include "server/rate_limiter.h"
 #include "server/verifier.h"
-
-#include <httplib.h>
 
 #include <atomic>
 #include <string>
@@ -30,18 +29,18 @@ struct ApiSettings {
 class BoardApi {
 public:
     BoardApi(BoardStore& store, VerifierPool* verifier, ApiSettings settings);
-    void mount(httplib::Server& http);
+    void mount(HttpRoutes& http);
 
 private:
     // The client a request comes from, for its rate and its share of the queue.
-    std::string clientOf(const httplib::Request& req) const;
-    void issueGame(const httplib::Request& req, httplib::Response& res);
-    void submit(const httplib::Request& req, httplib::Response& res);
-    void showSubmission(const httplib::Request& req, httplib::Response& res);
-    void showBoard(const httplib::Request& req, httplib::Response& res);
-    void showJournal(const httplib::Request& req, httplib::Response& res);
-    void showRecord(const httplib::Request& req, httplib::Response& res);
-    void showPlayer(const httplib::Request& req, httplib::Response& res);
+    std::string clientOf(const HttpRequest& req) const;
+    void issueGame(const HttpRequest& req, HttpResponse& res);
+    void submit(const HttpRequest& req, HttpResponse& res);
+    void showSubmission(const HttpRequest& req, HttpResponse& res);
+    void showBoard(const HttpRequest& req, HttpResponse& res);
+    void showJournal(const HttpRequest& req, HttpResponse& res);
+    void showRecord(const HttpRequest& req, HttpResponse& res);
+    void showPlayer(const HttpRequest& req, HttpResponse& res);
 
     BoardStore& store_;
     VerifierPool* verifier_;

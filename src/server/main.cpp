@@ -1,9 +1,9 @@
 // torumerika-server: the shared ranking, where every score is proven by replaying its journal.
-#include "server/answer_pool.h"
 #include "server/board_api.h"
 #include "server/board_file.h"
 #include "server/board_pruner.h"
 #include "server/board_store.h"
+#include "server/http_server.h"
 #include "server/play_folder.h"
 #include "server/review_command.h"
 #include "server/server_options.h"
@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,6 +88,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // Every connection is a descriptor: as many as the system lets this process hold.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     std::string sqlitePath;
     int lockFile = -1;
@@ -115,11 +122,14 @@ int main(int argc, char** argv) {
         }
         if (options.newBoard) server::setAsideOldLog(options.dataFolder);
     }
+    // The cores this process may run on (taskset, a container's share), not the machine's.
     const int cores = server::usableCpus();
     const int workers = options.workers > 0 ? options.workers : cores;
+    // Handlers wait on the database as much as they compute: two per core keeps the cores busy.
+    const int httpThreads = options.httpThreads > 0 ? options.httpThreads : std::max(4, 2 * cores);
     std::unique_ptr<server::BoardStore> store;
     try {
-        store = std::make_unique<server::BoardStore>(sqlitePath, options.database, options.httpThreads + workers + 2,
+        store = std::make_unique<server::BoardStore>(sqlitePath, options.database, httpThreads + workers + 2,
                                                      options.sharedBoardFile);
     } catch (const std::exception& e) {
         return fail(std::string("cannot open the board's database: ") + e.what());
@@ -186,42 +196,35 @@ int main(int argc, char** argv) {
         server::BoardPruner pruner(*store);
         std::unique_ptr<server::BoardFileWatch> watch;
         if (!sqlitePath.empty()) watch = std::make_unique<server::BoardFileWatch>(*store, options.dataFolder);
-        httplib::Server http;
-        const int threads = options.httpThreads;
-        http.new_task_queue = [threads] { return new server::AnswerPool(static_cast<std::size_t>(threads)); };
-        int listener = -1;
-        http.set_socket_options([&listener](int fd) {
-            httplib::default_socket_options(fd);
-            listener = fd;
-        });
-        // A sender that stalls is dropped; a body is read in full or not at all.
-        http.set_read_timeout(options.readTimeoutSeconds, 0);
-        http.set_write_timeout(options.readTimeoutSeconds, 0);
-        http.set_keep_alive_timeout(std::min(5, options.readTimeoutSeconds));
-        // Headers and body leave in separate writes: without this each answer waits out a delayed ACK.
-        http.set_tcp_nodelay(true);
-        board.mount(http);
-        server::mountPlayFolder(http, options.playFolder);
-        int port = options.port;
-        bool bound = port == 0 ? (port = http.bind_to_any_port(options.bind)) > 0
-                               : http.bind_to_port(options.bind, port);
-        if (!bound) {
-            status = fail("cannot listen on " + options.bind + ":" + std::to_string(options.port));
+        server::HttpRoutes routes;
+        board.mount(routes);
+        server::mountPlayFolder(routes, options.playFolder);
+        server::HttpSettings http;
+        http.bind = options.bind;
+        http.port = options.port;
+        http.handlerThreads = httpThreads;
+        http.headerSeconds = options.headerTimeoutSeconds;
+        http.bodySeconds = options.readTimeoutSeconds;
+        http.idleSeconds = options.keepAliveSeconds;
+        http.writeSeconds = std::max(30, options.readTimeoutSeconds);
+        http.maxBody = api.maxBody;
+        http.connectionsPerClient = options.connectionsPerClient;
+        http.proxies = &api.proxies;
+        http.stopping = &stopping;
+        server::HttpServer core(routes, http);
+        std::string why;
+        const int port = core.start(why);
+        if (port == 0) {
+            status = fail("cannot listen on " + options.bind + ":" + std::to_string(options.port) + ": " + why);
         } else {
             std::fprintf(stderr, "torumerika-server: serving http://%s:%d/ (%s, %d workers, runner %s, data %s)\n",
                          options.bind.c_str(), port,
                          store->dialect() == server::Dialect::Sqlite ? sqlitePath.c_str() : "PostgreSQL", workers,
                          verify.runner.c_str(), verify.gameData.c_str());
-            // Room for the connections of a crowd arriving at once, not cpp-httplib's five.
-            if (listener >= 0) listen(listener, 1024);
-            std::thread serving([&] { http.listen_after_bind(); });
             int signal = 0;
             sigwait(&stopSignals, &signal);
             std::fprintf(stderr, "torumerika-server: stopping: answering the requests sent before the stop\n");
-            stopping = true;
-            server::awaitAnswered(listener, options.stopSeconds);
-            http.stop();
-            serving.join();
+            core.stop(options.stopSeconds);
             std::fprintf(stderr, "torumerika-server: stopped\n");
         }
     }

@@ -1,5 +1,7 @@
 #include "server/play_folder.h"
 
+#include "server/accept_encoding.h"
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +20,7 @@ bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-void sendMessage(httplib::Response& res, int status, const std::string& message) {
+void sendMessage(HttpResponse& res, int status, const std::string& message) {
     res.status = status;
     // A short JSON answer as the API gives, so a script can tell why.
     std::string escaped;
@@ -45,34 +47,6 @@ bool safeRelative(const std::string& path, fs::path& out) {
         start = slash + 1;
     }
     return true;
-}
-
-// Whether the request's Accept-Encoding takes `coding`: named without q=0, or not named and "*"
-// without q=0.
-bool acceptsCoding(const std::string& header, const std::string& coding) {
-    auto trimmed = [](const std::string& text) {
-        const std::size_t first = text.find_first_not_of(" \t");
-        const std::size_t last = text.find_last_not_of(" \t");
-        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-    };
-    int named = -1, any = -1;  // -1 not said, 0 refused, 1 taken
-    std::size_t start = 0;
-    while (start < header.size()) {
-        std::size_t comma = header.find(',', start);
-        if (comma == std::string::npos) comma = header.size();
-        const std::string item = header.substr(start, comma - start);
-        start = comma + 1;
-        const std::size_t semicolon = item.find(';');
-        std::string name = trimmed(item.substr(0, semicolon));
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const std::string quality =
-            semicolon == std::string::npos ? "" : trimmed(item.substr(semicolon + 1));
-        const bool zero = (quality.rfind("q=", 0) == 0 || quality.rfind("Q=", 0) == 0) &&
-                          quality.find_first_not_of("0.", 2) == std::string::npos;
-        if (name == coding) named = zero ? 0 : 1;
-        else if (name == "*") any = zero ? 0 : 1;
-    }
-    return named >= 0 ? named == 1 : any == 1;
 }
 
 // The build's compressed copy of `file` (FILE.br or FILE.gz, cmake/web_precompress.cmake) that
@@ -128,14 +102,14 @@ const char* playFileType(const std::string& name) {
     return "application/octet-stream";
 }
 
-void mountPlayFolder(httplib::Server& http, const std::string& folder) {
-    http.Get("/play", [](const httplib::Request&, httplib::Response& res) {
+void mountPlayFolder(HttpRoutes& http, const std::string& folder) {
+    http.Get("/play", [](const HttpRequest&, HttpResponse& res) {
         // Relative addresses in the page (its .js, .wasm, .data) need the trailing slash.
         res.set_redirect("/play/");
     });
     std::error_code error;
     const fs::path root = folder.empty() ? fs::path() : fs::canonical(folder, error);
-    http.Get("/play/(.*)", [root](const httplib::Request& req, httplib::Response& res) {
+    http.Get("/play/(.*)", [root](const HttpRequest& req, HttpResponse& res) {
         if (root.empty())
             return sendMessage(res, 404, "this server does not serve the game's page (start it with --play DIR)");
         std::string path = req.matches[1];
@@ -150,7 +124,7 @@ void mountPlayFolder(httplib::Server& http, const std::string& folder) {
         if (inside.empty() || *inside.begin() == "..") return sendMessage(res, 404, "not found");
         const char* type = playFileType(file.filename().string());
         // The build's compressed copy when the browser accepts it; text without one is
-        // compressed by the HTTP library as it goes out.
+        // compressed by the HTTP core as it goes out.
         std::string coding;
         const fs::path copy = precompressed(root, file, req.get_header_value("Accept-Encoding"), coding);
         const fs::path sent = copy.empty() ? file : copy;
@@ -163,15 +137,9 @@ void mountPlayFolder(httplib::Server& http, const std::string& folder) {
         // The answer depends on what the browser accepts: a cache keeps one per encoding.
         res.set_header("Vary", "Accept-Encoding");
         if (coding.empty()) return res.set_content(std::move(body), type);
-        // Sent as a provider of known length: cpp-httplib compresses a body of text itself,
-        // and would compress the copy twice.
+        // Sent as it is: the HTTP core compresses only a body not compressed already.
         res.set_header("Content-Encoding", coding);
-        auto bytes = std::make_shared<std::string>(std::move(body));
-        res.set_content_provider(bytes->size(), type,
-                                 [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                     sink.write(bytes->data() + offset, length);
-                                     return true;
-                                 });
+        res.set_content(std::move(body), type);
     });
 }
 

@@ -2,7 +2,7 @@
 // The game's web page served by the ranking server under /play/ (--play DIR, the folder
 // ./scripts/web.sh builds): the board's records open in it and play there.
 
-#include <httplib.h>
+#include "server/http_routes.h"
 
 #include <string>
 
@@ -17,6 +17,6 @@ const char* playFileType(const std::string& name);
 // GET /play/PATH: the file PATH inside `folder` and never one outside it (no "..", no hidden
 // names, no link that leads out); /play/ is the page itself. An empty `folder` answers 404 with
 // the reason (the server was started without --play).
-void mountPlayFolder(httplib::Server& http, const std::string& folder);
+void mountPlayFolder(HttpRoutes& http, const std::string& folder);
 
 }  // namespace server

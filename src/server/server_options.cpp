@@ -15,7 +15,7 @@ const char* const kServerUsage =
     "  --database URL            keep the board in PostgreSQL (postgresql://...)\n"
     "  --port P                  listen on port P (default 8080; 0: any free port)\n"
     "  --bind ADDRESS            listen on ADDRESS (default 127.0.0.1)\n"
-    "  --workers N               replay N journals at once (default: one per core)\n"
+    "  --workers N               replay N journals at once (default: one per core it may use)\n"
     "  --runner PATH             replay with the runner PATH (default: found beside the server)\n"
     "  --game-data DIR           the game's data for the replays (default: found beside the server)\n"
     "  --frame-limit N           refuse journals longer than N frames\n"
@@ -26,8 +26,11 @@ const char* const kServerUsage =
     "  --replay-memory-mb M      memory a replay may take (0: no limit)\n"
     "  --lease-seconds S         how long a worker holds a replay before another may take it\n"
     "                            (SQLite; on PostgreSQL only once its process has ended)\n"
-    "  --read-timeout S          how long a request may take to arrive\n"
-    "  --http-threads N          threads that answer requests\n"
+    "  --read-timeout S          how long a request's body may take to arrive\n"
+    "  --header-timeout S        how long a request's headers may take to arrive (default 10)\n"
+    "  --keep-alive-timeout S    how long a connection may wait idle for its next request (default 5)\n"
+    "  --connections-per-client N  connections one client may hold open (default 256; 0: no cap)\n"
+    "  --http-threads N          threads that answer requests (default: two per usable core)\n"
     "  --play DIR                serve the built web page in DIR under /play/\n"
     "  --pending-limit N         refuse a client's submissions while N of its own wait (default 20)\n"
     "  --trust-proxy CIDR        take the client's address from Forwarded or X-Forwarded-For when the\n"
@@ -69,6 +72,9 @@ enum OptionId {
     SharedBoardFile,
     PendingLimit,
     TrustProxy,
+    HeaderTimeout,
+    KeepAliveTimeout,
+    ConnectionsPerClient,
 };
 
 const option kOptions[] = {
@@ -97,6 +103,9 @@ const option kOptions[] = {
     {"shared-board-file", no_argument, nullptr, SharedBoardFile},
     {"pending-limit", required_argument, nullptr, PendingLimit},
     {"trust-proxy", required_argument, nullptr, TrustProxy},
+    {"header-timeout", required_argument, nullptr, HeaderTimeout},
+    {"keep-alive-timeout", required_argument, nullptr, KeepAliveTimeout},
+    {"connections-per-client", required_argument, nullptr, ConnectionsPerClient},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -149,6 +158,15 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             case LeaseSeconds: number(1, 86400, o.leaseSeconds); break;
             case ReadTimeout:
                 if (number(1, 3600, n)) o.readTimeoutSeconds = static_cast<int>(n);
+                break;
+            case HeaderTimeout:
+                if (number(1, 3600, n)) o.headerTimeoutSeconds = static_cast<int>(n);
+                break;
+            case KeepAliveTimeout:
+                if (number(1, 3600, n)) o.keepAliveSeconds = static_cast<int>(n);
+                break;
+            case ConnectionsPerClient:
+                if (number(0, 1000000, n)) o.connectionsPerClient = static_cast<int>(n);
                 break;
             case HttpThreads:
                 if (number(1, 1024, n)) o.httpThreads = static_cast<int>(n);

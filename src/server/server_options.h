@@ -11,7 +11,7 @@ struct ServerOptions {
     std::string database;     // --database postgresql://...
     std::string bind = "127.0.0.1";
     int port = 8080;
-    int workers = 0;          // 0: one per core
+    int workers = 0;          // 0: one per core the process may use
     std::string runner;       // --runner; empty: found beside the server
     std::string gameData;     // --game-data; empty: found beside the server
     std::string playFolder;   // --play: the built web page, served under /play/; empty: none
@@ -21,8 +21,11 @@ struct ServerOptions {
     long long replayCpuSeconds = 120;
     long long replayMemoryMb = 1024;
     long long leaseSeconds = 0;  // 0: twice the replay's CPU time, plus a minute
-    int readTimeoutSeconds = 10;
-    int httpThreads = 64;
+    int readTimeoutSeconds = 10;    // a request's body, whole
+    int headerTimeoutSeconds = 10;  // a request's headers, whole
+    int keepAliveSeconds = 5;       // idle between requests
+    int connectionsPerClient = 256; // 0: no cap
+    int httpThreads = 0;            // 0: two per usable core
     long long pendingLimit = 20;           // --pending-limit: waiting submissions per client
     std::vector<std::string> trustedProxies;  // --trust-proxy CIDR, repeatable
     bool newBoard = false;    // --new-board: go on where the board kept in --data is missing or another

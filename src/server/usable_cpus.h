@@ -1,6 +1,6 @@
 #pragma once
-// How many processors this process may run on: its affinity mask (taskset, a container's
-// cpuset), not the machine's count.
+// The processors this process may run on (its affinity, as taskset or a container sets it),
+// which may be fewer than the machine has.
 
 namespace server {
 

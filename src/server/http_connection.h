@@ -1,0 +1,82 @@
+#pragma once
+// One client's connection on the event loop: reads a request under its deadlines, hands it to
+// the handler threads and writes the answer, keeping the connection for the next request.
+
+#include "server/http_server.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+namespace server {
+
+class HttpConnection;
+
+// What the loop and its connections share; touched on the loop's thread only, but for the
+// pool and the stopping flag.
+struct HttpCore {
+    HttpCore(const HttpRoutes& routes, HttpSettings settings, int handlerThreads)
+        : routes(routes), settings(std::move(settings)), pool(static_cast<std::size_t>(handlerThreads)) {}
+    const HttpRoutes& routes;
+    HttpSettings settings;
+    // Before the loop: a connection the loop drops at its end still leaves these in order.
+    std::size_t maxConnections = 1000;
+    std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections;
+    std::unordered_map<std::string, int> perClient;
+    boost::asio::io_context loop{1};
+    boost::asio::thread_pool pool;
+    boost::asio::ip::tcp::acceptor acceptor{loop};
+    std::atomic<bool> stopping{false};
+    std::thread thread;
+
+    // false when `client` holds its share of connections already.
+    bool enter(const std::string& client);
+    void leave(const std::string& client);
+};
+
+class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+public:
+    HttpConnection(HttpCore& core, boost::asio::ip::tcp::socket socket, std::string address, std::string client);
+    ~HttpConnection();
+    void start();
+    // At a stop: closed when no request of it is begun.
+    void closeIfIdle();
+    void close();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void awaitRequest();
+    void readHeader();
+    void onHeader(boost::beast::error_code error);
+    void afterHeaderCheck();
+    void readBody();
+    void handle();
+    void refuse(int status, const std::string& message);
+    void write(std::shared_ptr<HttpResponse> res);
+    void lingerAndClose();
+    void drain(std::shared_ptr<std::array<char, 16384>> sink);
+
+    HttpCore& core_;
+    boost::beast::tcp_stream stream_;
+    boost::beast::flat_buffer buffer_;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+    std::shared_ptr<HttpRequest> request_;
+    std::string address_;
+    std::string client_;  // as counted against its cap; empty while not counted
+    bool waiting_ = true;  // no request begun
+    bool keepAlive_ = true;
+    bool served_ = false;  // a request answered already
+    bool closed_ = false;
+    Clock::time_point headerDeadline_;
+    Clock::time_point waitingSince_;
+};
+
+}  // namespace server
