@@ -83,6 +83,22 @@ export function frameWaits(evaluate, stalledMillis = 120000) {
   return { pageFrame, waitFor, waitForFrame };
 }
 
+// A pad as the browser's Gamepad API reports one in its standard layout (button 0 is A, 1 B,
+// 2 X): install() puts it in the page as it stands (a page opened afresh needs it again),
+// button(index, down) holds or lets go one of its buttons.
+export function fakePad(evaluate) {
+  const install = () => evaluate(`(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    const pad = { id: "test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
+                  timestamp: 0, axes: [0, 0, 0, 0], buttons };
+    window.testPad = pad;
+    Object.defineProperty(navigator, "getGamepads", { configurable: true, value: () => [pad, null] });
+  })()`);
+  const button = (index, down) => evaluate(`(() => { const b = window.testPad.buttons[${index}];
+    b.pressed = b.touched = ${down}; b.value = ${down ? 1 : 0}; window.testPad.timestamp += 1; })()`);
+  return { install, button };
+}
+
 // Each case prints PASS or FAIL with its reason; the script's exit status tells whether any failed.
 export function cases() {
   let failed = false;

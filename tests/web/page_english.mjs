@@ -27,7 +27,8 @@ const pageTexts = () => evaluate(`(() => ({
   nameField: document.getElementById("text-entry").getAttribute("aria-label"),
   manifest: document.querySelector('link[rel="manifest"]').getAttribute("href"),
   settings: document.querySelector("#settings summary").textContent,
-  reset: document.querySelector("#settings button").textContent,
+  reset: document.querySelector("#settings > button").textContent,
+  keyColumns: Array.from(document.querySelectorAll("#settings .heading"), (h) => h.textContent),
   languageRow: Array.from(document.getElementById("setting-language").options).map((o) => o.value),
 }))()`);
 const drawn = () => evaluate("Array.from(TORUMERIKA.textsDrawn)");
@@ -47,6 +48,7 @@ await run("english-page-texts", async () => {
     languages: undefined, title: "Torumerika", lang: "en",
     journal: "Download this session's journal (replay)", fullscreen: "Fullscreen", nameField: "Name",
     manifest: "torumerika.en.webmanifest", settings: "Settings", reset: "Back to the defaults",
+    keyColumns: ["", "Keys", "Pad"],
     languageRow: ["auto", "ja", "en"],
   });
   const manifest = await evaluate(`fetch("torumerika.en.webmanifest").then((r) => r.json())`);

@@ -5,7 +5,7 @@
 //   node page_settings.mjs DEVTOOLS_PORT PAGE_URL OUT SIM PAGE_ITEM_DIR
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { connect, frameWaits, expectRunnerReplays } from "./devtools.mjs";
+import { connect, fakePad, frameWaits, expectRunnerReplays } from "./devtools.mjs";
 
 const [port, pageUrl, out, sim, pageItems] = process.argv.slice(2);
 const Scene = { Title: 0, TrialMode: 10 };
@@ -53,6 +53,25 @@ async function openWith(stored) {
 const storedNow = () => evaluate(`localStorage.getItem(${JSON.stringify(storageKey)})`);
 const warningsShown = () => evaluate(`document.getElementById("settings-warnings").textContent`);
 const panelValue = (id) => evaluate(`document.getElementById(${JSON.stringify(id)}).value`);
+// The pad column: the buttons shown beside each game key's keys.
+const gameKeys = ["Z", "UP", "DOWN", "ESCAPE", "LSHIFT", "LCONTROL"];
+const padsShown = () => evaluate(`${JSON.stringify(gameKeys)}.map((k) => document.getElementById("pad-" + k).textContent)`);
+const expectPads = async (want) => {
+  const shown = await padsShown();
+  if (JSON.stringify(shown) !== JSON.stringify(want)) throw new Error(`the pad column shows ${JSON.stringify(shown)}`);
+};
+// The options' page of keys names the buttons so by default.
+const defaultPads = ["a, righttrigger", "dpup", "dpdown", "back, start", "leftshoulder+rightshoulder",
+                     "leftshoulder+rightshoulder"];
+const storedKeys = async () => JSON.stringify(JSON.parse((await storedNow()) || "{}").keys);
+const { install: installPad, button: padButton } = fakePad(evaluate);
+// A pad button held for a few frames, then let go.
+async function padTap(index) {
+  await padButton(index, true);
+  await waitForFrame((await pageFrame()) + 6);
+  await padButton(index, false);
+  await waitForFrame((await pageFrame()) + 2);
+}
 // The panel as the player uses it: a range dragged, a choice picked, a field typed and left.
 const setRange = (id, value) => evaluate(`(() => { const c = document.getElementById(${JSON.stringify(id)});
   c.value = ${JSON.stringify(String(value))}; c.dispatchEvent(new Event("input")); })()`);
@@ -134,9 +153,10 @@ await run("stored-volume-reaches-the-audio", async () => {
 // the player left it. An entry that is no JSON is never written over: a change is kept for this
 // visit only.
 const badEntries = {
-  "bad-values": [JSON.stringify({ music_volume: "loud", keys: { Z: "NOPE" } }),
+  "bad-values": [JSON.stringify({ music_volume: "loud", keys: { Z: "NOPE", pad_a: "NOPE", pad_trigger: "Z" } }),
                  ["'music_volume' cannot be 'loud'; the default is kept",
-                  "unknown key 'NOPE'; 'Z' keeps what it had"]],
+                  "unknown key 'NOPE'; 'Z' keeps what it had", "unknown key 'NOPE'; 'pad_a' keeps what it had",
+                  "unknown pad button 'trigger'"]],
   "not-json": ["{music_volume: 40",
                ["cannot be read", "the defaults are used and they are left as they are"]],
 };
@@ -147,6 +167,7 @@ for (const [name, [stored, words]] of Object.entries(badEntries)) {
     const shown = await warningsShown();
     for (const w of words) if (!shown.includes(w)) throw new Error(`the page warns "${shown}"`);
     if ((await panelValue("setting-music_volume")) !== "100") throw new Error("music is not at its default");
+    await expectPads(defaultPads);
     if ((await storedNow()) !== stored) throw new Error(`the entry became ${await storedNow()}`);
     if (name === "not-json") {
       await setChoice("setting-scale", "integer");
@@ -179,29 +200,71 @@ await run("options-screen-and-panel-share-their-rows", async () => {
   await waitFor("TrialMode", () => sceneAfter(Scene.TrialMode, before), 200);
 });
 
-// The options' page of keys and the panel's [keys] rows are one set under the same names: X
-// pressed for "shoot" in the game is stored as the panel's Z row and shown there at once, and X
-// then starts TrialMode.
-await run("options-keys-and-panel-share-their-rows", async () => {
+// The options' page of keys and the panel's [keys] rows are one set under the same names: X (or
+// the pad's B) pressed for "shoot" in the game is stored as the panel's row and shown there at
+// once, and X (or B) then starts TrialMode.
+const givenInTheGame = {
+  keys: { press: () => tap("KeyX"), shown: () => panelValue("key-Z"), want: "X", stored: { Z: "X" } },
+  pad: { press: () => padTap(1), shown: async () => (await padsShown())[0], want: "a, b, righttrigger",
+         stored: { pad_b: "Z" } },
+};
+for (const [how, { press, shown, want, stored }] of Object.entries(givenInTheGame)) {
+  await run(`options-keys-and-panel-share-their-rows (${how})`, async () => {
+    await openWith(null);
+    await installPad();
+    const title = await waitFor("the title", () => sceneAfter(Scene.Title, 0), 1000);
+    await waitForFrame(title.frame + 60);
+    const label = await evaluate(`document.querySelector('label[for="key-Z"]')?.textContent ?? ""`);
+    if (label !== "Shoot, choose" && label !== "撃つ・決定")
+      throw new Error(`the panel calls the Z row "${label}", not what the options screen does`);
+    await expectPads(defaultPads);
+    await tap("KeyO");
+    for (let i = 0; i < 2; ++i) await tap("ArrowUp");
+    await tap("KeyZ");
+    await tap("KeyZ");
+    await press();
+    if ((await shown()) !== want) throw new Error(`the panel shows ${await shown()} for Z`);
+    if ((await storedKeys()) !== JSON.stringify(stored)) throw new Error(`stored ${await storedNow()}`);
+    await tap("Escape");
+    await tap("Escape");
+    const before = await pageFrame();
+    await press();
+    await waitFor("TrialMode", () => sceneAfter(Scene.TrialMode, before), 200);
+  });
+}
+
+// The panel's pad column gives a pad button as the options' page of keys does: a click on the
+// cell, then the button. The press is the panel's: the title stays, though the button stands for
+// "shoot" at once (the next press starts TrialMode). The journal holds that press as Z, so the
+// runner replays it without the settings to the page's own trace.
+await run("panel-pad-cell-takes-the-button-pressed", async () => {
   await openWith(null);
+  await installPad();
   const title = await waitFor("the title", () => sceneAfter(Scene.Title, 0), 1000);
-  await waitForFrame(title.frame + 60);
-  const label = await evaluate(`document.querySelector('label[for="key-Z"]')?.textContent ?? ""`);
-  if (label !== "Shoot, choose" && label !== "撃つ・決定")
-    throw new Error(`the panel calls the Z row "${label}", not what the options screen does`);
-  await tap("KeyO");
-  for (let i = 0; i < 2; ++i) await tap("ArrowUp");
-  await tap("KeyZ");
-  await tap("KeyZ");
-  await tap("KeyX");
-  if ((await panelValue("key-Z")) !== "X") throw new Error(`the panel shows Z = ${await panelValue("key-Z")}`);
-  if (JSON.stringify(JSON.parse((await storedNow()) || "{}").keys) !== JSON.stringify({ Z: "X" }))
-    throw new Error(`stored ${await storedNow()}`);
-  await tap("Escape");
-  await tap("Escape");
-  const before = await pageFrame();
-  await tap("KeyX");
-  await waitFor("TrialMode", () => sceneAfter(Scene.TrialMode, before), 200);
+  await waitForFrame(title.frame + 100);
+  await evaluate(`document.getElementById("settings").open = true`);
+  await evaluate(`document.getElementById("pad-Z").click()`);
+  if ((await padsShown())[0] !== "？" && (await padsShown())[0] !== "?") throw new Error("the cell does not wait");
+  // The wait counts a button pressed once it has begun, a frame after the click.
+  await waitForFrame((await pageFrame()) + 2);
+  await padTap(2);  // X
+  const said = await evaluate(`document.getElementById("settings-pad-said").textContent`);
+  if (said !== "[keys] pad_x = Z") throw new Error(`the panel says "${said}"`);
+  if ((await storedKeys()) !== JSON.stringify({ pad_x: "Z" })) throw new Error(`stored ${await storedNow()}`);
+  await expectPads(["a, x, righttrigger", ...defaultPads.slice(1)]);
+  const quiet = await pageFrame();
+  await waitForFrame(quiet + 90);
+  if (sceneAfter(Scene.TrialMode, title.frame)) throw new Error("the press given to the panel left the title");
+  await padTap(2);
+  await waitFor("TrialMode after X", () => sceneAfter(Scene.TrialMode, quiet), 200);
+
+  const journal = await evaluate("TORUMERIKA.journalSoFar()");
+  const end = Number(/^(\d+) end$/m.exec(journal)?.[1]);
+  if (!/^\d+ key Z down$/m.test(journal)) throw new Error("the journal does not hold X's press as Z's");
+  writeFileSync(`${out}/settings-pad.replay`, journal);
+  const want = traceLines.filter((line) => JSON.parse(line).frame < end);
+  want.push(`{"frame":${end},"event":"quit"}`);
+  expectRunnerReplays(sim, pageItems, `${out}/settings-pad.replay`, want);
 });
 
 // Changed in the panel, still there after a reload; the panel's reset forgets them.
@@ -221,7 +284,7 @@ await run("settings-survive-a-reload", async () => {
   const want = { scale: "integer", music_volume: "40", keys: { Z: "X, SPACE" } };
   if (await storedNow() !== JSON.stringify(want)) throw new Error(`stored ${await storedNow()}`);
   if (await warningsShown()) throw new Error(`warnings: ${await warningsShown()}`);
-  await evaluate(`document.querySelector("#settings button").click()`);
+  await evaluate(`document.querySelector("#settings > button").click()`);
   if (await storedNow() !== null || (await panelValue("setting-scale")) !== "fit")
     throw new Error("the reset left the settings");
 });

@@ -3,7 +3,7 @@
 // "FAIL name: why" line per case, writes screenshots and figures into OUT.
 //   node play_page.mjs DEVTOOLS_PORT PAGE_URL OUT NAME_UTF8 NAME_CP932_HEX
 import { readdirSync, readFileSync, writeFileSync } from "node:fs";
-import { connect, frameWaits } from "./devtools.mjs";
+import { connect, fakePad, frameWaits } from "./devtools.mjs";
 
 const [port, pageUrl, out, typedName, nameCp932Hex] = process.argv.slice(2);
 const Scene = { Title: 0, Splash: 5, TrialMode: 10, Pause: 18, Result: 20, Ranking: 30 };
@@ -321,25 +321,14 @@ await run("name-stored-as-cp932", async () => {
   if (name !== nameCp932Hex) throw new Error(`the file's first record starts ${name}, want ${nameCp932Hex}`);
 });
 
-// A pad, as the browser's Gamepad API reports one in its standard layout: A confirms on the
-// title, through the same mapping the window uses.
-const padScript = `(() => {
-  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
-  const pad = { id: "test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
-                timestamp: 0, axes: [0, 0, 0, 0], buttons };
-  window.testPad = pad;
-  Object.defineProperty(navigator, "getGamepads", { configurable: true, value: () => [pad, null] });
-})()`;
-async function padButton(index, down) {
-  await evaluate(`(() => { const b = window.testPad.buttons[${index}];
-    b.pressed = b.touched = ${down}; b.value = ${down ? 1 : 0}; window.testPad.timestamp += 1; })()`);
-}
+// A pad in the standard layout: A confirms on the title, through the same mapping the window uses.
+const { install: installPad, button: padButton } = fakePad(evaluate);
 await run("pad-confirms-on-title", async () => {
   const written = trace.find((e) => e.event === "ranking-write");
   if (!written) throw new Error("the game before it did not end");
   const title = await waitForScene(Scene.Title, 300, written.frame);
   await waitForFrame(title.frame + 100);
-  await evaluate(padScript);
+  await installPad();
   const before = await pageFrame();
   await padButton(0, true);  // A
   await waitForFrame(before + 6);

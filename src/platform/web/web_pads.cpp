@@ -1,6 +1,7 @@
 #include "platform/web/web_pads.h"
 
 #include "platform/platform.h"
+#include "platform/web/web_pad_wait.h"
 
 #include <emscripten/html5.h>
 
@@ -28,13 +29,14 @@ int stickValue(double axis) {
 }  // namespace
 
 void readBrowserPads(PadState& pad) {
-    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+    // Without the Gamepad API no pad is held, and the settings panel's wait still counts its frames.
+    const bool sampled = emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS;
     bool held[kPadButtons] = {};
     int triggers[2] = {};
     int stickX = 0, stickY = 0;
     long long furthest = -1;
     static std::set<std::string> unknown;
-    const int count = emscripten_get_num_gamepads();
+    const int count = sampled ? emscripten_get_num_gamepads() : 0;
     for (int i = 0; i < count; ++i) {
         EmscriptenGamepadEvent state;
         if (emscripten_get_gamepad_status(i, &state) != EMSCRIPTEN_RESULT_SUCCESS || !state.connected)
@@ -66,6 +68,14 @@ void readBrowserPads(PadState& pad) {
             }
         }
     }
+    // Past half way, as PadState::pull() counts a trigger pressed.
+    held[PadLeftTrigger] = triggers[0] >= 16384;
+    held[PadRightTrigger] = triggers[1] >= 16384;
+    if (panelTakesPads(held)) {
+        pad.releaseAll();
+        return;
+    }
+    if (!sampled) return;
     for (int b = 0; b < kStandardCount; ++b) {
         const int button = kStandardButtons[b];
         if (button != PadLeftTrigger && button != PadRightTrigger) pad.press(button, held[button]);

@@ -11,7 +11,9 @@
 #include "platform/web/web_settings.h"
 
 #include "platform/input/key_map.h"
+#include "platform/input/key_names.h"
 #include "platform/input/pad_mapping.h"
+#include "platform/platform.h"
 #include "platform/render/letterbox.h"
 #include "platform/settings/player_settings.h"
 #include "platform/settings/settings_builder.h"
@@ -81,6 +83,12 @@ EM_JS(void, showPanelValue, (const char* name, const char* value), {
 // The [keys] fields show the stored text as the player typed it, taken or not.
 EM_JS(void, showStoredKeys, (), { TORUMERIKA.settings.showKeys(); });
 
+// A game key's pad cell shows the buttons that stand for it now, as the options' page of keys
+// names them ("a, righttrigger").
+EM_JS(void, showPanelPads, (const char* name, const char* buttons), {
+    TORUMERIKA.settings.showPads(UTF8ToString(name), UTF8ToString(buttons));
+});
+
 // The warnings of the last reading, one a line, under the panel (empty: none).
 EM_JS(void, showWarnings, (const char* text), {
     TORUMERIKA.settings.showWarnings(UTF8ToString(text));
@@ -119,6 +127,8 @@ void takeStoredRows() {
         if (const SettingRow* row = findSettingRow(name))
             showPanelValue(name, settingText(*row, gSettings).c_str());
     showStoredKeys();
+    for (const char* name : kPanelKeys)
+        showPanelPads(name, padButtonsOfGameKey(scanCodeFromName(name)).c_str());
     showWarnings(warnings.c_str());
 }
 

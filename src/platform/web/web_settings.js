@@ -1,7 +1,7 @@
 // The page's settings in the browser's localStorage, and the small panel that changes them
 // (emcc --pre-js, after web_page.js). The game takes the stored rows and builds the panel's
 // controls from its settings table (web_settings.cpp); this file only keeps the entry and reports
-// the panel's changes.
+// the panel's changes, and shows the pad buttons each game key has (web_pad_wait.cpp gives one).
 //   localStorage["torumerika.settings"]   {"music_volume": "80", "scale": "integer",
 //                                          "keys": {"Z": "X, SPACE"}}
 // String members are the top section's settings, object members are sections, as in settings.ini.
@@ -13,6 +13,9 @@ TORUMERIKA.settings = {
   rows: [],
   controls: {},     // what shows each top-section setting's value, by name
   keyFields: {},    // the [keys] fields by game key
+  padCells: {},     // the pad buttons standing for each game key, by game key
+  padTexts: {},     // what each of them shows, as the game names the buttons
+  padWaiting: null, // the game key whose cell waits for a pad button
   // What the game's options screen calls each row (the texts it marks, options_screen.cpp),
   // shown in the page's language; the settings' own name stays the label's title.
   labels: {
@@ -127,8 +130,10 @@ TORUMERIKA.settings = {
     style.textContent =
       "#settings { width: 640px; margin: 4px auto 0; font-size: 12px; color: #888; }" +
       "#settings summary { cursor: pointer; }" +
-      "#settings .rows { display: grid; grid-template-columns: max-content 1fr; gap: 2px 8px;" +
-      "  padding: 4px 0; align-items: center; }" +
+      "#settings .rows { display: grid; grid-template-columns: max-content max-content 1fr;" +
+      "  gap: 2px 8px; padding: 4px 0; align-items: center; }" +
+      "#settings .wide { grid-column: span 2; }" +
+      "#settings button.pad { justify-self: start; min-width: 8em; text-align: left; }" +
       "#settings input[type=text] { width: 12em; }" +
       "#settings-warnings { width: 640px; margin: 0 auto; font-size: 12px; color: #d88;" +
       "  white-space: pre-line; }";
@@ -153,8 +158,9 @@ TORUMERIKA.settings = {
     return panel.querySelector(".rows");
   },
 
-  // A label for `control`, and beside it `cell` (the control, or what holds it).
-  addLabel: function (text, control, cell = control) {
+  // A label for `control`, and beside it `cell` (the control, or what holds it), and `padCell`
+  // for a game key (the rest take both columns).
+  addLabel: function (text, control, cell = control, padCell = null) {
     const rows = TORUMERIKA.settings.panel();
     const label = document.createElement("label");
     const named = TORUMERIKA.settings.labels[text];
@@ -165,7 +171,12 @@ TORUMERIKA.settings = {
       label.textContent = text;
     }
     label.htmlFor = control.id;
-    rows.append(label, cell);
+    if (padCell) {
+      rows.append(label, cell, padCell);
+    } else {
+      cell.classList.add("wide");
+      rows.append(label, cell);
+    }
   },
 
   // kind: 0 a switch, 1 a whole number from low to high, 2 a choice of two or three words.
@@ -207,7 +218,67 @@ TORUMERIKA.settings = {
     field.autocomplete = "off";
     field.addEventListener("change", () => s.change("keys", name, field.value));
     s.keyFields[name] = field;
-    s.addLabel("[keys] " + name, field);
+    // The options' page of keys shows a game key's keys and its pad buttons in two columns.
+    if (Object.keys(s.padCells).length === 0) {
+      for (const text of ["", TORUMERIKA.marked("キー"), TORUMERIKA.marked("パッド")]) {
+        const heading = document.createElement("span");
+        heading.className = "heading";
+        if (text) TORUMERIKA.texts.follow(() => { heading.textContent = TORUMERIKA.tr(text); });
+        s.panel().append(heading);
+      }
+    }
+    const pad = document.createElement("button");
+    pad.type = "button";
+    pad.id = "pad-" + name;
+    pad.className = "pad";
+    pad.title = "[keys] pad_… = " + name;
+    pad.addEventListener("click", () => s.waitForPad(name));
+    s.padCells[name] = pad;
+    s.padTexts[name] = "";
+    s.addLabel("[keys] " + name, field, field, pad);
+  },
+
+  showPads: function (name, buttons) {
+    const s = TORUMERIKA.settings;
+    s.padTexts[name] = buttons;
+    if (s.padWaiting !== name && s.padCells[name])
+      s.padCells[name].textContent = buttons || TORUMERIKA.tr("（なし）");
+  },
+
+  // What came of the last pad button given (or of the wait), under the rows.
+  showPadSaid: function (text) {
+    const rows = TORUMERIKA.settings.panel();
+    let said = document.getElementById("settings-pad-said");
+    if (!said) {
+      said = document.createElement("div");
+      said.id = "settings-pad-said";
+      rows.after(said);
+    }
+    said.textContent = text;
+  },
+
+  // A click on a pad cell: the next pad button pressed stands for that game key
+  // (web_pad_wait.cpp); a second click leaves it as it was.
+  waitForPad: function (name) {
+    const s = TORUMERIKA.settings;
+    const was = s.padWaiting;
+    if (was === name) {
+      Module.ccall("torumerika_wait_pad_button", null, ["string"], [""]);
+      return;
+    }
+    s.padWaiting = name;
+    if (was !== null) s.showPads(was, s.padTexts[was]);
+    s.padCells[name].textContent = TORUMERIKA.tr("？");
+    s.showPadSaid(TORUMERIKA.tr("パッドのボタンを押してください（5 秒でそのまま）"));
+    Module.ccall("torumerika_wait_pad_button", null, ["string"], [name]);
+  },
+
+  padWaitEnded: function (said) {
+    const s = TORUMERIKA.settings;
+    const was = s.padWaiting;
+    s.padWaiting = null;
+    if (was !== null) s.showPads(was, s.padTexts[was]);
+    s.showPadSaid(said);
   },
 
   showValue: function (name, value) {
