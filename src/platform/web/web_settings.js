@@ -133,7 +133,7 @@ TORUMERIKA.settings = {
       "#settings .rows { display: grid; grid-template-columns: max-content max-content 1fr;" +
       "  gap: 2px 8px; padding: 4px 0; align-items: center; }" +
       "#settings .wide { grid-column: span 2; }" +
-      "#settings button.pad { justify-self: start; min-width: 8em; text-align: left; }" +
+      "#settings button.pad { justify-self: start; min-width: 8em; text-align: left; white-space: nowrap; }" +
       "#settings input[type=text] { width: 12em; }" +
       "#settings-warnings { width: 640px; margin: 0 auto; font-size: 12px; color: #d88;" +
       "  white-space: pre-line; }";
