@@ -145,6 +145,7 @@ BoardStore::~BoardStore() {
     }
     closed_.notify_all();
     if (checkpointer_.joinable()) checkpointer_.join();
+    if (rowWarmer_.joinable()) rowWarmer_.join();
     if (presenceKeeper_.joinable()) presenceKeeper_.join();
 }
 
@@ -654,6 +655,7 @@ void BoardStore::catchUpRanks() {
 
 void BoardStore::followRanks() {
     catchUpRanks();
+    if (!rowWarmer_.joinable()) rowWarmer_ = std::thread([this] { warmRows(); });
     if (dialect_ == Dialect::Postgres && !follower_)
         follower_ = std::make_unique<RankFollower>(postgresUrl_, [this] { catchUpRanks(); });
 }
@@ -666,6 +668,40 @@ std::vector<BoardEntry> BoardStore::entries(SqlConnection& c, const std::string&
                                  number(r[3]), number(r[4]), r[0].value_or(""), number(r[5]),
                                  !r[6].value_or("").empty(), r[7].value_or(""), nullptr});
     return out;
+}
+
+// The rows read in at start, in slices from a thread of their own (at the replays' priority, not
+// the readers': a few seconds a million rows), so the reads of deep pages soon find them kept
+// instead of each waiting on the database. Rows missed here are read when asked.
+void BoardStore::warmRows() {
+    const auto start = std::chrono::steady_clock::now();
+    long long after = 0;
+    for (std::size_t kept = 0; kept < BoardRows::kRowsKept;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (closing_) return;
+        }
+        std::vector<SqlRow> slice;
+        try {
+            Lease lease = acquire();
+            slice = (*lease).run(std::string(kEntryColumns) + " WHERE r.seq > $1 ORDER BY r.seq LIMIT 20000", {after});
+        } catch (const std::exception& e) {
+            logLine("cannot read the board's rows in ahead: " + std::string(e.what()));
+            return;
+        }
+        if (slice.empty()) break;
+        for (const SqlRow& r : slice) {
+            after = number(r[8]);
+            rows_.keep(after, BoardEntry{0, r[1].value_or(""), number(r[2]), number(r[3]), number(r[4]),
+                                         r[0].value_or(""), number(r[5]), !r[6].value_or("").empty(),
+                                         r[7].value_or(""), nullptr});
+        }
+        kept += slice.size();
+    }
+    char took[32];
+    std::snprintf(took, sizeof took, "%.1f", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (rows_.size() > 0)
+        logLine("the board's " + std::to_string(rows_.size()) + " rows are kept in memory (read in " + took + " s)");
 }
 
 std::vector<BoardEntry> BoardStore::rowsOf(SqlConnection& c, const std::vector<long long>& seqs,
@@ -738,22 +774,27 @@ BoardPage BoardStore::byName(Board board, const std::string& week, const std::st
     const std::string key = nameKey(name);
     if (key.empty()) return page;  // spaces alone: no name
     // The player's records in board order, ranked by the index and read from the rows kept.
-    const std::string later = board == Board::AllTime ? "r.later_all" : "r.later_week";
-    const std::string columns = "SELECT r.seq, r.points, " + later + " FROM records r";
+    if (board == Board::AllTime) {
+        std::vector<long long> seqs, ranks;
+        for (const auto& [seq, rank] : ranks_.named(c, key, offset, limit, page.total)) {
+            seqs.push_back(seq);
+            ranks.push_back(rank);
+        }
+        page.entries = rowsOf(c, seqs, ranks);
+        return page;
+    }
+    // A week's board: its records under the name from the database, ranked by the index.
     const std::vector<SqlRow> mine =
-        board == Board::AllTime
-            ? c.run(columns + " WHERE r.name_key = $1" + orderBy(board) + " LIMIT $2 OFFSET $3", {key, limit, offset})
-            : c.run(columns + " WHERE r.name_key = $1 AND r.week = $3" + orderBy(board) + " LIMIT $2 OFFSET $4",
-                    {key, limit, week, offset});
+        c.run("SELECT r.seq, r.points, r.later_week FROM records r WHERE r.name_key = $1 AND r.week = $3" +
+                  std::string(orderBy(board)) + " LIMIT $2 OFFSET $4",
+              {key, limit, week, offset});
     std::vector<long long> seqs, ranks;
     for (const SqlRow& r : mine) {
         seqs.push_back(number(r[0]));
         ranks.push_back(ranks_.rankOf(c, board, week, RankKey{number(r[1]), number(r[2]) != 0, seqs.back()}));
     }
     page.entries = rowsOf(c, seqs, ranks);
-    page.total = board == Board::AllTime
-                     ? number(c.run("SELECT count(*) FROM records WHERE name_key = $1", {key})[0][0])
-                     : number(c.run("SELECT count(*) FROM records WHERE name_key = $1 AND week = $2", {key, week})[0][0]);
+    page.total = number(c.run("SELECT count(*) FROM records WHERE name_key = $1 AND week = $2", {key, week})[0][0]);
     return page;
 }
 

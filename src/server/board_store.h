@@ -170,6 +170,8 @@ private:
     std::string postgresUrl_;
     RankIndex ranks_;
     BoardRows rows_;
+    void warmRows();
+    std::thread rowWarmer_;
     void catchUpRanks();
     std::unique_ptr<RankFollower> follower_;  // last: stopped before what it reads through
 };
