@@ -2,6 +2,7 @@
 // makes, and a store reading from its kept rows answers what a store just opened on the same
 // file answers, after records are accepted and the board is pruned.
 
+#include "accepted_record.h"
 #include "server/board_rows.h"
 #include "server/board_store.h"
 #include "server/iso_week.h"
@@ -91,21 +92,7 @@ protected:
     void accept(const std::string& name, long long points, long long at) {
         char id[33];
         std::snprintf(id, sizeof id, "%032x", ++ids_);
-        server::NewSubmission s;
-        s.id = id;
-        s.journal = "journal";
-        s.claim = {name, 1, points, 0};
-        s.status = "pending";
-        s.at = at;
-        store_->addSubmission(s);
-        std::optional<server::Job> job = store_->claimJob("w", at, 60000);
-        ASSERT_TRUE(job && job->id == s.id);
-        server::Verdict verdict;
-        verdict.accepted = true;
-        verdict.record = s.claim;
-        verdict.gameDigest = std::string("digest-") + id;
-        verdict.figures = R"({"shots":)" + std::to_string(points) + "}";
-        ASSERT_TRUE(store_->finishJob(*job, "w", verdict, at));
+        test_support::acceptRecord(*store_, id, {name, 1, points, 0}, at, R"({"shots":)" + std::to_string(points) + "}");
     }
     // Every way of reading the board, as the API writes it.
     std::vector<std::string> readings(server::BoardStore& store, const std::string& week) {
