@@ -164,6 +164,7 @@ private:
     bool presenceKept_ = false;
     std::thread presenceKeeper_;
     std::string postgresUrl_;
+    bool sharedFile_ = false;  // SQLite: other processes may write the board file
     RankIndex ranks_;
     void catchUpRanks();
     std::unique_ptr<RankFollower> follower_;  // last: stopped before what it reads through
