@@ -129,6 +129,7 @@ BoardStore::BoardStore(const std::string& sqlitePath, const std::string& postgre
                        bool sharedFile)
     : dialect_(postgresUrl.empty() ? Dialect::Sqlite : Dialect::Postgres), most_(std::max(1, connections)),
       postgresUrl_(postgresUrl) {
+    sharedFile_ = dialect_ == Dialect::Sqlite && sharedFile;
     if (dialect_ == Dialect::Sqlite)
         open_ = [sqlitePath, sharedFile] { return openSqlite(sqlitePath, true, !sharedFile); };
     else
@@ -656,7 +657,9 @@ void BoardStore::catchUpRanks() {
 void BoardStore::followRanks() {
     catchUpRanks();
     if (!rowWarmer_.joinable()) rowWarmer_ = std::thread([this] { warmRows(); });
-    if (dialect_ == Dialect::Postgres && !follower_)
+    // A shared SQLite file has no notices: what another process wrote (`review accept`, a
+    // backup put back) is found by the follower's poll alone.
+    if ((dialect_ == Dialect::Postgres || sharedFile_) && !follower_)
         follower_ = std::make_unique<RankFollower>(postgresUrl_, [this] { catchUpRanks(); });
 }
 

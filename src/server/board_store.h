@@ -168,6 +168,7 @@ private:
     bool presenceKept_ = false;
     std::thread presenceKeeper_;
     std::string postgresUrl_;
+    bool sharedFile_ = false;  // SQLite: other processes may write the board file
     RankIndex ranks_;
     BoardRows rows_;
     void warmRows();
