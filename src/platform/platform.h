@@ -235,8 +235,8 @@ void shareResult(const SharedResult& result);
 
 // The player's key for the shared ranking (network/player_key.h on the desktop), for the
 // options: shown in groups of 8 digits (made now if there is none yet), or a placeholder where
-// none is kept (a replay, the runner without --player-key-file, the page, whose own settings
-// panel holds it). takePlayerKey() reads the key typed into a secret field and keeps it in place
+// none is kept (a replay, the runner without --player-key-file; the page keeps the one its
+// settings panel shows). takePlayerKey() reads the key typed into a secret field and keeps it in place
 // of the one there; false with `why` when it is not a key or could not be kept, nothing
 // changed. Whether it is a key is judged from the field's shape alone, so a replay (which keeps
 // nothing) judges it as the game did. The key itself never reaches a journal, trace or log.
