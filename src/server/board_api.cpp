@@ -1,6 +1,7 @@
 #include "server/board_api.h"
 
 #include "server/board_page.h"
+#include "server/board_rows.h"
 #include "server/iso_week.h"
 #include "server/journal_check.h"
 #include "server/name_owners.h"
@@ -83,12 +84,10 @@ json figuresOrNull(const std::string& figures) {
     return figures.empty() ? json(nullptr) : json::parse(figures, nullptr, false);
 }
 
-json entryJson(const BoardEntry& e) { return boardEntryJson(e); }
-
-json pageJson(const BoardPage& page) {
-    json entries = json::array();
-    for (const BoardEntry& e : page.entries) entries.push_back(entryJson(e));
-    return json{{"total", page.total}, {"entries", entries}};
+// Written from the entries' texts kept with the board's rows: the same bytes as the page's JSON.
+void sendPage(HttpResponse& res, const BoardPage& page) {
+    res.status = 200;
+    res.set_content(pageText(page), "application/json");
 }
 
 unsigned long long contentLength(const HttpRequest& req) {
@@ -352,7 +351,7 @@ void BoardApi::showSubmission(const HttpRequest& req, HttpResponse& res) {
         if (here && !here->entries.empty()) {
             answer["allTimeSize"] = here->total;
             const BoardPage best = store_.byName(Board::AllTime, isoWeek(nowMs()), here->entries.front().name, 1);
-            if (!best.entries.empty()) answer["best"] = entryJson(best.entries.front());
+            if (!best.entries.empty()) answer["best"] = boardEntryJson(best.entries.front());
         }
         answer["watch"] = "/play/?watch=" + state->record;
     }
@@ -371,20 +370,20 @@ void BoardApi::showBoard(const HttpRequest& req, HttpResponse& res) {
         const std::string record = req.get_param_value("around");
         std::optional<BoardPage> page = isId(record) ? store_.around(board, week, record, n) : std::nullopt;
         if (!page) return sendError(res, 404, "the record is not on this board");
-        return sendJson(res, 200, pageJson(*page));
+        return sendPage(res, *page);
     }
     if (req.has_param("name")) {
         const std::string name = req.get_param_value("name");
         if (name.empty() || name.size() > 200) return sendError(res, 400, "'name' must be a name");
         long long offset = 0;
         if (!queryNumber(req, "offset", 0, 1LL << 40, 0, offset, error)) return sendError(res, 400, error);
-        return sendJson(res, 200, pageJson(store_.byName(board, week, name, 100, offset)));
+        return sendPage(res, store_.byName(board, week, name, 100, offset));
     }
     long long offset = 0, limit = 0;
     if (!queryNumber(req, "offset", 0, 1LL << 40, 0, offset, error) ||
         !queryNumber(req, "limit", 1, 100, 100, limit, error))
         return sendError(res, 400, error);
-    sendJson(res, 200, pageJson(store_.board(board, week, offset, limit)));
+    sendPage(res, store_.board(board, week, offset, limit));
 }
 
 void BoardApi::showRecord(const HttpRequest& req, HttpResponse& res) {

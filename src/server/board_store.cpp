@@ -11,6 +11,7 @@
 #include <random>
 #include <cstdlib>
 #include <type_traits>
+#include <unordered_map>
 
 namespace server {
 namespace {
@@ -94,7 +95,7 @@ const Migration kMigrations[] = {
 // A board entry's columns: the record's, whether its submission named an issued game, and the
 // figures it was judged by.
 const char* kEntryColumns =
-    "SELECT r.id, r.name, r.level, r.points, r.level_progress, r.at, s.game, s.figures FROM records r"
+    "SELECT r.id, r.name, r.level, r.points, r.level_progress, r.at, s.game, s.figures, r.seq FROM records r"
     " JOIN submissions s ON s.id = r.id";
 
 long long number(const std::optional<std::string>& field) {
@@ -128,6 +129,7 @@ BoardStore::BoardStore(const std::string& sqlitePath, const std::string& postgre
                        bool sharedFile)
     : dialect_(postgresUrl.empty() ? Dialect::Sqlite : Dialect::Postgres), most_(std::max(1, connections)),
       postgresUrl_(postgresUrl) {
+    sharedFile_ = dialect_ == Dialect::Sqlite && sharedFile;
     if (dialect_ == Dialect::Sqlite)
         open_ = [sqlitePath, sharedFile] { return openSqlite(sqlitePath, true, !sharedFile); };
     else
@@ -144,6 +146,7 @@ BoardStore::~BoardStore() {
     }
     closed_.notify_all();
     if (checkpointer_.joinable()) checkpointer_.join();
+    if (rowWarmer_.joinable()) rowWarmer_.join();
     if (presenceKeeper_.joinable()) presenceKeeper_.join();
 }
 
@@ -654,7 +657,10 @@ void BoardStore::catchUpRanks() {
 
 void BoardStore::followRanks() {
     catchUpRanks();
-    if (dialect_ == Dialect::Postgres && !follower_)
+    if (!rowWarmer_.joinable()) rowWarmer_ = std::thread([this] { warmRows(); });
+    // A shared SQLite file has no notices: what another process wrote (`review accept`, a
+    // backup put back) is found by the follower's poll alone.
+    if ((dialect_ == Dialect::Postgres || sharedFile_) && !follower_)
         follower_ = std::make_unique<RankFollower>(postgresUrl_, [this] { catchUpRanks(); });
 }
 
@@ -664,7 +670,76 @@ std::vector<BoardEntry> BoardStore::entries(SqlConnection& c, const std::string&
     for (const SqlRow& r : c.run(sql, params))
         out.push_back(BoardEntry{firstRank + static_cast<long long>(out.size()), r[1].value_or(""), number(r[2]),
                                  number(r[3]), number(r[4]), r[0].value_or(""), number(r[5]),
-                                 !r[6].value_or("").empty(), r[7].value_or("")});
+                                 !r[6].value_or("").empty(), r[7].value_or(""), nullptr});
+    return out;
+}
+
+// The rows read in at start, in slices from a thread of their own (at the replays' priority, not
+// the readers': a few seconds a million rows), so the reads of deep pages soon find them kept
+// instead of each waiting on the database. Rows missed here are read when asked.
+void BoardStore::warmRows() {
+    const auto start = std::chrono::steady_clock::now();
+    long long after = 0;
+    for (std::size_t kept = 0; kept < BoardRows::kRowsKept;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (closing_) return;
+        }
+        std::vector<SqlRow> slice;
+        try {
+            Lease lease = acquire();
+            slice = (*lease).run(std::string(kEntryColumns) + " WHERE r.seq > $1 ORDER BY r.seq LIMIT 20000", {after});
+        } catch (const std::exception& e) {
+            logLine("cannot read the board's rows in ahead: " + std::string(e.what()));
+            return;
+        }
+        if (slice.empty()) break;
+        for (const SqlRow& r : slice) {
+            after = number(r[8]);
+            rows_.keep(after, BoardEntry{0, r[1].value_or(""), number(r[2]), number(r[3]), number(r[4]),
+                                         r[0].value_or(""), number(r[5]), !r[6].value_or("").empty(),
+                                         r[7].value_or(""), nullptr});
+        }
+        kept += slice.size();
+    }
+    char took[32];
+    std::snprintf(took, sizeof took, "%.1f", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (rows_.size() > 0)
+        logLine("the board's " + std::to_string(rows_.size()) + " rows are kept in memory (read in " + took + " s)");
+}
+
+std::vector<BoardEntry> BoardStore::rowsOf(SqlConnection& c, const std::vector<long long>& seqs,
+                                           const std::vector<long long>& ranks) {
+    std::vector<std::shared_ptr<const BoardRows::Row>> found = rows_.find(seqs);
+    std::string missing;
+    for (std::size_t k = 0; k < seqs.size(); ++k)
+        if (!found[k]) missing += (missing.empty() ? "" : ",") + std::to_string(seqs[k]);
+    if (!missing.empty()) {
+        // The rows not kept yet, by their keys, one statement for any page.
+        const std::string listed = dialect_ == Dialect::Sqlite
+                                       ? " WHERE r.seq IN (SELECT value FROM json_each('[' || $1 || ']'))"
+                                       : " WHERE r.seq = ANY(string_to_array($1, ',')::bigint[])";
+        std::unordered_map<long long, std::shared_ptr<const BoardRows::Row>> read;
+        for (const SqlRow& r : c.run(std::string(kEntryColumns) + listed, {missing})) {
+            // The seq is the last column: kEntryColumns' own are read as entries() reads them.
+            BoardEntry e{0, r[1].value_or(""), number(r[2]), number(r[3]), number(r[4]), r[0].value_or(""),
+                         number(r[5]), !r[6].value_or("").empty(), r[7].value_or(""), nullptr};
+            read[number(r[8])] = rows_.keep(number(r[8]), std::move(e));
+        }
+        for (std::size_t k = 0; k < seqs.size(); ++k)
+            if (!found[k]) {
+                auto it = read.find(seqs[k]);
+                if (it != read.end()) found[k] = it->second;
+            }
+    }
+    std::vector<BoardEntry> out;
+    out.reserve(seqs.size());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        if (!found[k]) continue;
+        out.push_back(found[k]->entry);
+        out.back().rank = ranks[k];
+        out.back().text = std::shared_ptr<const EntryText>(found[k], &found[k]->text);
+    }
     return out;
 }
 
@@ -674,13 +749,10 @@ BoardPage BoardStore::board(Board board, const std::string& week, long long offs
     SqlConnection& c = *lease;
     BoardPage page;
     page.total = ranks_.size(c, board, week);
-    std::string seqs;
-    for (long long seq : ranks_.page(c, board, week, offset, limit)) seqs += (seqs.empty() ? "" : ",") + std::to_string(seq);
-    if (seqs.empty()) return page;
-    // The page's records by their keys, one statement for any page.
-    const std::string listed = dialect_ == Dialect::Sqlite ? " WHERE r.seq IN (SELECT value FROM json_each('[' || $1 || ']'))"
-                                                           : " WHERE r.seq = ANY(string_to_array($1, ',')::bigint[])";
-    page.entries = entries(c, kEntryColumns + listed + orderBy(board), {seqs}, offset + 1);
+    const std::vector<long long> seqs = ranks_.page(c, board, week, offset, limit);
+    std::vector<long long> ranks;
+    for (std::size_t k = 0; k < seqs.size(); ++k) ranks.push_back(offset + 1 + static_cast<long long>(k));
+    page.entries = rowsOf(c, seqs, ranks);
     return page;
 }
 
@@ -703,19 +775,30 @@ BoardPage BoardStore::byName(Board board, const std::string& week, const std::st
     Lease lease = acquire();
     SqlConnection& c = *lease;
     BoardPage page;
-    const std::string columns = kEntryColumns;
     const std::string key = nameKey(name);
     if (key.empty()) return page;  // spaces alone: no name
-    if (board == Board::AllTime)
-        page.entries = entries(c, columns + " WHERE r.name_key = $1" + orderBy(board) + " LIMIT $2 OFFSET $3",
-                               {key, limit, offset}, 0);
-    else
-        page.entries = entries(c, columns + " WHERE r.name_key = $1 AND r.week = $3" + orderBy(board) + " LIMIT $2 OFFSET $4",
-                               {key, limit, week, offset}, 0);
-    for (BoardEntry& e : page.entries) e.rank = rankOf(c, board, week, e.record).value_or(0);
-    page.total = board == Board::AllTime
-                     ? number(c.run("SELECT count(*) FROM records WHERE name_key = $1", {key})[0][0])
-                     : number(c.run("SELECT count(*) FROM records WHERE name_key = $1 AND week = $2", {key, week})[0][0]);
+    // The player's records in board order, ranked by the index and read from the rows kept.
+    if (board == Board::AllTime) {
+        std::vector<long long> seqs, ranks;
+        for (const auto& [seq, rank] : ranks_.named(c, key, offset, limit, page.total)) {
+            seqs.push_back(seq);
+            ranks.push_back(rank);
+        }
+        page.entries = rowsOf(c, seqs, ranks);
+        return page;
+    }
+    // A week's board: its records under the name from the database, ranked by the index.
+    const std::vector<SqlRow> mine =
+        c.run("SELECT r.seq, r.points, r.later_week FROM records r WHERE r.name_key = $1 AND r.week = $3" +
+                  std::string(orderBy(board)) + " LIMIT $2 OFFSET $4",
+              {key, limit, week, offset});
+    std::vector<long long> seqs, ranks;
+    for (const SqlRow& r : mine) {
+        seqs.push_back(number(r[0]));
+        ranks.push_back(ranks_.rankOf(c, board, week, RankKey{number(r[1]), number(r[2]) != 0, seqs.back()}));
+    }
+    page.entries = rowsOf(c, seqs, ranks);
+    page.total = number(c.run("SELECT count(*) FROM records WHERE name_key = $1 AND week = $2", {key, week})[0][0]);
     return page;
 }
 

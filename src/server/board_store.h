@@ -2,6 +2,7 @@
 // The board's storage: submissions waiting for their replay, verdicts and ranked records, in
 // SQLite (one server process) or PostgreSQL (any number of them sharing one board).
 
+#include "server/board_rows.h"
 #include "server/board_types.h"
 #include "server/rank_follower.h"
 #include "server/rank_index.h"
@@ -127,6 +128,9 @@ private:
     std::optional<long long> rankOf(SqlConnection& c, Board board, const std::string& week, const std::string& record);
     std::vector<BoardEntry> entries(SqlConnection& c, const std::string& sql, const std::vector<SqlParam>& params,
                                     long long firstRank);
+    // The entries of the records `seqs`, in their order (those not on the board left out), from
+    // the rows kept in memory and the database for the rest; each with its rank in `ranks`.
+    std::vector<BoardEntry> rowsOf(SqlConnection& c, const std::vector<long long>& seqs, const std::vector<long long>& ranks);
 
     long long pendingOf(SqlConnection& c, const std::string& client);
     // PostgreSQL: the database's clock in ms, the one clock of every process sharing the board.
@@ -164,7 +168,11 @@ private:
     bool presenceKept_ = false;
     std::thread presenceKeeper_;
     std::string postgresUrl_;
+    bool sharedFile_ = false;  // SQLite: other processes may write the board file
     RankIndex ranks_;
+    BoardRows rows_;
+    void warmRows();
+    std::thread rowWarmer_;
     void catchUpRanks();
     std::unique_ptr<RankFollower> follower_;  // last: stopped before what it reads through
 };

@@ -4,10 +4,13 @@
 #include "server/fair_play.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace server {
+
+struct EntryText;
 
 // A game's result as a client claims it, or as a replay produced it.
 struct GameResult {
@@ -105,6 +108,8 @@ struct BoardEntry {
     long long at = 0;
     bool issued = false;   // played on a game the server issued (every record since fair play)
     std::string figures;   // JSON of the figures it was judged by; empty for records before them
+    // Its JSON made once, when the entry comes from the board's rows in memory (server/board_rows.h).
+    std::shared_ptr<const EntryText> text;
 };
 
 struct BoardPage {

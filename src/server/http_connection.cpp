@@ -114,7 +114,7 @@ void HttpConnection::onHeader(beast::error_code error) {
     }
     // A request without a body is answered in the same turn of the handler threads.
     const bool bodyless = parser_->is_done();
-    asio::post(core_.pool, [self = shared_from_this(), bodyless] {
+    asio::post(core_.poolFor(request_->method), [self = shared_from_this(), bodyless] {
         auto res = std::make_shared<HttpResponse>();
         bool answered = self->core_.routes.answerHeaders(*self->request_, *res);
         if (!answered && bodyless) {
@@ -167,7 +167,7 @@ void HttpConnection::readBody() {
 }
 
 void HttpConnection::handle() {
-    asio::post(core_.pool, [self = shared_from_this()] {
+    asio::post(core_.poolFor(request_->method), [self = shared_from_this()] {
         auto res = std::make_shared<HttpResponse>();
         self->core_.routes.answer(*self->request_, *res);
         gzipAnswer(*self->request_, *res);

@@ -33,6 +33,12 @@ struct HttpCore {
     std::unordered_map<std::string, int> perClient;
     boost::asio::io_context loop{1};
     boost::asio::thread_pool pool;
+    // Requests that write (a submission, a game asked for) are answered apart from the reads:
+    // a 202 never waits in line behind a crowd reading the board, on threads that reads lowered.
+    boost::asio::thread_pool writers{2};
+    boost::asio::thread_pool& poolFor(const std::string& method) {
+        return method == "GET" || method == "HEAD" ? pool : writers;
+    }
     boost::asio::ip::tcp::acceptor acceptor{loop};
     std::atomic<bool> stopping{false};
     std::thread thread;

@@ -153,6 +153,7 @@ void HttpServer::stop(int seconds) {
         return 0;
     });
     core.pool.join();
+    core.writers.join();
     core.loop.stop();
     core.thread.join();
 }

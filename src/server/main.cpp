@@ -125,11 +125,12 @@ int main(int argc, char** argv) {
     // The cores this process may run on (taskset, a container's share), not the machine's.
     const int cores = server::usableCpus();
     const int workers = options.workers > 0 ? options.workers : cores;
-    // Handlers wait on the database as much as they compute: two per core keeps the cores busy.
+    // Handlers wait on the database as much as they compute: two per core keeps the cores busy
+    // (and two more answer the writes, server/http_connection.h).
     const int httpThreads = options.httpThreads > 0 ? options.httpThreads : std::max(4, 2 * cores);
     std::unique_ptr<server::BoardStore> store;
     try {
-        store = std::make_unique<server::BoardStore>(sqlitePath, options.database, httpThreads + workers + 2,
+        store = std::make_unique<server::BoardStore>(sqlitePath, options.database, httpThreads + 2 + workers + 2,
                                                      options.sharedBoardFile);
     } catch (const std::exception& e) {
         return fail(std::string("cannot open the board's database: ") + e.what());

@@ -28,6 +28,7 @@ RankFollower::~RankFollower() {
 }
 
 void RankFollower::run() {
+    if (url_.empty()) return poll();
     while (!stopping_) {
         try {
             pqxx::connection c(url_);
@@ -42,6 +43,18 @@ void RankFollower::run() {
         } catch (const std::exception& e) {
             logThrottled("follow", std::string("cannot follow the board's new records: ") + e.what());
             for (int k = 0; k < 10 && !stopping_; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+}
+
+// Without PostgreSQL, nothing to listen to: a look once a second.
+void RankFollower::poll() {
+    while (!stopping_) {
+        for (int k = 0; k < 10 && !stopping_; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        try {
+            catchUp_();
+        } catch (const std::exception& e) {
+            logThrottled("follow", std::string("cannot follow the board's new records: ") + e.what());
         }
     }
 }

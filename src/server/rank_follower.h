@@ -1,7 +1,8 @@
 #pragma once
 // Keeps a process's rank index up with records that other processes sharing a PostgreSQL board
 // accept: woken by the NOTIFY each new record's transaction sends, and in any case once a second
-// (a notification lost with a dropped connection is then made up by the high-water mark).
+// (a notification lost with a dropped connection is then made up by the high-water mark). Given
+// no PostgreSQL address, it only looks once a second: a SQLite file other processes write.
 
 #include <atomic>
 #include <functional>
@@ -22,6 +23,7 @@ public:
 
 private:
     void run();
+    void poll();
     std::string url_;
     std::function<void()> catchUp_;
     std::atomic<bool> stopping_{false};

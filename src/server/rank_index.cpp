@@ -1,5 +1,7 @@
 #include "server/rank_index.h"
 
+#include "server/name_key.h"
+
 #include <cstdlib>
 
 namespace server {
@@ -20,14 +22,16 @@ bool RankIndex::follow(SqlConnection& c) {
     bool found = false;
     for (;;) {
         const std::vector<SqlRow> rows =
-            c.run("SELECT seq, points, later_all, later_week, week FROM records WHERE seq > $1 ORDER BY seq LIMIT $2",
+            c.run("SELECT seq, points, later_all, later_week, week, name FROM records WHERE seq > $1 ORDER BY seq LIMIT $2",
                   {highWater_, kSlice});
         if (rows.empty()) break;
         found = true;
         std::unique_lock writing(trees_);
         for (const SqlRow& r : rows) {
             const long long seq = numberOf(r[0]), points = numberOf(r[1]);
-            allTime_.insert(entryOf(RankKey{points, numberOf(r[2]) != 0, seq}));
+            const Entry all = entryOf(RankKey{points, numberOf(r[2]) != 0, seq});
+            allTime_.insert(all);
+            names_[nameKey(r[5].value_or(""))].insert(all);
             auto week = weeks_.find(r[4].value_or(""));
             if (week != weeks_.end()) week->second.insert(entryOf(RankKey{points, numberOf(r[3]) != 0, seq}));
             highWater_ = seq;
@@ -115,6 +119,21 @@ long long RankIndex::size(SqlConnection& c, Board board, const std::string& week
     if (!built_) follow(c);
     std::shared_lock reading(trees_);
     return static_cast<long long>(treeOf(c, board, week, reading).size());
+}
+
+std::vector<std::pair<long long, long long>> RankIndex::named(SqlConnection& c, const std::string& key, long long offset,
+                                                              long long limit, long long& total) {
+    if (!built_) follow(c);
+    std::shared_lock reading(trees_);
+    std::vector<std::pair<long long, long long>> out;
+    auto found = names_.find(key);
+    total = found == names_.end() ? 0 : static_cast<long long>(found->second.size());
+    if (found == names_.end() || offset >= total) return out;
+    auto it = found->second.begin();
+    std::advance(it, offset);
+    for (; it != found->second.end() && static_cast<long long>(out.size()) < limit; ++it)
+        out.emplace_back(it->second, static_cast<long long>(allTime_.order_of_key(*it)) + 1);
+    return out;
 }
 
 }  // namespace server

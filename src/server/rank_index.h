@@ -14,8 +14,10 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,10 @@ public:
     std::vector<long long> page(SqlConnection& c, Board board, const std::string& week, long long offset,
                                 long long limit);
     long long size(SqlConnection& c, Board board, const std::string& week);
+    // The all-time board's records under the folded name `key`, in board order: the seqs and
+    // ranks of those at offset + 1 ... offset + limit among them; `total`: how many there are.
+    std::vector<std::pair<long long, long long>> named(SqlConnection& c, const std::string& key, long long offset,
+                                                       long long limit, long long& total);
 
 private:
     // Ordered so that the board's first is the tree's first: (points*2 + !later) descending,
@@ -68,6 +74,9 @@ private:
     long long highWater_ = 0;
     std::atomic<bool> built_{false};
     Tree allTime_;
+    // Each folded name's records on the all-time board, in its order (folded here from the
+    // record's name, as its name_key column is).
+    std::unordered_map<std::string, std::set<Entry, std::greater<Entry>>> names_;
     std::map<std::string, Tree> weeks_;
     std::mutex weeksUsedMutex_;
     std::list<std::string> weeksUsed_;  // most recent first, under weeksUsedMutex_

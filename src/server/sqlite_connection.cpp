@@ -26,8 +26,10 @@ public:
         script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
         // Checkpoints run on the store's own thread, not inside the commit of whoever answers.
         script("PRAGMA wal_autocheckpoint=0;");
-        // Many connections read one board: mapped pages are shared, not copied into each cache.
-        script("PRAGMA mmap_size=1073741824;");
+        // No mapping: each of the many connections mapping the whole file faulted its pages in
+        // again, and mapped it anew whenever the file grew. The board's pages are read from the
+        // rows kept in memory (server/board_rows.h); what is left reads through the file cache.
+        script("PRAGMA mmap_size=0;");
     }
     ~SqliteConnection() override {
         for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);

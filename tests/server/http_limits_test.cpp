@@ -79,7 +79,9 @@ TEST(HttpLimits, TheBodyLimitHoldsToTheByteForABodySentInPieces) {
             raw.send(std::string(piece, ' '));
             sent += piece;
         }
-        if (answer.empty()) answer = raw.receive(5000);
+        // Reading 8 MiB of JSON takes a sanitized build seconds: wait for the answer as long as a
+        // client would.
+        if (answer.empty()) answer = raw.receive(30000);
         if (length == kLimit) {
             // Read whole, and found not to be JSON.
             EXPECT_EQ(sent, length);

@@ -5,6 +5,7 @@
 #include "server/game_journals.h"
 #include "server/issued_games.h"
 #include "server/server_process.h"
+#include "server/sql_connection.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,37 @@ TEST(RankFollow, EachProcessRanksTheRecordsTheOtherAccepted) {
     }
     EXPECT_EQ(first.stop(), 0);
     EXPECT_EQ(second.stop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A SQLite board shared with other processes (`--shared-board-file`): what one of them writes
+// while the server runs, as `review accept` does, is on the server's boards within a second or two.
+TEST(RankFollow, ASharedSqliteFileIsFollowedWithoutNotices) {
+    const std::string data = tempFolder("rank-follow-sqlite");
+    std::vector<std::string> args = {"--data", data, "--shared-board-file", "--rate", "0"};
+    if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
+    ServerProcess server(args);
+    ApiClient client(server.port());
+    ASSERT_EQ(client.get("/api/v1/boards/alltime").body["total"], 0);
+    {
+        std::unique_ptr<server::SqlConnection> db = server::openSqlite(data + "/board.sqlite3");
+        const std::string id(32, 'f');
+        db->run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points, claim_progress, status,"
+                " submitted_at) VALUES ($1, '', 'Other', 1, 300, 0, 'accepted', 0)", {id});
+        db->run("INSERT INTO records (id, name, level, points, level_progress, at, week, game_digest, later_all,"
+                " later_week) VALUES ($1, 'Other', 1, 300, 0, 0, 'old', 'other', 0, 0)", {id});
+    }
+    json page;
+    for (int k = 0; k < 100; ++k) {
+        page = client.get("/api/v1/boards/alltime").body;
+        if (page.value("total", 0) == 1) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(page["total"], 1);
+    EXPECT_EQ(recordsOf(page), std::vector<std::string>{std::string(32, 'f')});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The boards' ranks as the rank index gives them, against a plain count of the records ahead on
 // a board full of equal points, and the boards' sizes after accepts, pruning and a restart.
 
+#include "accepted_record.h"
 #include "server/board_store.h"
 #include "server/iso_week.h"
 
@@ -45,20 +46,7 @@ protected:
     std::string accept(const std::string& name, long long points, long long at) {
         char id[33];
         std::snprintf(id, sizeof id, "%032x", ++ids_);
-        server::NewSubmission s;
-        s.id = id;
-        s.journal = "journal";
-        s.claim = {name, 1, points, 0};
-        s.status = "pending";
-        s.at = at;
-        store_->addSubmission(s);
-        std::optional<server::Job> job = store_->claimJob("w", at, 60000);
-        EXPECT_TRUE(job && job->id == s.id);
-        server::Verdict verdict;
-        verdict.accepted = true;
-        verdict.record = s.claim;
-        verdict.gameDigest = std::string("digest-") + id;
-        EXPECT_TRUE(store_->finishJob(*job, "w", verdict, at));
+        test_support::acceptRecord(*store_, id, {name, 1, points, 0}, at);
         return id;
     }
 

@@ -31,6 +31,12 @@ start_ranking_server() {
   return 1
 }
 
+# stop_ranking_server: stops it (SIGTERM: it answers what it has received and ends).
+stop_ranking_server() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  server_pid=""
+}
+
 # start_headless_chromium: a fresh profile, sound allowed; sets $devtools to its DevTools port.
 start_headless_chromium() {
   chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \

@@ -40,17 +40,18 @@ cp -r "$web/page-data/Item/." "$work/claim/Item/"
 : >"$work/claim/Item/RankData.csv"
 "$sim" --workdir "$work/claim/game" --input "$journal" >/dev/null 2>&1 || true
 
-# The test writes the record into the board beside the server.
-start_ranking_server "$server" "$web" --shared-board-file || exit 1
-base="http://127.0.0.1:$port"
+# The server makes the board; the test writes the record into it while no server runs (a server
+# ranks what its board holds at its start and what it accepts itself), then starts it again.
+start_ranking_server "$server" "$web" || exit 1
+stop_ranking_server
 
 # Submitted as a client would, and waited for until the server's replay has accepted it.
 # The page's journal plays on a seed of its own: the board ranks only games on seeds it issued, so
 # it stands there as a record from before that rule, put in behind the server's back, as a board
 # that ranked it then keeps it. Its claim is what the native runner's replay wrote.
-record=$(python3 - "$base" "$journal" "$work/claim/Item/RankData.csv" "$work/board/board.sqlite3" <<'PY'
-import datetime, json, sqlite3, sys, time, urllib.request
-base, journal, ranking, board = sys.argv[1:5]
+record=$(python3 - "$journal" "$work/claim/Item/RankData.csv" "$work/board/board.sqlite3" <<'PY'
+import datetime, sqlite3, sys, time
+journal, ranking, board = sys.argv[1:4]
 line = open(ranking, "rb").read().decode("cp932").splitlines()[0]
 name, level, points, progress = line.split(",")[:4]
 record, now = "0123456789abcdef0123456789abcdef", int(time.time() * 1000)
@@ -63,13 +64,18 @@ db.execute("INSERT INTO records (id, name, level, points, level_progress, at, we
            " later_week) VALUES (?, ?, ?, ?, ?, ?, ?, 'before fair play', 0, 0)",
            (record, name, int(level), int(points), int(progress), now, f"{year:04d}-W{week:02d}"))
 db.commit()
+print(record)
+PY
+) && start_ranking_server "$server" "$web" && base="http://127.0.0.1:$port" &&
+python3 - "$base" "$record" <<'PY' || {
+import json, sys, urllib.request
+base, record = sys.argv[1:3]
 entry = json.load(urllib.request.urlopen(f"{base}/api/v1/boards/alltime"))["entries"][0]
 if entry["record"] != record or entry["issued"] is not False or entry["figures"] is not None:
     print("the board shows", entry, file=sys.stderr)
     sys.exit(1)
-print(record)
 PY
-) || { echo "FAIL watch-record-from-before-fair-play: the board does not show the record as one from before"; exit 1; }
+  echo "FAIL watch-record-from-before-fair-play: the board does not show the record as one from before"; exit 1; }
 echo "PASS watch-record-from-before-fair-play (the page's journal of $end frames, on the board as it was ranked then)"
 
 start_headless_chromium

@@ -162,9 +162,10 @@ double verifyAll(int port, const std::vector<std::pair<std::string, std::string>
 }
 
 std::vector<std::string> serverArgs(const fs::path& data) {
-    // Every client of the benchmark comes from one address: none is held to one client's share.
+    // Every client of the benchmark comes from one address: none is held to one client's share,
+    // of its submissions or of its connections.
     return {"--data", data.string(), "--runner", TORUMERIKA_RUNNER_BIN, "--game-data", TORUMERIKA_ITEM_DIR,
-            "--pending-limit", "100000000"};
+            "--pending-limit", "100000000", "--connections-per-client", "0"};
 }
 
 double median(std::vector<double> values) {

@@ -1,0 +1,49 @@
+#pragma once
+// The board's rows kept in memory beside its rank index, each with its entry's JSON made once:
+// a page is read from here, not from the database, at any depth and any size of board. A
+// record's row never changes once the record is on the board (its rank is not part of it), so a
+// row is kept by the record's seq until the cache is full; the database is read for the rest.
+
+#include "server/board_types.h"
+
+#include <cstddef>
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace server {
+
+// An entry's JSON around its rank: head, the rank's digits, tail.
+struct EntryText {
+    std::string head, tail;
+};
+
+class BoardRows {
+public:
+    struct Row {
+        BoardEntry entry;  // its rank left 0
+        EntryText text;
+    };
+    // Past this many rows some are let go (a board of this size takes a few hundred MB).
+    static constexpr std::size_t kRowsKept = 2000000;
+
+    explicit BoardRows(std::size_t most = kRowsKept) : most_(most) {}
+    // The rows kept for `seqs`, in their order; null for those not kept.
+    std::vector<std::shared_ptr<const Row>> find(const std::vector<long long>& seqs) const;
+    std::shared_ptr<const Row> keep(long long seq, BoardEntry entry);
+    std::size_t size() const;
+
+private:
+    std::size_t most_;
+    mutable std::shared_mutex mutex_;
+    std::unordered_map<long long, std::shared_ptr<const Row>> rows_;
+};
+
+// The entry's JSON as the API writes it, split around its rank.
+EntryText entryText(const BoardEntry& entry);
+// A board page's JSON as the API writes it: the entries' kept texts where they have them.
+std::string pageText(const BoardPage& page);
+
+}  // namespace server
