@@ -15,7 +15,7 @@
 #include <sstream>
 
 namespace {
-// A seed on which the bots below hit enough of the targets they aim at to be judged (4 or more).
+// A seed on which the aimed players below hit enough of the targets they aim at to be judged (4 or more).
 constexpr std::uint32_t kBotSeed = 7;
 
 using namespace servertest;
@@ -264,7 +264,7 @@ TEST_F(FairPlay, ABotIsHeldForReviewAndAHumanlyTimedGameIsRanked) {
 
     // A person: a glide of a third of a second begun a quarter second after the target showed,
     // the shot 600 ms after it, every other one a few pixels off the centre.
-    const auto [game, seed] = issue();
+    const auto [game, seed] = issueOn(kBotSeed);
     const Game human = aimedGame(seed, "Human", 6, 36, 20, 3);
     ASSERT_GT(human.record.points, 0) << "the person missed";
     playedLive(game, human.journal);
