@@ -23,7 +23,7 @@ case $target in
              "$src/input/key_names.cpp" "$src/input/key_map.cpp" "$src/input/pad_mapping.cpp"
              "$src/input/pad_button_names.cpp" "$src/input/text_entry.cpp"
              "$src/text/cp932.cpp" "$src/text/utf8.cpp" "$src/text/quoted_text.cpp"
-             "$src/desktop/cp932_iconv.cpp")
+             "$src/text/player_key_text.cpp" "$src/desktop/cp932_iconv.cpp")
     libs=() ;;
   settings)
     sources=("$src/desktop/settings_file.cpp" "$src/settings/settings_builder.cpp"

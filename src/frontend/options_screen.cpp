@@ -12,11 +12,14 @@ namespace {
 constexpr int kOptionsKey = 0x18;  // O
 constexpr int kRowPitch = 30, kFirstRowY = 96, kLabelX = 80, kValueX = 330;
 constexpr int kServerBytes = 180;  // as settings.ini takes it
+constexpr int kKeyBytes = 100;     // the longest key, 64 digits, with room to group them
+constexpr int kKeyX = 220;         // the key is wider than the value column
+constexpr int kHintY = 416;
 
 struct OptionRow {
     const char* label;
     const char* setting;  // settings.ini's name; null: the row that closes the screen
-    enum Kind { Percent, Switch, Choice, Address, Keys, Close } kind;
+    enum Kind { Percent, Switch, Choice, Address, Keys, PlayerKey, Close } kind;
     const char* words[3];  // Choice: the settings' words
     const char* shown[3];  // and how the screen shows them
 };
@@ -32,6 +35,7 @@ const OptionRow kRows[] = {
     {platform::marked("フレームレート表示"), "frame_rate", OptionRow::Switch, {}, {}},
     {platform::marked("共有ランキング"), "shared_ranking", OptionRow::Switch, {}, {}},
     {platform::marked("ランキングサーバー"), "ranking_server", OptionRow::Address, {}, {}},
+    {platform::marked("プレイヤーの鍵"), nullptr, OptionRow::PlayerKey, {}, {}},
     {platform::marked("キーとボタン"), nullptr, OptionRow::Keys, {}, {}},
     {platform::marked("戻る"), nullptr, OptionRow::Close, {}, {}},
 };
@@ -50,6 +54,7 @@ int wordCount(const OptionRow& row) { return row.words[2] ? 3 : 2; }
 
 std::string shownValue(const OptionRow& row) {
     if (row.kind == OptionRow::Keys) return "→";
+    if (row.kind == OptionRow::PlayerKey) return platform::playerKeyShown();
     if (!row.setting) return "";
     const std::string value = platform::settingValue(row.setting);
     switch (row.kind) {
@@ -58,6 +63,7 @@ std::string shownValue(const OptionRow& row) {
         case OptionRow::Choice: return platform::tr(row.shown[wordIndex(row, value)]);
         case OptionRow::Address: return value.empty() ? platform::tr("（なし）") : value;
         case OptionRow::Keys:
+        case OptionRow::PlayerKey:
         case OptionRow::Close: break;
     }
     return "";
@@ -65,7 +71,10 @@ std::string shownValue(const OptionRow& row) {
 
 }  // namespace
 
-OptionsScreen::~OptionsScreen() { platform::deleteTextEntry(serverEntry_); }
+OptionsScreen::~OptionsScreen() {
+    platform::deleteTextEntry(serverEntry_);
+    platform::deleteTextEntry(keyEntry_);
+}
 
 bool OptionsScreen::frame() {
     const KeyHoldFrames& keys = program_.keys;
@@ -84,7 +93,7 @@ bool OptionsScreen::frame() {
         if (!keys_.isOpen()) draw();
         return true;
     }
-    if (serverEntry_ >= 0) {
+    if (serverEntry_ >= 0 || keyEntry_ >= 0) {
         // Typing: only Return (keep) and Esc (leave it as it was) end it.
         if (keys[Return] == 1) finishTyping(true);
         else if (keys[Escape] == 1) finishTyping(false);
@@ -104,7 +113,7 @@ bool OptionsScreen::frame() {
     if (repeats(keys[Left])) step(-1, false);
     // Z (a pad's A) steps every value forward, round to its first: a pad has no Left or Right.
     if (keys[Z] == 1) {
-        if (row.kind == OptionRow::Address) startTyping();
+        if (row.kind == OptionRow::Address || row.kind == OptionRow::PlayerKey) startTyping();
         else if (row.kind == OptionRow::Keys) {
             // From the next frame on, when this Z is no longer new to it.
             keys_.open();
@@ -142,6 +151,7 @@ void OptionsScreen::step(int direction, bool round) {
         }
         case OptionRow::Address:
         case OptionRow::Keys:
+        case OptionRow::PlayerKey:
         case OptionRow::Close: return;
     }
     if (next == value) return;
@@ -150,18 +160,43 @@ void OptionsScreen::step(int direction, bool round) {
 }
 
 void OptionsScreen::startTyping() {
-    serverEntry_ = platform::createTextEntry(kServerBytes);
-    platform::activateTextEntry(serverEntry_);
+    // The key is a secret: its field lets only its shape reach the journal.
+    if (kRows[cursor].kind == OptionRow::PlayerKey) {
+        keyEntry_ = platform::createSecretTextEntry(kKeyBytes);
+        platform::activateTextEntry(keyEntry_);
+    } else {
+        serverEntry_ = platform::createTextEntry(kServerBytes);
+        platform::activateTextEntry(serverEntry_);
+    }
     program_.soundEffects.play(MenuConfirmSound);
 }
 
 // An address the settings cannot take (not one word of visible ASCII) leaves the old one.
 void OptionsScreen::finishTyping(bool keep) {
+    if (keyEntry_ >= 0) {
+        finishTypingKey(keep);
+        return;
+    }
     const std::string typed = platform::textEntryText(serverEntry_);
     platform::deleteTextEntry(serverEntry_);
     serverEntry_ = -1;
     if (keep && !typed.empty() && !platform::changeSetting("ranking_server", typed))
         platform::logf("%s", platform::tr("そのアドレスは使えません（空白のない一語で）"));
+    program_.soundEffects.play(MenuConfirmSound);
+}
+
+// The game never reads the key: the platform takes it from the field. An empty field, like Esc,
+// leaves the key as it was.
+void OptionsScreen::finishTypingKey(bool keep) {
+    if (keep && !platform::textEntryText(keyEntry_).empty()) {
+        std::string why;
+        const bool taken = platform::takePlayerKey(keyEntry_, why);
+        platform::trace("playerKeyTyped", {{"taken", taken}});
+        platform::logf("%s", taken ? platform::tr("プレイヤーの鍵を受け取りました: この機械のゲームはそのプレイヤーのものとして送られます")
+                                   : why.c_str());
+    }
+    platform::deleteTextEntry(keyEntry_);
+    keyEntry_ = -1;
     program_.soundEffects.play(MenuConfirmSound);
 }
 
@@ -178,12 +213,15 @@ void OptionsScreen::draw() const {
         const platform::Colour c = i == cursor ? chosen : white;
         if (i == cursor) platform::drawBox(kLabelX - 22, y + 3, kLabelX - 10, y + 15, platform::colour(255, 0, 0), true);
         platform::drawText(kLabelX, y, platform::tr(row.label), c, font, black);
+        const int x = row.kind == OptionRow::PlayerKey ? kKeyX : kValueX;
         if (row.kind == OptionRow::Address && serverEntry_ >= 0 && i == cursor)
-            platform::drawTextEntry(serverEntry_, kValueX, y);
+            platform::drawTextEntry(serverEntry_, x, y);
+        else if (row.kind == OptionRow::PlayerKey && keyEntry_ >= 0 && i == cursor)
+            platform::drawTextEntry(keyEntry_, x, y);
         else
-            platform::drawText(kValueX, y, shownValue(row), c, font, black);
+            platform::drawText(x, y, shownValue(row), c, font, black);
     }
-    const char* hint = serverEntry_ >= 0 ? platform::marked("Enter で決定　Esc で取り消し")
-                                         : platform::marked("↑↓ 選ぶ　←→ 変える　Esc 戻る");
-    platform::drawText(kLabelX, 404, platform::tr(hint), white, font, black);
+    const char* hint = serverEntry_ >= 0 || keyEntry_ >= 0 ? platform::marked("Enter で決定　Esc で取り消し")
+                                                           : platform::marked("↑↓ 選ぶ　←→ 変える　Esc 戻る");
+    platform::drawText(kLabelX, kHintY, platform::tr(hint), white, font, black);
 }

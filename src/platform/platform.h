@@ -233,6 +233,16 @@ struct SharedResult {
 };
 void shareResult(const SharedResult& result);
 
+// The player's key for the shared ranking (network/player_key.h on the desktop), for the
+// options: shown in groups of 8 digits (made now if there is none yet), or a placeholder where
+// none is kept (a replay, the runner without --player-key-file; the page keeps the one its
+// settings panel shows). takePlayerKey() reads the key typed into a secret field and keeps it in place
+// of the one there; false with `why` when it is not a key or could not be kept, nothing
+// changed. Whether it is a key is judged from the field's shape alone, so a replay (which keeps
+// nothing) judges it as the game did. The key itself never reaches a journal, trace or log.
+std::string playerKeyShown();
+bool takePlayerKey(int secretEntry, std::string& why);
+
 // ---------------------------------------------------------------------------------------------
 // The player's settings (settings/, kept by desktop/ in settings.ini or by web/ in the browser),
 // by their settings.ini names: a value as the file writes it ("" for a name there is none of),
@@ -263,6 +273,9 @@ std::string padButtonName(int button);
 // bytes (text/).
 
 int createTextEntry(int maxBytes);
+// A field for the player's key: it takes visible ASCII only, and a journal keeps only the shape
+// of what is typed into it (each hex digit as 0), never the key; a replay types that shape.
+int createSecretTextEntry(int maxBytes);
 void activateTextEntry(int entry);
 void drawTextEntry(int entry, int x, int y);
 std::string textEntryText(int entry);

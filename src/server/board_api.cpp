@@ -338,6 +338,8 @@ void BoardApi::showSubmission(const HttpRequest& req, HttpResponse& res) {
     json answer{{"status", state->status}};
     if (state->status == "rejected" || state->status == "held") answer["reason"] = publicReason(state->reason);
     if (!state->figures.empty()) answer["figures"] = figuresOrNull(state->figures);
+    // The player's own records are at /?player=DIGEST, as the submission's answer named them.
+    if (!state->player.empty()) answer["player"] = state->player;
     if (state->status == "accepted") {
         answer["record"] = state->record;
         answer["rank"] = state->rank;

@@ -386,9 +386,10 @@ std::optional<SubmissionState> BoardStore::submission(const std::string& id, con
     yieldToReplays();
     Lease lease = acquire();
     SqlConnection& c = *lease;
-    auto rows = c.run("SELECT status, reason, figures FROM submissions WHERE id = $1", {id});
+    auto rows = c.run("SELECT status, reason, figures, player FROM submissions WHERE id = $1", {id});
     if (rows.empty()) return std::nullopt;
-    SubmissionState state{rows[0][0].value_or(""), rows[0][1].value_or(""), rows[0][2].value_or(""), "", 0, 0, 0};
+    SubmissionState state{rows[0][0].value_or(""), rows[0][1].value_or(""), rows[0][2].value_or(""), "", 0, 0, 0,
+                          rows[0][3].value_or("")};
     if (state.status == "accepted") {
         state.record = id;
         state.rank = rankOf(c, Board::AllTime, "", id).value_or(0);

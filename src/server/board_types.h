@@ -67,6 +67,7 @@ struct SubmissionState {
     std::string record;  // when accepted
     long long rank = 0;  // all-time, when accepted
     long long weekRank = 0, weekSize = 0;  // on the week's board asked for; 0: not on it
+    std::string player;  // the key's digest it came with; empty: none
 };
 
 // A submission a worker holds for verification until `leaseUntil`.

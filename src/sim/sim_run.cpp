@@ -35,6 +35,7 @@ const char* const kRunnerUsage =
     "  --workdir DIR            run in DIR (the data and the ranking at DIR/../Item/)\n"
     "  --data DIR               take the game's data from DIR\n"
     "  --settings FILE          read the player's settings from FILE\n"
+    "  --player-key-file FILE   the player key the options show and take (none without it)\n"
     "  --lang auto|ja|en        the texts' language (auto: the settings', else Japanese)\n"
     "  --realtime               pace in real time instead of the virtual clock\n"
     "  --render                 draw every frame, even with no screenshot due\n"
@@ -66,6 +67,7 @@ enum OptionId {
     Audio,
     Data,
     Lang,
+    PlayerKeyFile,
 };
 
 const option kOptions[] = {
@@ -86,6 +88,7 @@ const option kOptions[] = {
     {"audio", no_argument, nullptr, Audio},
     {"data", required_argument, nullptr, Data},
     {"lang", required_argument, nullptr, Lang},
+    {"player-key-file", required_argument, nullptr, PlayerKeyFile},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -165,6 +168,10 @@ bool parseArguments(const std::vector<std::string>& args, SimOptions& options, s
             case Workdir: options.workdir = v; break;
             case Realtime: options.headless.realtime = true; break;
             case Settings: options.headless.settingsFile = v; break;
+            case PlayerKeyFile:
+                options.headless.playerKeyFile = v;
+                if (v.empty()) reader.fail("--player-key-file needs a file");
+                break;
             case Lang: {
                 platform::LanguageChoice choice;
                 if (!platform::languageChoiceOf(v, choice)) reader.fail("--lang takes auto, ja or en");
@@ -189,6 +196,8 @@ int runSim(SimOptions options, std::vector<std::string>* trace) {
         if (!path.empty() && path[0] != '/' && started[0]) path = std::string(started) + "/" + path;
     std::string& record = options.headless.recordFile;
     if (!record.empty() && record[0] != '/' && started[0]) record = std::string(started) + "/" + record;
+    std::string& keyFile = options.headless.playerKeyFile;
+    if (!keyFile.empty() && keyFile[0] != '/' && started[0]) keyFile = std::string(started) + "/" + keyFile;
     std::unique_ptr<std::ofstream> file;
     std::ostream* out = nullptr;
     if (options.tracePath == "-") {

@@ -63,6 +63,14 @@ TEST_F(Languages, APanelSaysOnlyWhatTheServerGave) {
         {R"({"status":"accepted","rank":1,"watch":"http://elsewhere.example/x"})",
          {"共有ランキングの判定", "全期間: 1 位"},
          {"Shared ranking: the verdict", "All time: No. 1"}},
+        // The player's key's digest names the board page of the player's own records; anything
+        // but a digest's lowercase hex names none.
+        {R"({"status":"accepted","rank":2,"player":"0a1b2c3d4e5f6789"})",
+         {"共有ランキングの判定", "全期間: 2 位", "あなたの記録: http://board.example/?player=0a1b2c3d4e5f6789"},
+         {"Shared ranking: the verdict", "All time: No. 2", "Your records: http://board.example/?player=0a1b2c3d4e5f6789"}},
+        {R"({"status":"accepted","rank":2,"player":"0A1B&x=../"})",
+         {"共有ランキングの判定", "全期間: 2 位"},
+         {"Shared ranking: the verdict", "All time: No. 2"}},
         {"not json", {"共有ランキングの判定"}, {"Shared ranking: the verdict"}},
     };
     for (const Case& c : cases) {

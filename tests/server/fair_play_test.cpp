@@ -15,6 +15,8 @@
 #include <sstream>
 
 namespace {
+// A seed on which the aimed players below hit enough of the targets they aim at to be judged (4 or more).
+constexpr std::uint32_t kBotSeed = 7;
 
 using namespace servertest;
 
@@ -95,6 +97,14 @@ protected:
         Answer a = client_->post("/api/v1/games", "");
         EXPECT_EQ(a.status, 201) << a.body.dump();
         return {a.body.value("game", ""), a.body.value("seed", 0u)};
+    }
+    // A game issued on a seed the test chose: a bot's run then hits the same targets every time
+    // (on an issued seed of chance the bot missed half its shots in 1 run of 6, too few hits to
+    // judge its times).
+    std::pair<std::string, std::uint32_t> issueOn(std::uint32_t seed) {
+        const auto issued = issue();
+        issuedEarlier(issued.first, 0, seed);
+        return {issued.first, seed};
     }
     // What the database is told behind the server's back: the game was issued `ms` earlier.
     void issuedEarlier(const std::string& game, long long ms, long long seed = -1) {
@@ -237,7 +247,7 @@ TEST_F(FairPlay, ACopyWithAnInertLineOrAnotherNameIsACopy) {
 }
 
 TEST_F(FairPlay, ABotIsHeldForReviewAndAHumanlyTimedGameIsRanked) {
-    const auto [botGame, botSeed] = issue();
+    const auto [botGame, botSeed] = issueOn(kBotSeed);
     // The cursor set on each target's centre the frame it appears, and fired 100 ms later.
     const Game bot = aimedGame(botSeed, "Bot", 6, 6, 0, 0);
     ASSERT_GT(bot.record.points, 0) << "the bot missed";
@@ -254,7 +264,7 @@ TEST_F(FairPlay, ABotIsHeldForReviewAndAHumanlyTimedGameIsRanked) {
 
     // A person: a glide of a third of a second begun a quarter second after the target showed,
     // the shot 600 ms after it, every other one a few pixels off the centre.
-    const auto [game, seed] = issue();
+    const auto [game, seed] = issueOn(kBotSeed);
     const Game human = aimedGame(seed, "Human", 6, 36, 20, 3);
     ASSERT_GT(human.record.points, 0) << "the person missed";
     playedLive(game, human.journal);
@@ -280,12 +290,13 @@ TEST_F(FairPlay, ABotIsHeldForReviewAndAHumanlyTimedGameIsRanked) {
 }
 
 TEST_F(FairPlay, AHeldGameRefusedOnReviewStaysOffTheBoards) {
-    const auto [game, seed] = issue();
+    const auto [game, seed] = issueOn(kBotSeed);
     const Game bot = aimedGame(seed, "Bot", 6, 4, 0, 0);
     playedLive(game, bot.journal);
     json body{{"journal", bot.journal}, {"claim", claimOf(bot.record)}, {"game", game}};
     const std::string id = client_->post("/api/v1/submissions", body.dump()).body.value("id", "");
-    ASSERT_EQ(client_->verdict(id)["status"], "held");
+    const json held = client_->verdict(id);
+    ASSERT_EQ(held["status"], "held") << held.dump();
     EXPECT_NE(review("reject " + id).find("rejected"), std::string::npos);
     const json verdict = client_->verdict(id);
     EXPECT_EQ(verdict["status"], "rejected");

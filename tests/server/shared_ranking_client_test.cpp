@@ -3,11 +3,13 @@
 // server is down waits in the outbox and goes out once when it is back; servers that answer
 // badly (garbage, errors, silence, an endless body) cost nothing and lose nothing.
 
+#include "platform/network/player_key.h"
 #include "platform/network/shared_ranking.h"
 #include "platform/text/catalogue.h"
 #include "server/api_client.h"
 #include "server/game_journals.h"
 #include "server/issued_games.h"
+#include "server/name_owners.h"
 #include "server/server_process.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +74,8 @@ TEST(SharedRankingClient, AGameOnTheServersSeedIsAcceptedAndItsPlaceIsSaid) {
     const std::vector<std::string> args = serverArgs("sqlite");
     ServerProcess server(args);
     const std::string outbox = tempFolder("outbox") + "/outbox";
-    SharedRanking ranking(address(server.port()), outbox);
+    const std::string keyFile = tempFolder("key") + "/player-key";
+    SharedRanking ranking(address(server.port()), outbox, HttpLimits{}, keyFile);
     std::uint32_t seed = 0;
     ASSERT_TRUE(seedWithin(ranking, seed));
     const std::string journal = playedOnIssuedSeed(seed, "Linked");
@@ -94,11 +97,16 @@ TEST(SharedRankingClient, AGameOnTheServersSeedIsAcceptedAndItsPlaceIsSaid) {
     ASSERT_EQ(verdicts.size(), 1u);
     const std::string watch = address(server.port()) + "/play/?watch=" +
                               board["entries"][0]["record"].get<std::string>();
+    // The game went with the key it made; the player's own records are at its digest.
+    const std::string key = platform::network::loadPlayerKey(keyFile);
+    ASSERT_FALSE(key.empty());
+    const std::string records = address(server.port()) + "/?player=" + server::playerDigest(key);
     const std::vector<std::string> japanese{"共有ランキングの判定", "今週: 1 位（1 人中）", "全期間: 1 位（1 人中）",
-                                            "あなたの最高: 1 位（レベル 1、0 点）", "再生: " + watch};
+                                            "あなたの最高: 1 位（レベル 1、0 点）", "再生: " + watch,
+                                            "あなたの記録: " + records};
     const std::vector<std::string> english{"Shared ranking: the verdict", "This week: No. 1 of 1",
                                            "All time: No. 1 of 1", "Your best: No. 1 (level 1, 0 points)",
-                                           "Watch: " + watch};
+                                           "Watch: " + watch, "Your records: " + records};
     platform::useLanguage(platform::Language::Japanese, {});
     EXPECT_EQ(platform::network::verdictLines(verdicts[0]), japanese);
     platform::useLanguage(platform::Language::English, {TORUMERIKA_ENGLISH_MO});

@@ -116,15 +116,20 @@ await run("a-game-on-the-servers-seed-is-accepted-and-its-place-shown", async ()
   // The verdict in full on the panel under the bar, in the page's language, with the watch link.
   const panel = await evaluate(`(() => { const p = document.getElementById("shared-panel");
     return { hidden: p.hidden, lines: Array.from(p.children, (d) => d.textContent),
-             link: p.querySelector("a")?.href ?? "", lang: document.documentElement.lang }; })()`);
+             links: Array.from(p.querySelectorAll("a"), (a) => a.href), lang: document.documentElement.lang,
+             key: localStorage.getItem("torumerika.playerKey") }; })()`);
   const watch = `${base}/play/?watch=${board.entries[0].record}`;
+  // The player's own records, at the digest of the key this browser sent.
+  const me = await (await fetch(`${base}/api/v1/players/me`, { headers: { "Player-Key": panel.key } })).json();
+  const records = `${base}/?player=${me.player}`;
   const want = panel.lang === "en"
     ? ["Shared ranking: the verdict", "This week: No. 1 of 1", "All time: No. 1 of 1",
-       "Your best: No. 1 (level 1, 0 points)", `Watch: ${watch}`]
+       "Your best: No. 1 (level 1, 0 points)", `Watch: ${watch}`, `Your records: ${records}`]
     : ["共有ランキングの判定", "今週: 1 位（1 人中）", "全期間: 1 位（1 人中）",
-       "あなたの最高: 1 位（レベル 1、0 点）", `再生: ${watch}`];
-  if (panel.hidden || JSON.stringify(panel.lines) !== JSON.stringify(want) || panel.link !== watch)
-    throw new Error(`the panel: ${JSON.stringify(panel)}`);
+       "あなたの最高: 1 位（レベル 1、0 点）", `再生: ${watch}`, `あなたの記録: ${records}`];
+  if (panel.hidden || !/^[0-9a-f]+$/.test(me.player ?? "") || JSON.stringify(panel.lines) !== JSON.stringify(want) ||
+      JSON.stringify(panel.links) !== JSON.stringify([watch, records]))
+    throw new Error(`the panel: ${JSON.stringify({ ...panel, key: undefined })}`);
   await shot("shared-verdict");
   return line;
 });

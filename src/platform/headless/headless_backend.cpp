@@ -10,6 +10,7 @@
 #include "platform/desktop/settings_file.h"
 #include "platform/desktop/png_file.h"
 #include "platform/input/key_map.h"
+#include "platform/network/player_key.h"
 #include "platform/platform.h"
 #include "platform/render/renderer.h"
 #include "platform/session/journal_writer.h"
@@ -133,6 +134,22 @@ public:
     bool opensSound() const override { return options_.audio; }
 
     long long frame() const override { return frame_; }
+    // Only in the file --player-key-file names: without one the runner shows and keeps no key.
+    std::string playerKey() override {
+        if (options_.playerKeyFile.empty() || keyLooked_) return playerKey_;
+        keyLooked_ = true;
+        std::string why;
+        playerKey_ = network::playerKeyOf(options_.playerKeyFile, why);
+        if (playerKey_.empty()) std::fprintf(stderr, "torumerika-sim: the player key cannot be made: %s\n", why.c_str());
+        return playerKey_;
+    }
+    bool keepPlayerKey(const std::string& key, std::string& why) override {
+        if (options_.playerKeyFile.empty()) return true;
+        if (!network::keepPlayerKey(options_.playerKeyFile, key, why)) return false;
+        playerKey_ = key;
+        keyLooked_ = true;
+        return true;
+    }
     bool refusesWrites() const override { return refuseWrites_; }
     SeedSource* seedSource() override { return seeds_.get(); }
     void reseeded(std::uint32_t seed, bool ownScenery) override { journal_.reseed(frame_, seed, ownScenery); }
@@ -157,6 +174,8 @@ private:
     ScriptPlayer player_;
     std::unique_ptr<SeedSource> seeds_;
     JournalWriter journal_;
+    std::string playerKey_;
+    bool keyLooked_ = false;
     bool ended_ = false;  // the run stopped before frame_ rather than during it
     std::chrono::steady_clock::time_point start_;
 };

@@ -32,6 +32,7 @@ struct HeadlessOptions {
     bool hasIssuedSeed = false;
     std::uint32_t issuedSeed = 0;
     std::string recordFile;  // the run's journal goes here; empty = none
+    std::string playerKeyFile;  // the player's key the options show and take; empty = none
 };
 
 // From the next platform::init() on, the game runs headless with `options` (pass them moved

@@ -47,6 +47,11 @@ public:
     // A result for the shared ranking, written during this frame; a back end without one
     // ignores it.
     virtual void shareResult(const SharedResult& /*result*/) {}
+    // The player's key as the options show it (platform.h's playerKeyShown()): the one kept, made
+    // now if there is none; "" where none is kept (a replay among them). keepPlayerKey() puts
+    // `key` in its place; where none is kept it keeps nothing and succeeds.
+    virtual std::string playerKey() { return ""; }
+    virtual bool keepPlayerKey(const std::string& /*key*/, std::string& /*why*/) { return true; }
     // The player changed a setting through the game (changeSetting): the back end applies what
     // is its own (the window's mode and scale, the language, the shared ranking).
     virtual void settingsChanged(const Settings& /*before*/) {}

@@ -10,6 +10,7 @@
 #include "platform/session/seed_source.h"
 #include "platform/settings/settings_table.h"
 #include "platform/session/trace_line.h"
+#include "platform/text/player_key_text.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -178,6 +179,24 @@ void reseedRandom(std::uint32_t seed) {
 
 void shareResult(const SharedResult& result) {
     if (gBackend) gBackend->shareResult(result);
+}
+
+std::string playerKeyShown() {
+    const std::string key = gBackend ? gBackend->playerKey() : "";
+    return key.empty() ? tr("（ここでは表示しません）") : groupedKey(key);
+}
+
+bool takePlayerKey(int secretEntry, std::string& why) {
+    // A replay's field holds the key's shape (0 for each digit): judged alike, kept nowhere.
+    const std::string key = keyOfTyped(textEntryText(secretEntry));
+    if (key.empty()) {
+        why = tr("プレイヤーの鍵ではありません: 鍵は別の機械が示す 16 進数 32 桁です");
+        return false;
+    }
+    std::string reason;
+    if (!gBackend || gBackend->keepPlayerKey(key, reason)) return true;
+    why = std::string(tr("鍵を保存できません: ")) + reason;
+    return false;
 }
 
 std::string settingValue(const char* name) {

@@ -3,6 +3,7 @@
 
 #include "platform/host/backend.h"
 #include "platform/text/cp932.h"
+#include "platform/text/player_key_text.h"
 #include "platform/text/utf8.h"
 #include "platform/platform.h"
 
@@ -13,6 +14,7 @@ struct TextEntry {
     bool active = false;  // the slot holds a field
     int maxBytes = 0;
     std::string text;
+    bool secret = false;  // the player's key: visible ASCII only, and only its shape journalled
 };
 
 constexpr int kTextEntries = 4;
@@ -53,6 +55,13 @@ bool unstorable(char32_t codePoint) {
 }
 
 void append(TextEntry& entry, const std::string& utf8) {
+    if (entry.secret) {
+        // Exactly what keyShape() keeps, so that a replay's field fills and fills up alike.
+        for (char c : utf8)
+            if (c >= 0x20 && c <= 0x7E && entry.text.size() < static_cast<std::size_t>(entry.maxBytes))
+                entry.text += c;
+        return;
+    }
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t codePoint = 0;
         std::size_t length = decodeUtf8(utf8, i, codePoint);
@@ -98,6 +107,10 @@ void deliverEditKey(int scanCode) {
     // Escape does not cancel the entry; Tab is the owner's business (it activates the field).
 }
 
+std::string journalledTyping(const std::string& utf8) {
+    return gFocused >= 0 && gEntries[gFocused].secret ? keyShape(utf8) : utf8;
+}
+
 bool editsText(int scanCode) { return scanCode == key::Return || scanCode == key::Back; }
 
 int createTextEntry(int maxBytes) {
@@ -110,6 +123,12 @@ int createTextEntry(int maxBytes) {
         return slot + 1;
     }
     return -1;
+}
+
+int createSecretTextEntry(int maxBytes) {
+    const int entry = createTextEntry(maxBytes);
+    if (entry > 0) gEntries[entry - 1].secret = true;
+    return entry;
 }
 
 void activateTextEntry(int entry) {

@@ -3,12 +3,12 @@
 #include "platform/desktop/xdg_folders.h"
 #include "platform/files/bounded_read.h"
 #include "platform/platform.h"
+#include "platform/text/player_key_text.h"
 
 #include <sys/random.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,15 +44,7 @@ std::string playerKeyFile() {
     return state.empty() ? "" : state + "/player-key";
 }
 
-std::string typedPlayerKey(const std::string& typed) {
-    std::string key;
-    for (char c : typed) {
-        if (c == ' ' || c == '-' || c == '\t' || c == '\n' || c == '\r') continue;
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return "";
-        key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return key.size() >= 32 && key.size() <= 64 ? key : "";
-}
+std::string typedPlayerKey(const std::string& typed) { return keyOfTyped(typed); }
 
 std::string loadPlayerKey(const std::string& file) {
     std::string text, reason;

@@ -47,6 +47,11 @@ SharedVerdict readVerdict(const std::string& body, const std::string& server) {
     // The server names the page by its path; the player needs the whole address.
     const std::string watch = text(state, "watch");
     if (!watch.empty() && watch.front() == '/') v.watch = server + watch;
+    // The player's key's digest names the board page of the player's own records.
+    const std::string player = text(state, "player");
+    if (!player.empty() && player.size() <= 128 &&
+        player.find_first_not_of("0123456789abcdef") == std::string::npos)
+        v.records = server + "/?player=" + player;
     return v;
 }
 
@@ -70,6 +75,7 @@ std::vector<std::string> verdictLines(const SharedVerdict& v) {
         lines.push_back(line(tr("あなたの最高: %lld 位（レベル %lld、%lld 点）"), v.bestRank,
                              v.bestLevel, v.bestPoints));
     if (!v.watch.empty()) lines.push_back(tr("再生:") + std::string(" ") + v.watch);
+    if (!v.records.empty()) lines.push_back(tr("あなたの記録:") + std::string(" ") + v.records);
     return lines;
 }
 

@@ -15,6 +15,7 @@ struct SharedVerdict {
     long long rank = -1, allTimeSize = -1;  // all time
     long long bestRank = -1, bestLevel = -1, bestPoints = -1;
     std::string watch;  // the record's watch address, whole
+    std::string records;  // the board page of the player's own records, whole
 };
 
 // The verdict in a submission's state (the body of GET /api/v1/submissions/ID) from `server`.

@@ -15,6 +15,7 @@
 #include "platform/desktop/gl_context.h"
 #include "platform/desktop/settings_file.h"
 #include "platform/input/held_input.h"
+#include "platform/network/player_key.h"
 #include "platform/network/ranking_link.h"
 #include "platform/platform.h"
 #include "platform/desktop/xdg_folders.h"
@@ -237,6 +238,24 @@ public:
     SeedSource* seedSource() override { return session_.seedSource(); }
     void reseeded(std::uint32_t seed, bool ownScenery) override { session_.reseeded(frame_, seed, ownScenery); }
     void shareResult(const SharedResult& result) override { sharing_.resultWritten(result); }
+    // A replay shows no key and keeps none: its journal holds only a typed key's shape.
+    std::string playerKey() override {
+        if (session_.replaying()) return "";
+        if (!keyLooked_) {
+            keyLooked_ = true;  // once: a state folder that takes no file is not tried every frame
+            std::string why;
+            playerKey_ = network::playerKeyOf(network::playerKeyFile(), why);
+            if (playerKey_.empty()) errorLine("the player key cannot be made: %s", why.c_str());
+        }
+        return playerKey_;
+    }
+    bool keepPlayerKey(const std::string& key, std::string& why) override {
+        if (session_.replaying()) return true;
+        if (!network::keepPlayerKey(network::playerKeyFile(), key, why)) return false;
+        playerKey_ = key;
+        keyLooked_ = true;
+        return true;
+    }
     void settingsChanged(const Settings& before) override {
         const Settings& now = settings();
         if (now.fullscreen != before.fullscreen || now.integerScale != before.integerScale)
@@ -283,6 +302,8 @@ private:
     long long frame_ = -1;
     HeldInput held_;
     sdl::ReplayControl replayControl_;
+    std::string playerKey_;
+    bool keyLooked_ = false;
 };
 
 }  // namespace

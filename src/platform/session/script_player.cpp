@@ -46,7 +46,7 @@ bool ScriptPlayer::playFrame(long long frame, InputSnapshot& in) {
                 else buttons_ &= ~(1 << event.code);
                 break;
             case ScriptEvent::Text:
-                if (journal_) journal_->typed(event.text);
+                if (journal_) journal_->typed(journalledTyping(event.text));
                 deliverTypedText(event.text);
                 break;
             case ScriptEvent::Close:

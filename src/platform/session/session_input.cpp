@@ -48,7 +48,7 @@ void SessionInput::traceInto(std::function<void(const std::string&)> sink) {
 
 void SessionInput::typed(const std::string& utf8) {
     if (replay_) return;
-    journal_.typed(utf8);
+    journal_.typed(journalledTyping(utf8));
     deliverTypedText(utf8);
 }
 

@@ -312,6 +312,11 @@ public:
     long long frame() const override { return frame_; }
     SeedSource* seedSource() override { return session_.seedSource(); }
     void reseeded(std::uint32_t seed, bool ownScenery) override { session_.reseeded(frame_, seed, ownScenery); }
+    // A watched replay shows no key and keeps none: its journal holds only a typed key's shape.
+    std::string playerKey() override { return session_.replaying() ? "" : page::pagePlayerKey(); }
+    bool keepPlayerKey(const std::string& key, std::string& why) override {
+        return session_.replaying() || page::keepPagePlayerKey(key, why);
+    }
     void shareResult(const SharedResult& result) override {
         if (!sharing_) return;
         page::noteSharedResult(result);

@@ -17,6 +17,19 @@ EM_JS(void, notePageResult, (const char* name, int level, int points, int progre
     TORUMERIKA.shared.noteResult({name: UTF8ToString(name), level: level, points: points, levelProgress: progress});
 });
 EM_JS(void, sendPageResult, (const char* journal), { TORUMERIKA.shared.send(UTF8ToString(journal)); });
+EM_JS(void, copyPageKey, (char* out, int size), {
+    stringToUTF8(TORUMERIKA.shared ? TORUMERIKA.shared.playerKey(true) : "", out, size);
+});
+// 1 when kept; else 0 and the browser's words in `why`.
+EM_JS(int, keepPageKey, (const char* key, char* why, int size), {
+    try {
+        localStorage.setItem(TORUMERIKA.shared.playerKeyStorage, UTF8ToString(key));
+        return 1;
+    } catch (error) {
+        stringToUTF8(String(error && error.message), why, size);
+        return 0;
+    }
+});
 
 class PageSeeds final : public SeedSource {
 public:
@@ -43,5 +56,18 @@ void noteSharedResult(const SharedResult& result) {
 }
 
 void sendSharedResult(const std::string& journal) { sendPageResult(journal.c_str()); }
+
+std::string pagePlayerKey() {
+    char key[80] = {};
+    copyPageKey(key, sizeof key);
+    return key;
+}
+
+bool keepPagePlayerKey(const std::string& key, std::string& why) {
+    char words[200] = {};
+    if (keepPageKey(key.c_str(), words, sizeof words)) return true;
+    why = words;
+    return false;
+}
 
 }  // namespace platform::page

@@ -18,5 +18,9 @@ std::unique_ptr<SeedSource> startSharedRanking();
 void noteSharedResult(const SharedResult& result);
 // Its frame is complete in the journal: it goes out with the journal up to there.
 void sendSharedResult(const std::string& journal);
+// The player's key this browser keeps, as the settings panel beside the canvas shows it (made
+// now if there is none); "" when the browser keeps none. And a key kept in its place.
+std::string pagePlayerKey();
+bool keepPagePlayerKey(const std::string& key, std::string& why);
 
 }  // namespace platform::page

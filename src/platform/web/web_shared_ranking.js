@@ -97,6 +97,10 @@ TORUMERIKA.shared = {
       const address = location.origin + state.watch;
       lines.push([tr("再生:") + " " + address, address]);
     }
+    if (typeof state.player === "string" && /^[0-9a-f]{1,128}$/.test(state.player)) {
+      const address = location.origin + "/?player=" + state.player;
+      lines.push([tr("あなたの記録:") + " " + address, address]);
+    }
     return lines;
   },
   showVerdict: function () {
