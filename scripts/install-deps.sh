@@ -9,7 +9,7 @@ packages=(
   libgtest-dev googletest
   xvfb xdotool imagemagick x11-utils sox python3
   desktop-file-utils appstream man-db lintian dpkg-dev fakeroot file
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
   libboost1.74-dev zlib1g-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql-15
   libfaketime strace iproute2
   libcurl4-openssl-dev curl

@@ -54,7 +54,11 @@ built=$?
 # The window and page tests wait on frames more than they compute; more of them run at once
 # than there are cores.
 tests_lane() {
-  stage tests ctest --test-dir "$root/build" --output-on-failure -j $((jobs * 3))
+  local status=0
+  stage tests ctest --test-dir "$root/build" --output-on-failure -j $((jobs * 3)) || status=1
+  stage "the code follows .clang-format" \
+    check "the code follows .clang-format" "$root/scripts/check-format.sh" || status=1
+  return $status
 }
 
 same_data() {
