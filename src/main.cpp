@@ -16,16 +16,17 @@ int main(int argc, char** argv) {
     launcher::GameOptions options;
     const int status = launcher::parseCommandLine(argc, argv, options);
     if (status >= 0) return status;
-    if (options.playerKey) return platform::network::playerKeyCommand(!options.playerKeyTyped.empty(), options.playerKeyTyped);
+    if (options.playerKey)
+        return platform::network::playerKeyCommand(!options.playerKeyTyped.empty(), options.playerKeyTyped);
     const int located = launcher::locateGameFiles(options);
     if (located >= 0) return located;
     // A journal is checked whole before the window opens: a bad one never starts a run.
     std::vector<platform::ScriptEvent> replay;
     std::string error;
     const std::string& from = options.replayFile;
-    if (!from.empty() && !(platform::network::isJournalAddress(from)
-                               ? platform::network::fetchJournal(from, replay, error)
-                               : platform::loadJournal(from, replay, error))) {
+    if (!from.empty() &&
+        !(platform::network::isJournalAddress(from) ? platform::network::fetchJournal(from, replay, error)
+                                                    : platform::loadJournal(from, replay, error))) {
         platform::errorLine("%s", error.c_str());
         return 2;
     }

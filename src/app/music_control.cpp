@@ -33,9 +33,7 @@ void controlMusic(MusicPlayer& music, std::int32_t sceneId, std::uint8_t transit
     switch (sceneId) {
         case SceneId::Title: start(music, TitleTrack); break;
         case SceneId::TrialMode:
-        case SceneId::EndlessMode:
-            start(music, platform::random(1) == 1 ? DrivingTrack : TenseTrack);
-            break;
+        case SceneId::EndlessMode: start(music, platform::random(1) == 1 ? DrivingTrack : TenseTrack); break;
         case SceneId::Pause: start(music, PauseTrack); break;
         case SceneId::Result:
         case SceneId::Ranking: start(music, ResultTrack); break;

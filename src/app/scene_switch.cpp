@@ -22,32 +22,22 @@ void destroyIn(Scenes& s) {
 
 const SceneKind kSceneKinds[] = {
     {SceneId::Splash, [](Scenes& s, Program& p) { s.splash = std::make_unique<SplashScene>(p); },
-     [](Scenes& s, Program& p) { s.splash->frame(p.transition); },
-     destroyIn<SplashScene, &Scenes::splash>},
+     [](Scenes& s, Program& p) { s.splash->frame(p.transition); }, destroyIn<SplashScene, &Scenes::splash>},
     {SceneId::Title, [](Scenes& s, Program& p) { s.title = std::make_unique<TitleScene>(p); },
-     [](Scenes& s, Program& p) { s.title->frame(p.transition); },
-     destroyIn<TitleScene, &Scenes::title>},
-    {SceneId::TrialMode,
-     [](Scenes& s, Program& p) { s.trialMode = std::make_unique<GameScene>(p, GameMode::Trial); },
+     [](Scenes& s, Program& p) { s.title->frame(p.transition); }, destroyIn<TitleScene, &Scenes::title>},
+    {SceneId::TrialMode, [](Scenes& s, Program& p) { s.trialMode = std::make_unique<GameScene>(p, GameMode::Trial); },
      [](Scenes& s, Program& p) { s.trialMode->frame(p.playResult, p.transition); },
      destroyIn<GameScene, &Scenes::trialMode>},
     {SceneId::EndlessMode,
-     [](Scenes& s, Program& p) {
-         s.endlessMode = std::make_unique<GameScene>(p, GameMode::Endless);
-     },
+     [](Scenes& s, Program& p) { s.endlessMode = std::make_unique<GameScene>(p, GameMode::Endless); },
      [](Scenes& s, Program& p) { s.endlessMode->frame(p.playResult, p.transition); },
      destroyIn<GameScene, &Scenes::endlessMode>},
     {SceneId::Pause, [](Scenes& s, Program& p) { s.pause = std::make_unique<PauseScreen>(p); },
-     [](Scenes& s, Program& p) { s.pause->frame(p.transition); },
-     destroyIn<PauseScreen, &Scenes::pause>},
-    {SceneId::Result,
-     [](Scenes& s, Program& p) { s.result = std::make_unique<ResultScreen>(p, p.playResult); },
-     [](Scenes& s, Program& p) { s.result->frame(p.transition); },
-     destroyIn<ResultScreen, &Scenes::result>},
-    {SceneId::Ranking,
-     [](Scenes& s, Program& p) { s.ranking = std::make_unique<RankingScreen>(p); },
-     [](Scenes& s, Program& p) { s.ranking->frame(p.transition); },
-     destroyIn<RankingScreen, &Scenes::ranking>},
+     [](Scenes& s, Program& p) { s.pause->frame(p.transition); }, destroyIn<PauseScreen, &Scenes::pause>},
+    {SceneId::Result, [](Scenes& s, Program& p) { s.result = std::make_unique<ResultScreen>(p, p.playResult); },
+     [](Scenes& s, Program& p) { s.result->frame(p.transition); }, destroyIn<ResultScreen, &Scenes::result>},
+    {SceneId::Ranking, [](Scenes& s, Program& p) { s.ranking = std::make_unique<RankingScreen>(p); },
+     [](Scenes& s, Program& p) { s.ranking->frame(p.transition); }, destroyIn<RankingScreen, &Scenes::ranking>},
 };
 
 const SceneKind* findKind(std::int32_t id) {
@@ -80,8 +70,7 @@ struct SwitchRule {
 const SwitchRule kSwitchRules[] = {
     {SceneId::Splash, kAnyScene, SceneId::Title, 0},
     {SceneId::Title, SceneId::TrialMode, SceneId::TrialMode, ResetPointsAndLevel | GreyBackground | NewGame},
-    {SceneId::Title, SceneId::EndlessMode, SceneId::EndlessMode,
-     ResetPointsAndLevel | GreyBackground | NewGame},
+    {SceneId::Title, SceneId::EndlessMode, SceneId::EndlessMode, ResetPointsAndLevel | GreyBackground | NewGame},
     {SceneId::Title, SceneId::Ranking, SceneId::Ranking, ResetPointsAndLevel | GreyBackground},
     {SceneId::Title, kAnyScene, kNothing, ResetPointsAndLevel | GreyBackground},
     {SceneId::TrialMode, SceneId::Pause, SceneId::Pause, ReturnToMode},

@@ -4,9 +4,8 @@
 
 namespace {
 const char* const kFiles[kTrackCount] = {
-    "../Item/MORVELTIN/MORVELTIN01.ogg", "../Item/MORVELTIN/MORVELTIN02(修正).ogg",
-    "../Item/MORVELTIN/MORVELTIN03.ogg", "../Item/MORVELTIN/MORVELTIN04.ogg",
-    "../Item/MORVELTIN/MORVELTIN05.ogg",
+    "../Item/MORVELTIN/MORVELTIN01.ogg", "../Item/MORVELTIN/MORVELTIN02(修正).ogg", "../Item/MORVELTIN/MORVELTIN03.ogg",
+    "../Item/MORVELTIN/MORVELTIN04.ogg", "../Item/MORVELTIN/MORVELTIN05.ogg",
 };
 const std::int32_t kLoopStarts[kTrackCount] = {0, 11294, 29142, 34000, 11294};
 

@@ -82,8 +82,8 @@ void confirmMenu(bool condition, Program& program) {
 }
 
 // In: the wipe's `closed`, `menuCursor`. Out: `sceneId`, `menuLock` = 0.
-void carryOutMenu(const Menu& menu, const SceneTransition& transition,
-                  std::span<const std::int32_t> choices, Program& program) {
+void carryOutMenu(const Menu& menu, const SceneTransition& transition, std::span<const std::int32_t> choices,
+                  Program& program) {
     if (transition.closed != 1) return;
     if (menu.menuCursor >= 0 && static_cast<std::size_t>(menu.menuCursor) < choices.size())
         program.sceneId = choices[static_cast<std::size_t>(menu.menuCursor)];

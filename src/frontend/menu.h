@@ -58,5 +58,5 @@ void confirmMenu(bool condition, Program& program);
 
 // On the frame the wipe reports closed: writes the scene `choices` gives for the cursor (if it
 // gives one) and unlocks the menus.
-void carryOutMenu(const Menu& menu, const SceneTransition& transition,
-                  std::span<const std::int32_t> choices, Program& program);
+void carryOutMenu(const Menu& menu, const SceneTransition& transition, std::span<const std::int32_t> choices,
+                  Program& program);

@@ -66,17 +66,15 @@ void MenuGrid::launch(int g, int n) {
 void MenuGrid::draw() const {
     const platform::Colour dim = platform::colour(50, 50, 0);
     // All lines are drawn, also those past the window's bottom edge.
-    for (int i = 0; i < lines(); ++i)
-        platform::drawLine(kPitch * i, 0, kPitch * i, platform::kScreenHeight, dim, 2);
-    for (int i = 0; i < lines(); ++i)
-        platform::drawLine(0, kPitch * i, platform::kScreenWidth, kPitch * i, dim, 2);
+    for (int i = 0; i < lines(); ++i) platform::drawLine(kPitch * i, 0, kPitch * i, platform::kScreenHeight, dim, 2);
+    for (int i = 0; i < lines(); ++i) platform::drawLine(0, kPitch * i, platform::kScreenWidth, kPitch * i, dim, 2);
     platform::setBlend(platform::Blend::Add, 255);
     for (int g = 0; g < kGroups; ++g) {
         for (int n = 0; n < lines(); ++n) {
             const GridStreak& s = streaks[g][n];
             if (!s.active) continue;
-            platform::drawPictureRotated(static_cast<int>(s.x), static_cast<int>(s.y), centreX,
-                                         centreY, 1.0, s.angle, picture, true);
+            platform::drawPictureRotated(static_cast<int>(s.x), static_cast<int>(s.y), centreX, centreY, 1.0, s.angle,
+                                         picture, true);
         }
     }
     platform::setBlend(platform::Blend::None, 0);

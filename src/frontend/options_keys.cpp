@@ -126,7 +126,8 @@ void OptionsKeys::draw() const {
         const KeyRow& row = kKeyRows[i];
         const int y = kFirstRowY + kRowPitch * i;
         const platform::Colour c = i == cursor ? chosen : white;
-        if (i == cursor) platform::drawBox(kLabelX - 22, y + 3, kLabelX - 10, y + 15, platform::colour(255, 0, 0), true);
+        if (i == cursor)
+            platform::drawBox(kLabelX - 22, y + 3, kLabelX - 10, y + 15, platform::colour(255, 0, 0), true);
         platform::drawText(kLabelX, y, platform::tr(row.label), c, font, black);
         if (!row.gameKey) continue;
         if (i == waiting_) {

@@ -28,9 +28,15 @@ const OptionRow kRows[] = {
     {platform::marked("音楽の音量"), "music_volume", OptionRow::Percent, {}, {}},
     {platform::marked("効果音の音量"), "effects_volume", OptionRow::Percent, {}, {}},
     {platform::marked("全画面"), "fullscreen", OptionRow::Switch, {}, {}},
-    {platform::marked("拡大"), "scale", OptionRow::Choice, {"fit", "integer"},
+    {platform::marked("拡大"),
+     "scale",
+     OptionRow::Choice,
+     {"fit", "integer"},
      {platform::marked("画面に合わせる"), platform::marked("整数倍")}},
-    {platform::marked("言語"), "language", OptionRow::Choice, {"auto", "ja", "en"},
+    {platform::marked("言語"),
+     "language",
+     OptionRow::Choice,
+     {"auto", "ja", "en"},
      {platform::marked("自動"), platform::marked("日本語"), "English"}},
     {platform::marked("フレームレート表示"), "frame_rate", OptionRow::Switch, {}, {}},
     {platform::marked("共有ランキング"), "shared_ranking", OptionRow::Switch, {}, {}},
@@ -192,8 +198,10 @@ void OptionsScreen::finishTypingKey(bool keep) {
         std::string why;
         const bool taken = platform::takePlayerKey(keyEntry_, why);
         platform::trace("playerKeyTyped", {{"taken", taken}});
-        platform::logf("%s", taken ? platform::tr("プレイヤーの鍵を受け取りました: この機械のゲームはそのプレイヤーのものとして送られます")
-                                   : why.c_str());
+        platform::logf(
+            "%s", taken ? platform::tr(
+                              "プレイヤーの鍵を受け取りました: この機械のゲームはそのプレイヤーのものとして送られます")
+                        : why.c_str());
     }
     platform::deleteTextEntry(keyEntry_);
     keyEntry_ = -1;
@@ -211,15 +219,15 @@ void OptionsScreen::draw() const {
         const OptionRow& row = kRows[i];
         const int y = kFirstRowY + kRowPitch * i;
         const platform::Colour c = i == cursor ? chosen : white;
-        if (i == cursor) platform::drawBox(kLabelX - 22, y + 3, kLabelX - 10, y + 15, platform::colour(255, 0, 0), true);
+        if (i == cursor)
+            platform::drawBox(kLabelX - 22, y + 3, kLabelX - 10, y + 15, platform::colour(255, 0, 0), true);
         platform::drawText(kLabelX, y, platform::tr(row.label), c, font, black);
         const int x = row.kind == OptionRow::PlayerKey ? kKeyX : kValueX;
         if (row.kind == OptionRow::Address && serverEntry_ >= 0 && i == cursor)
             platform::drawTextEntry(serverEntry_, x, y);
         else if (row.kind == OptionRow::PlayerKey && keyEntry_ >= 0 && i == cursor)
             platform::drawTextEntry(keyEntry_, x, y);
-        else
-            platform::drawText(x, y, shownValue(row), c, font, black);
+        else platform::drawText(x, y, shownValue(row), c, font, black);
     }
     const char* hint = serverEntry_ >= 0 || keyEntry_ >= 0 ? platform::marked("Enter で決定　Esc で取り消し")
                                                            : platform::marked("↑↓ 選ぶ　←→ 変える　Esc 戻る");

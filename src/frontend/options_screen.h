@@ -2,9 +2,9 @@
 // The options: the player's settings, one row each, over the title or the pause screen. O (the
 // pad's Y) opens it; Up and Down choose a row (wrapping), Left and Right change its value (Z,
 // the pad's A, steps it forward round to its first, and starts typing the ranking server's
-// address or a player key carried from another installation, or opens the page of keys), Esc (the pad's Start or Back) or the last row closes it. Each change is kept in settings.ini at once and applied at once. O is a
-// key neither screen ever read, so every journal recorded before the options existed replays
-// as it did.
+// address or a player key carried from another installation, or opens the page of keys), Esc (the pad's Start or Back)
+// or the last row closes it. Each change is kept in settings.ini at once and applied at once. O is a key neither screen
+// ever read, so every journal recorded before the options existed replays as it did.
 
 #include "frontend/options_keys.h"
 
@@ -36,7 +36,7 @@ private:
 
     Program& program_;
     bool open_ = false;
-    bool swallowing_ = false;  // closed: the keys that closed it are still held
+    bool swallowing_ = false;        // closed: the keys that closed it are still held
     std::int32_t serverEntry_ = -1;  // the address being typed, or none
     std::int32_t keyEntry_ = -1;     // a player key being typed (a secret field), or none
     OptionsKeys keys_;               // its page of keys, while open

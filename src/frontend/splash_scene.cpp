@@ -3,8 +3,7 @@
 #include "platform/platform.h"
 #include "program/program.h"
 
-SplashScene::SplashScene(Program& program)
-    : picture(platform::loadPicture(kPicture)), frames(0), program_(program) {}
+SplashScene::SplashScene(Program& program) : picture(platform::loadPicture(kPicture)), frames(0), program_(program) {}
 
 // In: the wipe's `closed`. In-out: `frames`, the draw brightness. Out: `transitionOpen` = 0
 // from frame 401 on, `sceneId` = Title once the wipe has closed.

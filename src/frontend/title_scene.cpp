@@ -5,15 +5,13 @@
 #include "program/program.h"
 
 namespace {
-const std::int32_t kChoices[] = {SceneId::TrialMode, SceneId::EndlessMode, SceneId::Ranking,
-                                 SceneId::Quit};
+const std::int32_t kChoices[] = {SceneId::TrialMode, SceneId::EndlessMode, SceneId::Ranking, SceneId::Quit};
 }  // namespace
 
 TitleScene::TitleScene(Program& program)
     : picture(platform::loadPicture("../Item/title.png")), options(program), program_(program) {
     using platform::marked;
-    menu = makeMenu({marked("TrialMode"), marked("EndlessMode"), marked("Ranking"), marked("End")},
-                    70, 50);
+    menu = makeMenu({marked("TrialMode"), marked("EndlessMode"), marked("Ranking"), marked("End")}, 70, 50);
 }
 
 // In: the wipe's `closed`, the keys. In-out: the menu, the grid, `menuLock`. Out: the screen,
@@ -35,9 +33,8 @@ void TitleScene::frame(const SceneTransition& transition) {
     stepMenuSelector(menu);
     const TitleHelp help = titleHelp(platform::lastInputDevice(), menu.menuCursor == 1);
     for (std::size_t i = 0; i < help.size(); ++i)
-        platform::drawText(225, 250 + 20 * static_cast<int>(i), platform::tr(help[i]),
-                           platform::colour(255, 255, 255), program_.fonts.large,
-                           platform::colour(0, 0, 0));
+        platform::drawText(225, 250 + 20 * static_cast<int>(i), platform::tr(help[i]), platform::colour(255, 255, 255),
+                           program_.fonts.large, platform::colour(0, 0, 0));
     // Return confirms too, as Z (the platform hands it in as Z, and the journal keeps it so).
     if (program_.keys.menuLock == 0) platform::letReturnConfirm();
     confirmMenu(program_.keys[platform::key::Z] != 0, program_);

@@ -16,12 +16,10 @@ struct CameraKey {
 };
 
 const CameraKey kCameraKeys[] = {
-    {platform::key::I, true, 1, 2},      {platform::key::K, true, 1, -2},
-    {platform::key::L, true, 0, 2},      {platform::key::J, true, 0, -2},
-    {platform::key::Up, true, 2, 2},     {platform::key::Down, true, 2, -2},
-    {platform::key::W, false, 1, 2},     {platform::key::S, false, 1, -2},
-    {platform::key::D, false, 0, 2},     {platform::key::A, false, 0, -2},
-    {platform::key::Q, false, 2, 2},     {platform::key::E, false, 2, -2},
+    {platform::key::I, true, 1, 2},   {platform::key::K, true, 1, -2},  {platform::key::L, true, 0, 2},
+    {platform::key::J, true, 0, -2},  {platform::key::Up, true, 2, 2},  {platform::key::Down, true, 2, -2},
+    {platform::key::W, false, 1, 2},  {platform::key::S, false, 1, -2}, {platform::key::D, false, 0, 2},
+    {platform::key::A, false, 0, -2}, {platform::key::Q, false, 2, 2},  {platform::key::E, false, 2, -2},
 };
 
 float& coordinate(platform::Vec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
@@ -30,14 +28,13 @@ float& coordinate(platform::Vec3& v, int axis) { return axis == 0 ? v.x : axis =
 
 // Contract: in the marker, the first target slot, the keys and the points; in-out the stage's
 // `debugPage`, `cameraPosition` and `cameraTarget`; out the camera and the overlay panel.
-void drawDebugOverlay(Stage& stage, const Marker& marker, const Target targets[10],
-                      const KeyHoldFrames& keys, std::int32_t points) {
+void drawDebugOverlay(Stage& stage, const Marker& marker, const Target targets[10], const KeyHoldFrames& keys,
+                      std::int32_t points) {
     if (keys[platform::key::Num1] % 20 == 1) stage.debugPage = (stage.debugPage + 1) % 2;
     if (keys[platform::key::Num2] % 20 == 1) stage.debugPage = (stage.debugPage + 1) % 2;
 
     for (const CameraKey& k : kCameraKeys)
-        if (keys[k.code] % 2 == 1)
-            coordinate(k.eye ? stage.cameraPosition : stage.cameraTarget, k.axis) += k.step;
+        if (keys[k.code] % 2 == 1) coordinate(k.eye ? stage.cameraPosition : stage.cameraTarget, k.axis) += k.step;
     platform::setCamera(stage.cameraPosition, stage.cameraTarget, {0, 1, 0});
 
     platform::drawBox(0, 350, 640, 480, platform::colour(255, 255, 255), true);

@@ -53,9 +53,8 @@ void GameScene::fire() {
         Shot& shot = shots[slot];
         if (shot.active) continue;
         shot.launch(marker.x, marker.y);
-        platform::trace("fire", {{"slot", slot},
-                                 {"aimX", static_cast<int>(shot.aimX)},
-                                 {"aimY", static_cast<int>(shot.aimY)}});
+        platform::trace("fire",
+                        {{"slot", slot}, {"aimX", static_cast<int>(shot.aimX)}, {"aimY", static_cast<int>(shot.aimY)}});
         program_.soundEffects.play(ShotSound);
         return;
     }
@@ -91,9 +90,7 @@ void GameScene::spawnOnSchedule(const PlayResult& playResult) {
         Target& target = targets[t];
         if (!target.free()) continue;
         target.spawn();
-        platform::trace("spawn", {{"target", t},
-                                  {"x", static_cast<int>(target.x)},
-                                  {"y", static_cast<int>(target.y)}});
+        platform::trace("spawn", {{"target", t}, {"x", static_cast<int>(target.x)}, {"y", static_cast<int>(target.y)}});
         return;
     }
 }
@@ -127,8 +124,7 @@ void GameScene::showStatus(const PlayResult& playResult) {
 
 void GameScene::runDebugOverlay(const PlayResult& playResult) {
     if (program_.keys[platform::key::F3] % 10 == 1) stage.debugMode = !stage.debugMode;
-    if (stage.debugMode)
-        drawDebugOverlay(stage, marker, targets, program_.keys, playResult.points);
+    if (stage.debugMode) drawDebugOverlay(stage, marker, targets, program_.keys, playResult.points);
 }
 
 // A pause request outranks the end of a TrialMode game: the next closing leads to Pause. The

@@ -24,6 +24,5 @@ void Shot::advance() {
 void Shot::draw() const {
     const platform::Colour cyan = platform::colour(0, 200, 255);
     platform::drawLine3D({x, y, z - 10}, {x, y, z + 10}, cyan);
-    platform::drawBox3D({x - 5, y - 5, z - 20}, {x + 5, y + 5, z + 20}, cyan,
-                        platform::colour(0, 0, 0), true);
+    platform::drawBox3D({x - 5, y - 5, z - 20}, {x + 5, y + 5, z + 20}, cyan, platform::colour(0, 0, 0), true);
 }

@@ -6,9 +6,8 @@
 
 namespace {
 
-const char* const kFormats[StatusBar::kMaxPlates] = {
-    platform::marked("Points...%d"), platform::marked("Level...%d"),
-    platform::marked("NextLevel...%d"), platform::marked("Life...%d")};
+const char* const kFormats[StatusBar::kMaxPlates] = {platform::marked("Points...%d"), platform::marked("Level...%d"),
+                                                     platform::marked("NextLevel...%d"), platform::marked("Life...%d")};
 // Where each plate's text stands on the plate.
 const int kTextOffset[StatusBar::kMaxPlates][2] = {{205, 20}, {200, 20}, {160, 20}, {160, 20}};
 
@@ -44,8 +43,7 @@ void StatusBar::update() {
 
 void StatusBar::draw() const {
     for (int i = 0; i < plateCount; ++i)
-        platform::drawPicture(static_cast<int>(plates[i].x), static_cast<int>(plates[i].y),
-                              platePicture, true);
+        platform::drawPicture(static_cast<int>(plates[i].x), static_cast<int>(plates[i].y), platePicture, true);
     if (!playResult) return;
     const std::int32_t level = playResult->level;
     std::int32_t nextLevel = levelThreshold(playResult->level) - playResult->levelProgress;
@@ -56,6 +54,6 @@ void StatusBar::draw() const {
     const platform::Colour white = platform::colour(255, 255, 255);
     for (int i = 0; i < shown; ++i)
         platform::drawFormat(static_cast<int>(plates[i].x) + kTextOffset[i][0],
-                             static_cast<int>(plates[i].y) + kTextOffset[i][1], white,
-                             platform::defaultFont(), platform::tr(formats[i]), values[i]);
+                             static_cast<int>(plates[i].y) + kTextOffset[i][1], white, platform::defaultFont(),
+                             platform::tr(formats[i]), values[i]);
 }

@@ -67,14 +67,12 @@ void Target::draw() const {
         platform::drawBox3D({x - 30, y - 30, z - 30}, {x + 30, y + 30, z + 30}, white, white, true);
         // The three grade zones.
         for (float half : {30.0f, 15.0f, 2.0f})
-            platform::drawBox3D({x - half, y - half, z - 30}, {x + half, y + half, z + 30}, red,
-                                black, false);
+            platform::drawBox3D({x - half, y - half, z - 30}, {x + half, y + half, z + 30}, red, black, false);
         return;
     }
     if (!exploding) return;
     const platform::Colour shine = platform::colour(255, 255, 255);
     for (const Particle& p : particles)
         if (p.active)
-            platform::drawBox3D({p.x - 4, p.y - 4, p.z - 4}, {p.x + 4, p.y + 4, p.z + 4}, p.colour,
-                                shine, true);
+            platform::drawBox3D({p.x - 4, p.y - 4, p.z - 4}, {p.x + 4, p.y + 4, p.z + 4}, p.colour, shine, true);
 }

@@ -40,8 +40,7 @@ DataChoice findDataFolder(const std::string& option, const std::string& workingF
         candidates.push_back({fs::path(workingFolder) / ".." / "Item", false});
         if (!executableFolder.empty()) {
             candidates.push_back({fs::path(executableFolder) / "Item", false});
-            candidates.push_back(
-                {fs::path(executableFolder) / ".." / "share" / "torumerika" / "Item", true});
+            candidates.push_back({fs::path(executableFolder) / ".." / "share" / "torumerika" / "Item", true});
         }
     }
     for (const auto& [folder, installed] : candidates) {
@@ -55,8 +54,7 @@ DataChoice findDataFolder(const std::string& option, const std::string& workingF
     return choice;
 }
 
-std::string chooseRankingFile(const DataChoice& data, const std::string& option,
-                              const std::string& playerFolder) {
+std::string chooseRankingFile(const DataChoice& data, const std::string& option, const std::string& playerFolder) {
     if (!option.empty()) return option;
     if (data.installed) return playerFolder.empty() ? "" : playerFolder + "/" + kRankingName;
     return data.folder + "/" + kRankingName;
@@ -76,8 +74,7 @@ bool preparePlayerRanking(const std::string& path, const std::string& seed, std:
             return false;
         }
         // The shipped file may be read-only; the player's copy is theirs to write.
-        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::add, error);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
         return true;
     }
     std::FILE* file = std::fopen(path.c_str(), "ab");

@@ -22,8 +22,7 @@ DataChoice findDataFolder(const std::string& option, const std::string& workingF
 // The ranking file: --ranking when given; the player's own under `playerFolder` when the data is
 // installed (read-only for the player); beside the data otherwise, where earlier versions kept it.
 // Empty for an installed game with no player folder: the install is never written.
-std::string chooseRankingFile(const DataChoice& data, const std::string& option,
-                              const std::string& playerFolder);
+std::string chooseRankingFile(const DataChoice& data, const std::string& option, const std::string& playerFolder);
 
 // Makes sure the player's ranking exists: a copy of `seed` when that file is there, else empty.
 // Its folders are created. An existing file is left as it is. False (with `reason`) on failure.

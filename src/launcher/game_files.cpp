@@ -14,14 +14,14 @@
 namespace launcher {
 
 int locateGameFiles(const GameOptions& options) {
-    const DataChoice data = findDataFolder(options.dataFolder, platform::workingFolder(),
-                                           platform::executableFolder());
+    const DataChoice data = findDataFolder(options.dataFolder, platform::workingFolder(), platform::executableFolder());
     if (data.folder.empty()) {
         std::string tried;
         for (const std::string& folder : data.tried) tried += (tried.empty() ? "" : ", ") + folder;
-        platform::errorLine("the game's pictures are in none of these folders: %s "
-                            "(name the data folder with --data DIR)",
-                            tried.c_str());
+        platform::errorLine(
+            "the game's pictures are in none of these folders: %s "
+            "(name the data folder with --data DIR)",
+            tried.c_str());
         return 1;
     }
     const std::string playerFolder = platform::xdgGameFolder(platform::XdgFolder::Data);

@@ -36,7 +36,8 @@ public:
         int row = -1;
         const int id = getopt_long(static_cast<int>(argv_.size()) - 1, argv_.data(), shortNames_.c_str(), table_, &row);
         if (id == -1) {
-            if (optind < static_cast<int>(argv_.size()) - 1) return fail("unexpected argument " + platform::quotedText(argv_[optind]));
+            if (optind < static_cast<int>(argv_.size()) - 1)
+                return fail("unexpected argument " + platform::quotedText(argv_[optind]));
             return 0;
         }
         // Where the option was written: the word before optind, or the one before its value.
@@ -44,7 +45,8 @@ public:
         const std::string word = at >= 1 ? argv_[at] : "";
         if (id == '?') {
             if (optopt != 0 && word.rfind("--", 0) == 0) return fail(spelled(word) + " takes no value");
-            if (optopt != 0) return fail("unknown option -" + platform::printableText(std::string(1, static_cast<char>(optopt))));
+            if (optopt != 0)
+                return fail("unknown option -" + platform::printableText(std::string(1, static_cast<char>(optopt))));
             return fail("unknown option " + spelled(word));
         }
         if (id == ':') {
@@ -74,7 +76,9 @@ public:
     }
 
 private:
-    static std::string spelled(const std::string& word) { return platform::printableText(word.substr(0, word.find('=')), 80); }
+    static std::string spelled(const std::string& word) {
+        return platform::printableText(word.substr(0, word.find('=')), 80);
+    }
 
     std::vector<std::string> words_;
     std::vector<char*> argv_;

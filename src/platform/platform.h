@@ -25,8 +25,8 @@ struct Colour {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
 };
 constexpr Colour colour(int r, int g, int b, int a = 255) {
-    return Colour{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                  static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(a)};
+    return Colour{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b),
+                  static_cast<std::uint8_t>(a)};
 }
 
 struct Vec3 {
@@ -43,18 +43,18 @@ constexpr int kScreenHeight = 480;
 // The back end chooses the player's language while it opens (tr() below); `title` is then shown
 // in it.
 int init(int width, int height, const char* title);  // 0 on success
-int present();          // shows what was drawn since the last present
-int processMessages();  // nonzero once the window was closed (or the run is over)
-int clearScreen();      // clears the draw screen with the background colour
-void shutdown();        // ends the library; the next loop call fails
+int present();                                       // shows what was drawn since the last present
+int processMessages();                               // nonzero once the window was closed (or the run is over)
+int clearScreen();                                   // clears the draw screen with the background colour
+void shutdown();                                     // ends the library; the next loop call fails
 void setBackgroundColour(int r, int g, int b);
 
 // ---------------------------------------------------------------------------------------------
 // Time and chance (host/)
 
-int millis();                 // millisecond counter
-void sleepMillis(int ms);     // gives the processor away; never busy-waits
-int random(int n);            // 0..n inclusive; n < 0 gives 0
+int millis();              // millisecond counter
+void sleepMillis(int ms);  // gives the processor away; never busy-waits
+int random(int n);         // 0..n inclusive; n < 0 gives 0
 // The same for what only colours the scenery: after reseedRandom() it draws from a source of its
 // own, so the clock's ticks that recolour the corridor move no target.
 int sceneryRandom(int n);
@@ -85,10 +85,10 @@ void letReturnConfirm();
 bool windowLookedAway();
 
 namespace key {
-constexpr int Escape = 0x01, Num1 = 0x02, Num2 = 0x03, Tab = 0x0F, Q = 0x10, W = 0x11, E = 0x12,
-              I = 0x17, LControl = 0x1D, A = 0x1E, S = 0x1F, D = 0x20, J = 0x24, K = 0x25,
-              L = 0x26, LShift = 0x2A, RShift = 0x36, Z = 0x2C, F3 = 0x3D, Return = 0x1C,
-              Back = 0x0E, RControl = 0x9D, Up = 0xC8, Down = 0xD0, Left = 0xCB, Right = 0xCD;
+constexpr int Escape = 0x01, Num1 = 0x02, Num2 = 0x03, Tab = 0x0F, Q = 0x10, W = 0x11, E = 0x12, I = 0x17,
+              LControl = 0x1D, A = 0x1E, S = 0x1F, D = 0x20, J = 0x24, K = 0x25, L = 0x26, LShift = 0x2A, RShift = 0x36,
+              Z = 0x2C, F3 = 0x3D, Return = 0x1C, Back = 0x0E, RControl = 0x9D, Up = 0xC8, Down = 0xD0, Left = 0xCB,
+              Right = 0xCD;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -109,8 +109,7 @@ void prefetchPicture(const char* path);
 void drawPicture(int x, int y, int picture, bool transparent);
 // The picture's point (cx, cy) lands on screen point (x, y); scaled, then turned by angle
 // (radians, clockwise on screen) about that point.
-void drawPictureRotated(int x, int y, float cx, float cy, double scale, double angle, int picture,
-                        bool transparent);
+void drawPictureRotated(int x, int y, float cx, float cy, double scale, double angle, int picture, bool transparent);
 void setBlend(Blend mode, int param);
 void setBrightness(int r, int g, int b);
 void drawLine(int x1, int y1, int x2, int y2, Colour c, int thickness = 1);
@@ -127,8 +126,7 @@ int createFont(const char* family, int size, int thickness, int type);
 void prefetchFont(const char* family);
 int defaultFont();  // a Japanese-capable face at size 16, always available after init()
 void drawText(int x, int y, const std::string& text, Colour c, int font, Colour edge = Colour{});
-void drawFormat(int x, int y, Colour c, int font, const char* format, ...)
-    __attribute__((format(printf, 5, 6)));
+void drawFormat(int x, int y, Colour c, int font, const char* format, ...) __attribute__((format(printf, 5, 6)));
 int textWidth(const std::string& text, int font);
 // A name kept as CP932 bytes (text/), as UTF-8 to draw. Bytes that are not valid CP932 become
 // U+FFFD, so a damaged name still shows, one mark per bad byte.
@@ -164,8 +162,7 @@ void drawBox3D(Vec3 a, Vec3 b, Colour diffuse, Colour specular, bool filled);
 void drawLine3D(Vec3 a, Vec3 b, Colour c);
 // A camera-facing picture: `size` is its width in world units, (cx, cy) the point of the
 // picture (0..1) placed on `position`, angle in radians.
-void drawBillboard(Vec3 position, float cx, float cy, float size, float angle, int picture,
-                   bool transparent);
+void drawBillboard(Vec3 position, float cx, float cy, float size, float angle, int picture, bool transparent);
 
 struct Vertex3D {
     Vec3 position;
@@ -173,8 +170,7 @@ struct Vertex3D {
     Colour diffuse;
     Colour specular;
 };
-void drawTriangles(const Vertex3D* vertices, int vertexCount, const std::uint16_t* indices,
-                   int triangleCount);
+void drawTriangles(const Vertex3D* vertices, int vertexCount, const std::uint16_t* indices, int triangleCount);
 
 // ---------------------------------------------------------------------------------------------
 // Sound (Ogg Vorbis; desktop/ mixes with OpenAL, web/ with Web Audio). Volume 0..255 on a

@@ -42,10 +42,10 @@ void SceneTransition::update() {
 
 void SceneTransition::draw() const {
     platform::setBlend(platform::Blend::Alpha, alpha);
-    platform::drawPictureRotated(640 - static_cast<int>(x), 480 - static_cast<int>(y), 320, 240,
-                                 1.0, 0.0, picture, true);
-    platform::drawPictureRotated(static_cast<int>(x), static_cast<int>(y), 320, 240, 1.0,
-                                 3.14159265358979, picture, true);
+    platform::drawPictureRotated(640 - static_cast<int>(x), 480 - static_cast<int>(y), 320, 240, 1.0, 0.0, picture,
+                                 true);
+    platform::drawPictureRotated(static_cast<int>(x), static_cast<int>(y), 320, 240, 1.0, 3.14159265358979, picture,
+                                 true);
     platform::setBlend(platform::Blend::None, 255);
 }
 

@@ -8,9 +8,7 @@ const std::int32_t kChoices[] = {SceneId::TrialMode, SceneId::Title, SceneId::Qu
 }  // namespace
 
 GameOverPanel::GameOverPanel()
-    : menu(makeMenu({platform::marked("Retry"), platform::marked("Title"),
-                      platform::marked("Exit")},
-                     200, 180)),
+    : menu(makeMenu({platform::marked("Retry"), platform::marked("Title"), platform::marked("Exit")}, 200, 180)),
       picture(platform::loadPicture("../Item/GameOver.png")) {}
 
 bool shiftAndCtrlHeld(const Program& program) {

@@ -5,9 +5,9 @@
 
 PauseScreen::PauseScreen(Program& program)
     : picture(platform::loadPicture("../Item/Porse.png")),
-      menu(makeMenu({platform::marked("Return"), platform::marked("Title"),
-                     platform::marked("End")}, 200, 180)),
-      options(program), program_(program) {}
+      menu(makeMenu({platform::marked("Return"), platform::marked("Title"), platform::marked("End")}, 200, 180)),
+      options(program),
+      program_(program) {}
 
 // In: the wipe's `closed`, the keys, `returnScene`. In-out: the menu, the grid, the marker,
 // `menuLock`. Out: the screen, menu sounds, `transitionOpen` = 0 on a confirm, and once the

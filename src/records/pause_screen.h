@@ -25,7 +25,7 @@ public:
     Marker marker;
     MenuGrid grid;
     std::int32_t returnScene = 0;  // the mode to resume; set by the scene switch
-    OptionsScreen options;          // over the pause screen while open
+    OptionsScreen options;         // over the pause screen while open
 
 private:
     Program& program_;

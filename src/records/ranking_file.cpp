@@ -44,8 +44,7 @@ void storeField(RankRecord& record, int fieldIndex, const unsigned char* field, 
         }
         case 1:
             // The level keeps the low 8 bits of what was written, read as signed.
-            record.level = static_cast<std::int8_t>(
-                static_cast<std::uint8_t>(convertNumber(field, length) & 0xFF));
+            record.level = static_cast<std::int8_t>(static_cast<std::uint8_t>(convertNumber(field, length) & 0xFF));
             break;
         case 2: record.points = convertNumber(field, length); break;
         default: record.levelProgress = convertNumber(field, length); break;
@@ -115,8 +114,7 @@ void readRecords(RankingBytes& bytes, ReadMode mode, std::int32_t limit, Ranking
         if (table.count >= limit) return;
         if (table.records.size() <= static_cast<std::size_t>(table.count))
             table.records.resize(static_cast<std::size_t>(table.count) + 1);
-        storeField(table.records[static_cast<std::size_t>(table.count)], fieldIndex, field,
-                   length);
+        storeField(table.records[static_cast<std::size_t>(table.count)], fieldIndex, field, length);
         if (++fieldIndex > 3) {
             fieldIndex = 0;
             ++table.count;
@@ -138,8 +136,7 @@ std::string tableText(const RankingTable& table) {
         const RankRecord& record = table.records[static_cast<std::size_t>(k)];
         text.append(record.name, strnlen(record.name, kFieldBytes - 1));
         char numbers[48];
-        std::snprintf(numbers, sizeof numbers, ",%d,%d,%d\r\n", record.level, record.points,
-                      record.levelProgress);
+        std::snprintf(numbers, sizeof numbers, ",%d,%d,%d\r\n", record.level, record.points, record.levelProgress);
         text += numbers;
     }
     return text;
@@ -191,14 +188,12 @@ RankingTable readTopTen(const char* path) {
 std::int32_t findPlace(const RankingTable& table, std::int32_t points) {
     if (table.count <= 0) return 0;
     auto distance = [&](std::int32_t k) {
-        return std::llabs(static_cast<long long>(points) -
-                          table.records[static_cast<std::size_t>(k)].points);
+        return std::llabs(static_cast<long long>(points) - table.records[static_cast<std::size_t>(k)].points);
     };
     std::int32_t nearest = 0;
     for (std::int32_t i = 1; i < table.count; ++i)
         if (distance(i) < distance(nearest)) nearest = i;
-    return points > table.records[static_cast<std::size_t>(nearest)].points ? nearest
-                                                                            : nearest + 1;
+    return points > table.records[static_cast<std::size_t>(nearest)].points ? nearest : nearest + 1;
 }
 
 void insertRecord(RankingTable& table, std::int32_t place, const RankRecord& record) {
@@ -216,8 +211,7 @@ bool writeTable(const RankingTable& table, const char* path) {
     bool ok = platform::replaceFile(path, tableText(table), &reason);
     if (!ok) {
         platform::logf("%s", platform::tr("write error: the result was not saved\n"));
-        platform::errorLine("cannot write %s (%s); the result was not saved", path,
-                            reason.c_str());
+        platform::errorLine("cannot write %s (%s); the result was not saved", path, reason.c_str());
     }
     platform::trace("ranking-write", {{"records", table.count}, {"ok", ok}});
     return ok;
@@ -234,4 +228,3 @@ bool saveRecord(const RankingTable& readAtStart, const RankRecord& record, const
     platform::unlockFile(lock);
     return ok;
 }
-

@@ -33,5 +33,4 @@ bool writeTable(const RankingTable& table, const char* path = kRankingPath);
 // Adds `record` to the ranking at `path` as it stands on disk at this moment, holding other games
 // off from the reading to the replacing, and writes it (see writeTable). Where the file cannot
 // be read now, the table the caller read before takes its place.
-bool saveRecord(const RankingTable& readAtStart, const RankRecord& record,
-                const char* path = kRankingPath);
+bool saveRecord(const RankingTable& readAtStart, const RankRecord& record, const char* path = kRankingPath);

@@ -48,13 +48,12 @@ void RankingScreen::frame(const SceneTransition& transition) {
 
 // Ranks 1 to 5 in the upper block, 6 to 10 in the lower; rows past the last record stay blank.
 void RankingScreen::drawRows() const {
-    const int shown = std::min({table.count, static_cast<std::int32_t>(kRows),
-                                static_cast<std::int32_t>(table.records.size())});
+    const int shown =
+        std::min({table.count, static_cast<std::int32_t>(kRows), static_cast<std::int32_t>(table.records.size())});
     for (int i = 0; i < shown; ++i) {
         const int x = i < 5 ? 170 : 5;
         const int y = i < 5 ? 90 + 25 * i : 185 + 25 * i;
         const std::string row = rankingRow(i + 1, table.records[static_cast<std::size_t>(i)]);
-        platform::drawText(x, y, platform::utf8FromCp932(row), platform::colour(255, 255, 255),
-                           program_.fonts.small);
+        platform::drawText(x, y, platform::utf8FromCp932(row), platform::colour(255, 255, 255), program_.fonts.small);
     }
 }

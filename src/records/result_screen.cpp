@@ -44,8 +44,7 @@ void ResultScreen::frame(const SceneTransition& transition) {
     gameOverPanel.input(program_, transition);
     gameOverPanel.draw(program_.fonts);
     platform::drawFormat(350, 335, kWhite, program_.fonts.large, platform::tr("Point...%5d"), playResult.points);
-    platform::drawText(150, 200, platform::tr(confirmHint(platform::lastInputDevice())), kWhite,
-                       program_.fonts.large);
+    platform::drawText(150, 200, platform::tr(confirmHint(platform::lastInputDevice())), kWhite, program_.fonts.large);
     if (recordResult != 1) {
         platform::drawText(kNameX, kNameY, platform::tr("No record"), kWhite, platform::defaultFont());
         return;
@@ -63,8 +62,7 @@ void ResultScreen::frame(const SceneTransition& transition) {
 
 // Places from the eleventh on are not shown: the screen counts to ten, like the ranking.
 void ResultScreen::drawPlace() const {
-    if (place < 10)
-        platform::drawFormat(350, 315, kWhite, program_.fonts.large, platform::tr("%d位"), place + 1);
+    if (place < 10) platform::drawFormat(350, 315, kWhite, program_.fonts.large, platform::tr("%d位"), place + 1);
 }
 
 void ResultScreen::takeName() {

@@ -27,8 +27,8 @@ public:
     MenuGrid menuGrid;
     RankingTable table;  // the whole file and one free slot
     const PlayResult& playResult;
-    std::int32_t place = 0;        // fixed before any name is typed
-    char name[64] = {};            // CP932 bytes, as the file holds them
+    std::int32_t place = 0;         // fixed before any name is typed
+    char name[64] = {};             // CP932 bytes, as the file holds them
     std::uint8_t recordResult = 0;  // set by the scene switch after a TrialMode game
     std::int32_t nameEntry = -1;
 

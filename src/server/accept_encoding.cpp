@@ -20,8 +20,7 @@ bool acceptsCoding(const std::string& header, const std::string& coding) {
         const std::size_t semicolon = item.find(';');
         std::string name = trimmed(item.substr(0, semicolon));
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const std::string quality =
-            semicolon == std::string::npos ? "" : trimmed(item.substr(semicolon + 1));
+        const std::string quality = semicolon == std::string::npos ? "" : trimmed(item.substr(semicolon + 1));
         const bool zero = (quality.rfind("q=", 0) == 0 || quality.rfind("Q=", 0) == 0) &&
                           quality.find_first_not_of("0.", 2) == std::string::npos;
         if (name == coding) named = zero ? 0 : 1;

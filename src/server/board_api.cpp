@@ -199,11 +199,11 @@ void BoardApi::mount(HttpRoutes& http) {
     });
     http.onError([](const HttpRequest&, HttpResponse& res) {
         if (!res.body.empty()) return;
-        const char* what = res.status == 404 ? "not found"
-                         : res.status == 413 ? "the body is too large"
-                         : res.status == 400 ? "malformed request"
-                         : res.status == 405 ? "method not allowed"
-                                             : "the request failed";
+        const char* what = res.status == 404   ? "not found"
+                           : res.status == 413 ? "the body is too large"
+                           : res.status == 400 ? "malformed request"
+                           : res.status == 405 ? "method not allowed"
+                                               : "the request failed";
         sendError(res, res.status, what);
     });
     http.onException([](const HttpRequest&, HttpResponse& res, std::exception_ptr e) {
@@ -299,8 +299,9 @@ void BoardApi::submit(const HttpRequest& req, HttpResponse& res) {
     s.client = clientOf(req);
     if (store_.pendingOf(s.client) >= settings_.pendingLimit) {
         res.set_header("Retry-After", "10");
-        return sendError(res, 429, "this address has " + std::to_string(settings_.pendingLimit) +
-                                       " submissions waiting for their replay; send more once they are judged");
+        return sendError(res, 429,
+                         "this address has " + std::to_string(settings_.pendingLimit) +
+                             " submissions waiting for their replay; send more once they are judged");
     }
     s.id = newId();
     s.at = nowMs();

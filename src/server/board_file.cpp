@@ -33,7 +33,8 @@ std::string writeId(const std::string& folder, const std::string& id) {
     const std::string path = folder + "/" + kIdFile, fresh = path + ".new";
     const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const std::string text = id + "\n";
-    bool written = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+    bool written =
+        fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
     const int error = errno;
     if (fd >= 0) close(fd);
     if (!written || rename(fresh.c_str(), path.c_str()) != 0) {

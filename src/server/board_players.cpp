@@ -43,8 +43,8 @@ BoardPage BoardStore::byPlayer(const std::string& player, long long limit) {
         page.entries = entries(c, std::string(kColumns) + " WHERE s.player = $1 ORDER BY r.points DESC, r.seq LIMIT $2",
                                {player, limit}, 0);
         for (BoardEntry& e : page.entries) e.rank = rankOf(c, Board::AllTime, "", e.record).value_or(0);
-        page.total = number(c.run("SELECT count(*) FROM records r JOIN submissions s ON s.id = r.id WHERE s.player = $1",
-                                  {player})[0][0]);
+        page.total = number(c.run(
+            "SELECT count(*) FROM records r JOIN submissions s ON s.id = r.id WHERE s.player = $1", {player})[0][0]);
     });
     return page;
 }
@@ -68,8 +68,7 @@ std::optional<RecordPage> BoardStore::record(const std::string& id, const std::s
         page = RecordPage{found[0]};
         page->entry.rank = rankOf(c, Board::AllTime, "", id).value_or(0);
         page->weekRank = rankOf(c, Board::Week, week, id).value_or(0);
-        if (page->weekRank > 0)
-            page->weekSize = ranks_.size(c, Board::Week, week);
+        if (page->weekRank > 0) page->weekSize = ranks_.size(c, Board::Week, week);
     });
     return page;
 }

@@ -25,62 +25,64 @@ struct Migration {
 
 #define TM_SUBMISSIONS(SERIAL)                                                                     \
     "CREATE TABLE submissions ("                                                                   \
-    " seq " SERIAL " PRIMARY KEY,"                                                                 \
+    " seq " SERIAL                                                                                 \
+    " PRIMARY KEY,"                                                                                \
     " id TEXT NOT NULL UNIQUE,"                                                                    \
     " journal TEXT NOT NULL,"                                                                      \
-    " claim_name TEXT NOT NULL, claim_level BIGINT NOT NULL, claim_points BIGINT NOT NULL,"       \
+    " claim_name TEXT NOT NULL, claim_level BIGINT NOT NULL, claim_points BIGINT NOT NULL,"        \
     " claim_progress BIGINT NOT NULL,"                                                             \
-    " status TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '',"                                     \
-    " lease_owner TEXT NOT NULL DEFAULT '', lease_until BIGINT NOT NULL DEFAULT 0,"               \
+    " status TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '',"                                      \
+    " lease_owner TEXT NOT NULL DEFAULT '', lease_until BIGINT NOT NULL DEFAULT 0,"                \
     " attempts INTEGER NOT NULL DEFAULT 0,"                                                        \
-    " submitted_at BIGINT NOT NULL, decided_at BIGINT NOT NULL DEFAULT 0);"                       \
+    " submitted_at BIGINT NOT NULL, decided_at BIGINT NOT NULL DEFAULT 0);"                        \
     "CREATE INDEX submissions_open ON submissions (seq) WHERE status IN ('pending', 'verifying');" \
     "CREATE TABLE records ("                                                                       \
-    " seq " SERIAL " PRIMARY KEY,"                                                                 \
+    " seq " SERIAL                                                                                 \
+    " PRIMARY KEY,"                                                                                \
     " id TEXT NOT NULL UNIQUE,"                                                                    \
-    " name TEXT NOT NULL, level BIGINT NOT NULL, points BIGINT NOT NULL,"                         \
+    " name TEXT NOT NULL, level BIGINT NOT NULL, points BIGINT NOT NULL,"                          \
     " level_progress BIGINT NOT NULL,"                                                             \
-    " at BIGINT NOT NULL, week TEXT NOT NULL, game_digest TEXT NOT NULL UNIQUE,"                  \
+    " at BIGINT NOT NULL, week TEXT NOT NULL, game_digest TEXT NOT NULL UNIQUE,"                   \
     " later_all INTEGER NOT NULL, later_week INTEGER NOT NULL);"                                   \
     "CREATE INDEX records_alltime ON records (points DESC, later_all, seq DESC);"                  \
-    "CREATE INDEX records_week ON records (week, points DESC, later_week, seq DESC);"             \
+    "CREATE INDEX records_week ON records (week, points DESC, later_week, seq DESC);"              \
     "CREATE INDEX records_name ON records (name);"
 
 // Seeds the server issues for games, the game a submission names, and the keys clients retry a
 // submission with.
-#define TM_GAMES                                                                                   \
-    "CREATE TABLE games (id TEXT PRIMARY KEY, seed BIGINT NOT NULL, issued_at BIGINT NOT NULL,"   \
-    " used_by TEXT NOT NULL DEFAULT '');"                                                          \
-    "ALTER TABLE submissions ADD COLUMN game TEXT NOT NULL DEFAULT '';"                            \
-    "CREATE TABLE idempotency (idem_key TEXT PRIMARY KEY, body_digest TEXT NOT NULL,"              \
+#define TM_GAMES                                                                                \
+    "CREATE TABLE games (id TEXT PRIMARY KEY, seed BIGINT NOT NULL, issued_at BIGINT NOT NULL," \
+    " used_by TEXT NOT NULL DEFAULT '');"                                                       \
+    "ALTER TABLE submissions ADD COLUMN game TEXT NOT NULL DEFAULT '';"                         \
+    "CREATE TABLE idempotency (idem_key TEXT PRIMARY KEY, body_digest TEXT NOT NULL,"           \
     " submission TEXT NOT NULL, at BIGINT NOT NULL);"
 
 // The figures a game was judged by and its digest, kept with the submission: a game held for
 // review is ranked from them when accepted. Records from before keep empty figures.
-#define TM_FIGURES                                                                                 \
-    "ALTER TABLE submissions ADD COLUMN figures TEXT NOT NULL DEFAULT '';"                         \
-    "ALTER TABLE submissions ADD COLUMN game_digest TEXT NOT NULL DEFAULT '';"                     \
+#define TM_FIGURES                                                             \
+    "ALTER TABLE submissions ADD COLUMN figures TEXT NOT NULL DEFAULT '';"     \
+    "ALTER TABLE submissions ADD COLUMN game_digest TEXT NOT NULL DEFAULT '';" \
     "CREATE INDEX submissions_held ON submissions (seq) WHERE status = 'held';"
 
 // Who sent each submission and its turn among that client's waiting ones (the queue serves
 // clients in turn); a journal refused on arrival kept as its digest alone.
-#define TM_SHARES                                                                                  \
-    "ALTER TABLE submissions ADD COLUMN client TEXT NOT NULL DEFAULT '';"                          \
-    "ALTER TABLE submissions ADD COLUMN turn BIGINT NOT NULL DEFAULT 0;"                           \
-    "ALTER TABLE submissions ADD COLUMN journal_digest TEXT NOT NULL DEFAULT '';"                  \
+#define TM_SHARES                                                                                        \
+    "ALTER TABLE submissions ADD COLUMN client TEXT NOT NULL DEFAULT '';"                                \
+    "ALTER TABLE submissions ADD COLUMN turn BIGINT NOT NULL DEFAULT 0;"                                 \
+    "ALTER TABLE submissions ADD COLUMN journal_digest TEXT NOT NULL DEFAULT '';"                        \
     "CREATE INDEX submissions_turn ON submissions (turn, seq) WHERE status IN ('pending', 'verifying');" \
-    "CREATE INDEX submissions_client ON submissions (client) WHERE status IN ('pending', 'verifying');" \
-    "CREATE INDEX submissions_decided ON submissions (decided_at) WHERE status = 'rejected';"     \
-    "CREATE INDEX games_issued ON games (issued_at);"                                              \
+    "CREATE INDEX submissions_client ON submissions (client) WHERE status IN ('pending', 'verifying');"  \
+    "CREATE INDEX submissions_decided ON submissions (decided_at) WHERE status = 'rejected';"            \
+    "CREATE INDEX games_issued ON games (issued_at);"                                                    \
     "CREATE INDEX idempotency_at ON idempotency (at);"
 
 // The player each submission came from (its key's digest; empty: none sent), the names players
 // own, and each record's folded name, which the find and the owners compare.
-#define TM_OWNERS                                                                                  \
-    "ALTER TABLE submissions ADD COLUMN player TEXT NOT NULL DEFAULT '';"                          \
-    "CREATE INDEX submissions_player ON submissions (player) WHERE player <> '';"                  \
-    "ALTER TABLE records ADD COLUMN name_key TEXT NOT NULL DEFAULT '';"                            \
-    "CREATE INDEX records_name_key ON records (name_key);"                                         \
+#define TM_OWNERS                                                                                      \
+    "ALTER TABLE submissions ADD COLUMN player TEXT NOT NULL DEFAULT '';"                              \
+    "CREATE INDEX submissions_player ON submissions (player) WHERE player <> '';"                      \
+    "ALTER TABLE records ADD COLUMN name_key TEXT NOT NULL DEFAULT '';"                                \
+    "CREATE INDEX records_name_key ON records (name_key);"                                             \
     "CREATE TABLE name_owners (name_key TEXT PRIMARY KEY, player TEXT NOT NULL, record TEXT NOT NULL," \
     " at BIGINT NOT NULL);"
 
@@ -125,17 +127,17 @@ private:
     std::unique_ptr<SqlConnection> c_;
 };
 
-BoardStore::BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections,
-                       bool sharedFile)
-    : dialect_(postgresUrl.empty() ? Dialect::Sqlite : Dialect::Postgres), most_(std::max(1, connections)),
+BoardStore::BoardStore(const std::string& sqlitePath, const std::string& postgresUrl, int connections, bool sharedFile)
+    : dialect_(postgresUrl.empty() ? Dialect::Sqlite : Dialect::Postgres),
+      most_(std::max(1, connections)),
       postgresUrl_(postgresUrl) {
     sharedFile_ = dialect_ == Dialect::Sqlite && sharedFile;
     if (dialect_ == Dialect::Sqlite)
         open_ = [sqlitePath, sharedFile] { return openSqlite(sqlitePath, true, !sharedFile); };
-    else
-        open_ = [postgresUrl] { return openPostgres(postgresUrl); };
+    else open_ = [postgresUrl] { return openPostgres(postgresUrl); };
     migrate();
-    if (dialect_ == Dialect::Sqlite) open_ = [sqlitePath, sharedFile] { return openSqlite(sqlitePath, false, !sharedFile); };
+    if (dialect_ == Dialect::Sqlite)
+        open_ = [sqlitePath, sharedFile] { return openSqlite(sqlitePath, false, !sharedFile); };
     if (dialect_ == Dialect::Sqlite) checkpointer_ = std::thread([this] { checkpoints(); });
 }
 
@@ -195,10 +197,8 @@ void BoardStore::reading(const std::function<void(SqlConnection&)>& f) {
 
 void BoardStore::give(std::unique_ptr<SqlConnection> connection) {
     std::lock_guard lock(mutex_);
-    if (connection->usable())
-        idle_.push_back(std::move(connection));
-    else
-        --open_count_;
+    if (connection->usable()) idle_.push_back(std::move(connection));
+    else --open_count_;
     returned_.notify_one();
 }
 
@@ -295,13 +295,15 @@ std::string BoardStore::takeGame(SqlConnection& c, const NewSubmission& n) {
 Stored BoardStore::storeOne(SqlConnection& c, const NewSubmission& n) {
     Stored out{false, false, n.id, n.status, n.reason};
     if (!n.idempotencyKey.empty()) {
-        auto fresh = c.run("INSERT INTO idempotency (idem_key, body_digest, submission, at) VALUES ($1, $2, $3, $4)"
-                           " ON CONFLICT (idem_key) DO NOTHING RETURNING idem_key",
-                           {n.idempotencyKey, n.bodyDigest, n.id, n.at});
+        auto fresh = c.run(
+            "INSERT INTO idempotency (idem_key, body_digest, submission, at) VALUES ($1, $2, $3, $4)"
+            " ON CONFLICT (idem_key) DO NOTHING RETURNING idem_key",
+            {n.idempotencyKey, n.bodyDigest, n.id, n.at});
         if (fresh.empty()) {
-            auto first = c.run("SELECT i.submission, i.body_digest, s.status, s.reason FROM idempotency i"
-                               " JOIN submissions s ON s.id = i.submission WHERE i.idem_key = $1",
-                               {n.idempotencyKey});
+            auto first = c.run(
+                "SELECT i.submission, i.body_digest, s.status, s.reason FROM idempotency i"
+                " JOIN submissions s ON s.id = i.submission WHERE i.idem_key = $1",
+                {n.idempotencyKey});
             out.repeated = true;
             if (!first.empty()) {
                 out.id = first[0][0].value_or("");
@@ -328,12 +330,12 @@ Stored BoardStore::storeOne(SqlConnection& c, const NewSubmission& n) {
     }
     // Its turn: how many of this client's submissions wait before it.
     const long long turn = out.status == "pending" ? pendingOf(c, n.client) : 0;
-    c.run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points,"
-          " claim_progress, status, reason, submitted_at, decided_at, game, client, turn, journal_digest, player)"
-          " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
-          {n.id, n.journal, n.claim.name, n.claim.level, n.claim.points, n.claim.levelProgress, out.status,
-           out.reason, n.at, out.status == "pending" ? 0LL : n.at, n.game, n.client, turn, n.journalDigest,
-           n.player});
+    c.run(
+        "INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points,"
+        " claim_progress, status, reason, submitted_at, decided_at, game, client, turn, journal_digest, player)"
+        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
+        {n.id, n.journal, n.claim.name, n.claim.level, n.claim.points, n.claim.levelProgress, out.status, out.reason,
+         n.at, out.status == "pending" ? 0LL : n.at, n.game, n.client, turn, n.journalDigest, n.player});
     return out;
 }
 
@@ -466,8 +468,9 @@ void BoardStore::holdPresence(const std::string& process) {
             presence_ = open_();
             // A holder's machine that vanishes is noticed by the database in half a minute, not
             // in the two hours of the system's keep-alive.
-            presence_->script("SET tcp_keepalives_idle = 10; SET tcp_keepalives_interval = 5;"
-                              " SET tcp_keepalives_count = 3");
+            presence_->script(
+                "SET tcp_keepalives_idle = 10; SET tcp_keepalives_interval = 5;"
+                " SET tcp_keepalives_count = 3");
         }
         if (present_) {
             presence_->run("SELECT 1");
@@ -520,10 +523,14 @@ std::optional<Job> BoardStore::claimJob(const std::string& worker, long long now
             " attempts = attempts + 1 WHERE seq = (SELECT seq FROM submissions"
             // The IN term is the open-submissions index's own condition: without it the
             // query planners scan every submission ever made.
-            " WHERE status IN ('pending', 'verifying') AND (status = 'pending' OR " + abandoned + ")"
-            // Clients in turn: each one's first waiting submission before anyone's second.
-            " ORDER BY turn, seq LIMIT 1" + lock + ")"
-            " RETURNING id, journal, claim_name, claim_level, claim_points, claim_progress, submitted_at, game",
+            " WHERE status IN ('pending', 'verifying') AND (status = 'pending' OR " +
+                abandoned +
+                ")"
+                // Clients in turn: each one's first waiting submission before anyone's second.
+                " ORDER BY turn, seq LIMIT 1" +
+                lock +
+                ")"
+                " RETURNING id, journal, claim_name, claim_level, claim_points, claim_progress, submitted_at, game",
             params);
         if (rows.empty()) return std::nullopt;
         const SqlRow& r = rows[0];
@@ -541,17 +548,19 @@ std::optional<Job> BoardStore::claimJob(const std::string& worker, long long now
 
 bool BoardStore::giveBack(const std::string& id, const std::string& worker) {
     return transact([&](SqlConnection& c) {
-        return !c.run("UPDATE submissions SET status = 'pending', lease_until = 0"
-                      " WHERE id = $1 AND lease_owner = $2 AND status = 'verifying' RETURNING id",
-                      {id, worker})
+        return !c.run(
+                     "UPDATE submissions SET status = 'pending', lease_until = 0"
+                     " WHERE id = $1 AND lease_owner = $2 AND status = 'verifying' RETURNING id",
+                     {id, worker})
                     .empty();
     });
 }
 
 void BoardStore::releaseHeldJobs() {
     transact([&](SqlConnection& c) {
-        c.run("UPDATE submissions SET status = 'pending', lease_owner = '', lease_until = 0"
-              " WHERE status = 'verifying'");
+        c.run(
+            "UPDATE submissions SET status = 'pending', lease_owner = '', lease_until = 0"
+            " WHERE status = 'verifying'");
     });
 }
 
@@ -575,7 +584,8 @@ bool BoardStore::insertRecord(SqlConnection& c, const std::string& id, const Gam
         " ON CONFLICT (game_digest) DO NOTHING RETURNING id",
         {id, r.name, r.level, r.points, r.levelProgress, submittedAt, week, digest, laterAll, laterWeek});
     // Other processes' rank indexes take it in when this commits (server/rank_follower.h).
-    if (dialect_ == Dialect::Postgres && !inserted.empty()) c.run(std::string("SELECT pg_notify('") + kRecordsChannel + "', '')");
+    if (dialect_ == Dialect::Postgres && !inserted.empty())
+        c.run(std::string("SELECT pg_notify('") + kRecordsChannel + "', '')");
     return !inserted.empty();
 }
 
@@ -586,12 +596,14 @@ bool BoardStore::finishJob(const Job& job, const std::string& worker, const Verd
         if (held.empty() || held[0][0] != "verifying" || held[0][1] != worker) return false;
         std::string status = verdict.accepted ? "accepted" : verdict.held ? "held" : "rejected";
         std::string reason = verdict.reason;
-        if (verdict.accepted) rankUnderName(c, job.id, verdict.record, job.submittedAt, verdict.gameDigest, status, reason);
+        if (verdict.accepted)
+            rankUnderName(c, job.id, verdict.record, job.submittedAt, verdict.gameDigest, status, reason);
         if (dialect_ == Dialect::Postgres) now = databaseNow(c);
         // lease_owner stays: it names the worker that judged.
-        c.run("UPDATE submissions SET status = $2, reason = $3, decided_at = $4, lease_until = 0,"
-              " figures = $5, game_digest = $6 WHERE id = $1",
-              {job.id, status, reason, now, verdict.figures, verdict.gameDigest});
+        c.run(
+            "UPDATE submissions SET status = $2, reason = $3, decided_at = $4, lease_until = 0,"
+            " figures = $5, game_digest = $6 WHERE id = $1",
+            {job.id, status, reason, now, verdict.figures, verdict.gameDigest});
         return true;
     });
     if (finished && verdict.accepted && ranks_.built()) catchUpRanks();
@@ -605,8 +617,8 @@ std::vector<HeldGame> BoardStore::heldGames() {
          (*lease).run("SELECT id, claim_name, claim_level, claim_points, claim_progress, submitted_at, reason, figures"
                       " FROM submissions WHERE status = 'held' ORDER BY seq"))
         out.push_back(HeldGame{r[0].value_or(""),
-                               GameResult{r[1].value_or(""), number(r[2]), number(r[3]), number(r[4])},
-                               number(r[5]), r[6].value_or(""), r[7].value_or("")});
+                               GameResult{r[1].value_or(""), number(r[2]), number(r[3]), number(r[4])}, number(r[5]),
+                               r[6].value_or(""), r[7].value_or("")});
     return out;
 }
 
@@ -619,10 +631,14 @@ std::optional<HeldGame> BoardStore::heldGame(const std::string& id) {
 std::string BoardStore::review(const std::string& id, bool accept, long long now) {
     const std::string forUpdate = dialect_ == Dialect::Postgres ? " FOR UPDATE" : "";
     const std::string why = transact([&](SqlConnection& c) -> std::string {
-        auto rows = c.run("SELECT status, claim_name, claim_level, claim_points, claim_progress, submitted_at,"
-                          " game_digest FROM submissions WHERE id = $1" + forUpdate, {id});
+        auto rows = c.run(
+            "SELECT status, claim_name, claim_level, claim_points, claim_progress, submitted_at,"
+            " game_digest FROM submissions WHERE id = $1" +
+                forUpdate,
+            {id});
         if (rows.empty()) return "no submission " + id;
-        if (rows[0][0].value_or("") != "held") return "submission " + id + " is " + rows[0][0].value_or("") + ", not held";
+        if (rows[0][0].value_or("") != "held")
+            return "submission " + id + " is " + rows[0][0].value_or("") + ", not held";
         std::string status = accept ? "accepted" : "rejected";
         std::string reason;
         if (!accept) {
@@ -634,7 +650,8 @@ std::string BoardStore::review(const std::string& id, bool accept, long long now
             rankUnderName(c, id, r, number(rows[0][5]), rows[0][6].value_or(""), status, reason);
         }
         if (dialect_ == Dialect::Postgres) now = databaseNow(c);
-        c.run("UPDATE submissions SET status = $2, reason = $3, decided_at = $4 WHERE id = $1", {id, status, reason, now});
+        c.run("UPDATE submissions SET status = $2, reason = $3, decided_at = $4 WHERE id = $1",
+              {id, status, reason, now});
         return "";
     });
     if (why.empty() && accept && ranks_.built()) catchUpRanks();
@@ -696,14 +713,15 @@ void BoardStore::warmRows() {
         if (slice.empty()) break;
         for (const SqlRow& r : slice) {
             after = number(r[8]);
-            rows_.keep(after, BoardEntry{0, r[1].value_or(""), number(r[2]), number(r[3]), number(r[4]),
-                                         r[0].value_or(""), number(r[5]), !r[6].value_or("").empty(),
-                                         r[7].value_or(""), nullptr});
+            rows_.keep(after,
+                       BoardEntry{0, r[1].value_or(""), number(r[2]), number(r[3]), number(r[4]), r[0].value_or(""),
+                                  number(r[5]), !r[6].value_or("").empty(), r[7].value_or(""), nullptr});
         }
         kept += slice.size();
     }
     char took[32];
-    std::snprintf(took, sizeof took, "%.1f", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    std::snprintf(took, sizeof took, "%.1f",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (rows_.size() > 0)
         logLine("the board's " + std::to_string(rows_.size()) + " rows are kept in memory (read in " + took + " s)");
 }
@@ -722,8 +740,16 @@ std::vector<BoardEntry> BoardStore::rowsOf(SqlConnection& c, const std::vector<l
         std::unordered_map<long long, std::shared_ptr<const BoardRows::Row>> read;
         for (const SqlRow& r : c.run(std::string(kEntryColumns) + listed, {missing})) {
             // The seq is the last column: kEntryColumns' own are read as entries() reads them.
-            BoardEntry e{0, r[1].value_or(""), number(r[2]), number(r[3]), number(r[4]), r[0].value_or(""),
-                         number(r[5]), !r[6].value_or("").empty(), r[7].value_or(""), nullptr};
+            BoardEntry e{0,
+                         r[1].value_or(""),
+                         number(r[2]),
+                         number(r[3]),
+                         number(r[4]),
+                         r[0].value_or(""),
+                         number(r[5]),
+                         !r[6].value_or("").empty(),
+                         r[7].value_or(""),
+                         nullptr};
             read[number(r[8])] = rows_.keep(number(r[8]), std::move(e));
         }
         for (std::size_t k = 0; k < seqs.size(); ++k)
@@ -805,8 +831,8 @@ BoardPage BoardStore::byName(Board board, const std::string& week, const std::st
 std::optional<std::string> BoardStore::journal(const std::string& record) {
     yieldToReplays();
     Lease lease = acquire();
-    auto rows = (*lease).run("SELECT s.journal FROM records r JOIN submissions s ON s.id = r.id WHERE r.id = $1",
-                             {record});
+    auto rows =
+        (*lease).run("SELECT s.journal FROM records r JOIN submissions s ON s.id = r.id WHERE r.id = $1", {record});
     if (rows.empty()) return std::nullopt;
     return rows[0][0].value_or("");
 }
@@ -818,8 +844,8 @@ std::string BoardStore::identity(bool make) {
         if (!rows.empty()) return rows[0][0].value_or("");
         if (!make) return "";
         char id[40];
-        std::snprintf(id, sizeof id, "%016llx%016llx", static_cast<unsigned long long>(std::random_device{}()) << 32 ^
-                                                           std::random_device{}(),
+        std::snprintf(id, sizeof id, "%016llx%016llx",
+                      static_cast<unsigned long long>(std::random_device{}()) << 32 ^ std::random_device{}(),
                       static_cast<unsigned long long>(nowMs()));
         c.run("INSERT INTO board_identity (id) VALUES ($1)", {std::string(id)});
         return std::string(id);

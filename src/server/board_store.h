@@ -130,7 +130,8 @@ private:
                                     long long firstRank);
     // The entries of the records `seqs`, in their order (those not on the board left out), from
     // the rows kept in memory and the database for the rest; each with its rank in `ranks`.
-    std::vector<BoardEntry> rowsOf(SqlConnection& c, const std::vector<long long>& seqs, const std::vector<long long>& ranks);
+    std::vector<BoardEntry> rowsOf(SqlConnection& c, const std::vector<long long>& seqs,
+                                   const std::vector<long long>& ranks);
 
     long long pendingOf(SqlConnection& c, const std::string& client);
     // PostgreSQL: the database's clock in ms, the one clock of every process sharing the board.

@@ -26,13 +26,13 @@ struct NewSubmission {
     GameResult claim;
     std::string status;  // "pending", or "rejected" when the journal failed its first checks
     std::string reason;
-    long long at = 0;    // ms since 1970
-    std::string game;    // the game the server issued its seed for; empty: none named
+    long long at = 0;  // ms since 1970
+    std::string game;  // the game the server issued its seed for; empty: none named
     // A client's key for retrying this very submission, and the digest of the body it came with.
     std::string idempotencyKey, bodyDigest;
     std::vector<std::uint32_t> journalReseeds;  // the seeds of its `F seed S` lines past frame 0
-    GamePlay play;  // the named game's frames and clock, by its journal
-    std::string client;         // the address it came from: its share of the queue
+    GamePlay play;                              // the named game's frames and clock, by its journal
+    std::string client;                         // the address it came from: its share of the queue
     // A journal refused on arrival is not kept: its digest (hex SHA-256) stands for it.
     std::string journalDigest;
     std::string player;  // the digest of the player's key; empty when none was sent
@@ -63,11 +63,11 @@ constexpr long long kRejectedPruneMs = 30 * kGameLifetimeMs;
 struct SubmissionState {
     std::string status;
     std::string reason;
-    std::string figures;  // JSON, once judged by them
-    std::string record;  // when accepted
-    long long rank = 0;  // all-time, when accepted
+    std::string figures;                   // JSON, once judged by them
+    std::string record;                    // when accepted
+    long long rank = 0;                    // all-time, when accepted
     long long weekRank = 0, weekSize = 0;  // on the week's board asked for; 0: not on it
-    std::string player;  // the key's digest it came with; empty: none
+    std::string player;                    // the key's digest it came with; empty: none
 };
 
 // A submission a worker holds for verification until `leaseUntil`.
@@ -76,17 +76,17 @@ struct Job {
     std::string journal;
     GameResult claim;
     long long submittedAt = 0;
-    bool seeded = false;       // it names a game: the replay must reseed with its seed
+    bool seeded = false;  // it names a game: the replay must reseed with its seed
     std::uint32_t issuedSeed = 0;
 };
 
 struct Verdict {
     bool accepted = false;
-    std::string reason;       // when rejected or held
-    GameResult record;        // when accepted or held
-    std::string gameDigest;   // when accepted or held
-    bool held = false;        // beyond what people do: waits for review, `reason` says why
-    std::string figures;      // JSON of the figures it was judged by (server/play_figures.h)
+    std::string reason;      // when rejected or held
+    GameResult record;       // when accepted or held
+    std::string gameDigest;  // when accepted or held
+    bool held = false;       // beyond what people do: waits for review, `reason` says why
+    std::string figures;     // JSON of the figures it was judged by (server/play_figures.h)
 };
 
 // A game held for review: what it claims (the replay's record, checked), why it was held and
@@ -106,8 +106,8 @@ struct BoardEntry {
     long long level = 0, points = 0, levelProgress = 0;
     std::string record;
     long long at = 0;
-    bool issued = false;   // played on a game the server issued (every record since fair play)
-    std::string figures;   // JSON of the figures it was judged by; empty for records before them
+    bool issued = false;  // played on a game the server issued (every record since fair play)
+    std::string figures;  // JSON of the figures it was judged by; empty for records before them
     // Its JSON made once, when the entry comes from the board's rows in memory (server/board_rows.h).
     std::shared_ptr<const EntryText> text;
 };

@@ -42,8 +42,8 @@ std::vector<std::string> forwardedFor(const std::string& header) {
     std::vector<std::string> out;
     for (const std::string& element : split(header, ','))
         for (const std::string& pair : split(element, ';')) {
-            if (pair.size() < 4 || (pair.compare(0, 4, "for=") != 0 && pair.compare(0, 4, "For=") != 0 &&
-                                    pair.compare(0, 4, "FOR=") != 0))
+            if (pair.size() < 4 ||
+                (pair.compare(0, 4, "for=") != 0 && pair.compare(0, 4, "For=") != 0 && pair.compare(0, 4, "FOR=") != 0))
                 continue;
             std::string value = pair.substr(4);
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"')

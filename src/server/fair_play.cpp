@@ -5,9 +5,7 @@
 namespace server {
 namespace {
 
-std::string seconds(long long ms) {
-    return std::to_string(ms / 1000) + "." + std::to_string((ms % 1000) / 100) + " s";
-}
+std::string seconds(long long ms) { return std::to_string(ms / 1000) + "." + std::to_string((ms % 1000) / 100) + " s"; }
 
 }  // namespace
 
@@ -24,9 +22,8 @@ std::string clockProblem(const std::vector<platform::ScriptEvent>& events, long 
                    " for " + std::to_string(frames) + " frames, slower than the 60 a second the game runs at most";
         if (counted > frames * 1000 / kSlowestFramesPerSecond + kStallBudgetMs)
             return "clock: at frame " + std::to_string(from + frames) + " the clock counted " + seconds(counted) +
-                   " for " + std::to_string(frames) + " frames, more than " +
-                   std::to_string(kSlowestFramesPerSecond) + " frames a second and a stall budget of " +
-                   seconds(kStallBudgetMs) + " allow";
+                   " for " + std::to_string(frames) + " frames, more than " + std::to_string(kSlowestFramesPerSecond) +
+                   " frames a second and a stall budget of " + seconds(kStallBudgetMs) + " allow";
     }
     play.frames = to - from;
     play.clockMs = clock.back() - clock.front();
@@ -43,8 +40,8 @@ std::string liveProblem(long long issuedAt, long long submittedAt, const GamePla
         return "live: the journal's clock counts " + seconds(play.clockMs) + " of play, but only " + seconds(passed) +
                " passed since its game was issued";
     if (passed - play.clockMs > kSeedWindowMs + kLiveSlackMs)
-        return "live: the game began " + seconds(passed - play.clockMs) + " after its seed was issued; a seed is good for " +
-               seconds(kSeedWindowMs);
+        return "live: the game began " + seconds(passed - play.clockMs) +
+               " after its seed was issued; a seed is good for " + seconds(kSeedWindowMs);
     return "";
 }
 

@@ -62,17 +62,15 @@ void HttpConnection::awaitRequest() {
         return readHeader();
     }
     const bool first = !served_;
-    if (first)
-        stream_.expires_at(headerDeadline_);
-    else
-        stream_.expires_after(std::chrono::seconds(core_.settings.idleSeconds));
-    stream_.async_read_some(buffer_.prepare(8192), [self = shared_from_this(), first](beast::error_code error,
-                                                                                      std::size_t n) {
-        self->buffer_.commit(n);
-        if (error || self->closed_) return self->close();
-        if (!first) self->headerDeadline_ = Clock::now() + std::chrono::seconds(self->core_.settings.headerSeconds);
-        self->readHeader();
-    });
+    if (first) stream_.expires_at(headerDeadline_);
+    else stream_.expires_after(std::chrono::seconds(core_.settings.idleSeconds));
+    stream_.async_read_some(
+        buffer_.prepare(8192), [self = shared_from_this(), first](beast::error_code error, std::size_t n) {
+            self->buffer_.commit(n);
+            if (error || self->closed_) return self->close();
+            if (!first) self->headerDeadline_ = Clock::now() + std::chrono::seconds(self->core_.settings.headerSeconds);
+            self->readHeader();
+        });
 }
 
 void HttpConnection::readHeader() {
@@ -82,9 +80,9 @@ void HttpConnection::readHeader() {
     // The body's limit is the handlers' to say on the headers (its status, its message).
     parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
     stream_.expires_at(headerDeadline_);
-    http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-        self->onHeader(error);
-    });
+    http::async_read_header(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->onHeader(error); });
 }
 
 void HttpConnection::onHeader(beast::error_code error) {
@@ -145,10 +143,11 @@ void HttpConnection::afterHeaderCheck() {
         }
         static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
         stream_.expires_after(std::chrono::seconds(core_.settings.writeSeconds));
-        asio::async_write(stream_, asio::buffer(kContinue), [self = shared_from_this()](beast::error_code error, std::size_t) {
-            if (error || self->closed_) return self->close();
-            self->readBody();
-        });
+        asio::async_write(stream_, asio::buffer(kContinue),
+                          [self = shared_from_this()](beast::error_code error, std::size_t) {
+                              if (error || self->closed_) return self->close();
+                              self->readBody();
+                          });
         return;
     }
     readBody();
@@ -223,10 +222,11 @@ void HttpConnection::lingerAndClose() {
 }
 
 void HttpConnection::drain(std::shared_ptr<std::array<char, 16384>> sink) {
-    stream_.async_read_some(asio::buffer(*sink), [self = shared_from_this(), sink](beast::error_code error, std::size_t) {
-        if (error || self->closed_) return self->close();
-        self->drain(sink);
-    });
+    stream_.async_read_some(asio::buffer(*sink),
+                            [self = shared_from_this(), sink](beast::error_code error, std::size_t) {
+                                if (error || self->closed_) return self->close();
+                                self->drain(sink);
+                            });
 }
 
 void HttpConnection::closeIfIdle() {

@@ -76,7 +76,7 @@ private:
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     std::shared_ptr<HttpRequest> request_;
     std::string address_;
-    std::string client_;  // as counted against its cap; empty while not counted
+    std::string client_;   // as counted against its cap; empty while not counted
     bool waiting_ = true;  // no request begun
     bool keepAlive_ = true;
     bool served_ = false;  // a request answered already

@@ -104,8 +104,7 @@ int HttpServer::start(std::string& error) {
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
         core.maxConnections = files.rlim_cur > 256 ? files.rlim_cur - 128 : files.rlim_cur / 2;
-    else
-        core.maxConnections = 1 << 20;
+    else core.maxConnections = 1 << 20;
     accept(core_);
     core.thread = std::thread([core = core_] {
         auto busy = asio::make_work_guard(core->loop);

@@ -17,10 +17,10 @@ struct HttpSettings {
     std::string bind = "127.0.0.1";
     int port = 0;
     int handlerThreads = 4;
-    int headerSeconds = 10;     // a request's headers, whole, from their first byte
-    int bodySeconds = 10;       // its body, whole
-    int idleSeconds = 5;        // a kept-alive connection with no request begun
-    int writeSeconds = 30;      // an answer, whole
+    int headerSeconds = 10;  // a request's headers, whole, from their first byte
+    int bodySeconds = 10;    // its body, whole
+    int idleSeconds = 5;     // a kept-alive connection with no request begun
+    int writeSeconds = 30;   // an answer, whole
     std::size_t maxBody = 8u << 20;
     int connectionsPerClient = 256;  // 0: no cap
     int backlog = 1024;

@@ -25,8 +25,8 @@ JournalCheck checkJournal(const std::string& text, long long frameLimit) {
         using K = platform::ScriptEvent;
         if (e.kind == K::Writes || e.kind == K::Pad || e.kind == K::Stick) {
             const char* name = e.kind == K::Writes ? "writes" : e.kind == K::Pad ? "pad" : "stick";
-            check.problem = "frame " + std::to_string(e.frame) + ": the command '" + name +
-                            "' is not one the game records";
+            check.problem =
+                "frame " + std::to_string(e.frame) + ": the command '" + name + "' is not one the game records";
             return check;
         }
         if (e.frame > frameLimit) {

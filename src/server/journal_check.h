@@ -12,9 +12,9 @@
 namespace server {
 
 struct JournalCheck {
-    std::string problem;    // empty when the journal may be replayed
-    long long endFrame = 0; // the frame before which the replay stops
-    int format = 0;         // 1, 2 or 3
+    std::string problem;     // empty when the journal may be replayed
+    long long endFrame = 0;  // the frame before which the replay stops
+    int format = 0;          // 1, 2 or 3
     // The seeds of its `F seed S` lines past frame 0 (formats 2 and 3), and their frames: where
     // the game was reseeded with a seed the server issued. A line in the last frame the replay
     // runs is left out (the next game, begun as the result was recorded, plays no frame).

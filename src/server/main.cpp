@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
         // One process owns a SQLite board: its workers' leases are given back at its start.
         const std::string lockPath = options.dataFolder + "/board.lock";
         lockFile = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (lockFile < 0)
-            return fail("cannot open " + lockPath + ": " + std::strerror(errno));
+        if (lockFile < 0) return fail("cannot open " + lockPath + ": " + std::strerror(errno));
         if (flock(lockFile, LOCK_EX | LOCK_NB) != 0)
             return fail("another torumerika-server keeps the board in " + options.dataFolder +
                         " (for several processes use PostgreSQL)");

@@ -67,7 +67,8 @@ PlayFigures figuresOf(const std::vector<TraceEvent>& play, const std::vector<pla
 }
 
 std::string heldBecause(const PlayFigures& f) {
-    const bool aimed = f.shots <= kAimedShotsPerHit * f.hits || double(f.centreHits) >= kAimedCentreShare * double(f.hits);
+    const bool aimed =
+        f.shots <= kAimedShotsPerHit * f.hits || double(f.centreHits) >= kAimedCentreShare * double(f.hits);
     if (aimed && f.hits >= kHitsToJudgeTimes && f.medianShotMs >= 0 && f.medianShotMs < kFastestMedianMs)
         return "the middle of its times from a target's appearance to the shot that hit it is " +
                std::to_string(f.medianShotMs) + " ms; a person's reaction and aim take " +

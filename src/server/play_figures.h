@@ -45,14 +45,14 @@ constexpr long long kHitsToJudgeTimes = 5;
 
 struct PlayFigures {
     long long hits = 0, misses = 0, shots = 0;
-    long long medianShotMs = -1;   // appearance to the shot that hit, the middle of them
+    long long medianShotMs = -1;  // appearance to the shot that hit, the middle of them
     long long fastestShotMs = -1;
-    long long anticipated = 0;     // hits whose shot came sooner than kAnticipationMs
-    long long centreHits = 0;      // grade 3
-    long long longestRun = 0;      // hits in a row without a target escaping
-    long long markerTravel = 0;    // pixels the cursor moved during the game
-    long long fastestMarker = 0;   // pixels a second, over its fastest frame
-    long long playedMs = 0;        // frames at 60 a second
+    long long anticipated = 0;    // hits whose shot came sooner than kAnticipationMs
+    long long centreHits = 0;     // grade 3
+    long long longestRun = 0;     // hits in a row without a target escaping
+    long long markerTravel = 0;   // pixels the cursor moved during the game
+    long long fastestMarker = 0;  // pixels a second, over its fastest frame
+    long long playedMs = 0;       // frames at 60 a second
 };
 
 // The figures of the game played from frame `from` to `to`.

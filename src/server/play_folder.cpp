@@ -52,8 +52,7 @@ bool safeRelative(const std::string& path, fs::path& out) {
 // The build's compressed copy of `file` (FILE.br or FILE.gz, cmake/web_precompress.cmake) that
 // the request accepts, inside the folder and no older than the file: a copy left from an earlier
 // build is never sent for a newer page. Empty when none; `coding` names it.
-fs::path precompressed(const fs::path& root, const fs::path& file, const std::string& accepted,
-                       std::string& coding) {
+fs::path precompressed(const fs::path& root, const fs::path& file, const std::string& accepted, std::string& coding) {
     std::error_code error;
     const auto plainTime = fs::last_write_time(file, error);
     if (error) return {};

@@ -23,8 +23,7 @@ bool convert(const char* to, const char* from, const std::string& input, std::st
     char* out = buffer.data();
     std::size_t outLeft = buffer.size();
     bool ok = iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) &&
-              iconv(cd, nullptr, nullptr, &out, &outLeft) != static_cast<std::size_t>(-1) &&
-              inLeft == 0;
+              iconv(cd, nullptr, nullptr, &out, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
     iconv_close(cd);
     if (ok) output.assign(buffer.data(), buffer.size() - outLeft);
     return ok;
@@ -58,12 +57,8 @@ std::string nameProblem(const std::string& utf8) {
     return "";
 }
 
-bool cp932ToUtf8(const std::string& cp932, std::string& utf8) {
-    return convert("UTF-8", "CP932", cp932, utf8);
-}
+bool cp932ToUtf8(const std::string& cp932, std::string& utf8) { return convert("UTF-8", "CP932", cp932, utf8); }
 
-bool utf8ToCp932(const std::string& utf8, std::string& cp932) {
-    return convert("CP932", "UTF-8", utf8, cp932);
-}
+bool utf8ToCp932(const std::string& utf8, std::string& cp932) { return convert("CP932", "UTF-8", utf8, cp932); }
 
 }  // namespace server

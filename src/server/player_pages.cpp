@@ -14,7 +14,15 @@ json figuresOrNull(const std::string& figures) {
 }  // namespace
 
 json boardEntryJson(const BoardEntry& e) {
-    return json{{"rank", e.rank}, {"name", e.name}, {"level", e.level}, {"points", e.points}, {"levelProgress", e.levelProgress}, {"record", e.record}, {"at", isoTime(e.at)}, {"issued", e.issued}, {"figures", figuresOrNull(e.figures)}};
+    return json{{"rank", e.rank},
+                {"name", e.name},
+                {"level", e.level},
+                {"points", e.points},
+                {"levelProgress", e.levelProgress},
+                {"record", e.record},
+                {"at", isoTime(e.at)},
+                {"issued", e.issued},
+                {"figures", figuresOrNull(e.figures)}};
 }
 
 PageAnswer playerPage(BoardStore& store, const std::string& player) {

@@ -72,8 +72,7 @@ private:
         } catch (const pqxx::sql_error& e) {
             // Serialization failures and deadlocks pass: the caller tries again.
             const std::string state = e.sqlstate();
-            if (state == "40001" || state == "40P01" || state == "55P03" || state == "53300")
-                throw SqlBusy(e.what());
+            if (state == "40001" || state == "40P01" || state == "55P03" || state == "53300") throw SqlBusy(e.what());
             throw std::runtime_error(std::string("PostgreSQL: ") + e.what());
         }
     }

@@ -21,9 +21,9 @@ bool RankIndex::follow(SqlConnection& c) {
     std::lock_guard following(following_);
     bool found = false;
     for (;;) {
-        const std::vector<SqlRow> rows =
-            c.run("SELECT seq, points, later_all, later_week, week, name FROM records WHERE seq > $1 ORDER BY seq LIMIT $2",
-                  {highWater_, kSlice});
+        const std::vector<SqlRow> rows = c.run(
+            "SELECT seq, points, later_all, later_week, week, name FROM records WHERE seq > $1 ORDER BY seq LIMIT $2",
+            {highWater_, kSlice});
         if (rows.empty()) break;
         found = true;
         std::unique_lock writing(trees_);
@@ -121,8 +121,8 @@ long long RankIndex::size(SqlConnection& c, Board board, const std::string& week
     return static_cast<long long>(treeOf(c, board, week, reading).size());
 }
 
-std::vector<std::pair<long long, long long>> RankIndex::named(SqlConnection& c, const std::string& key, long long offset,
-                                                              long long limit, long long& total) {
+std::vector<std::pair<long long, long long>> RankIndex::named(SqlConnection& c, const std::string& key,
+                                                              long long offset, long long limit, long long& total) {
     if (!built_) follow(c);
     std::shared_lock reading(trees_);
     std::vector<std::pair<long long, long long>> out;

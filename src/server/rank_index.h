@@ -67,7 +67,8 @@ private:
 
     // The tree of `board`, loading the week's from the database when it is not kept; called
     // with `shared` held, which it may give up and take again.
-    const Tree& treeOf(SqlConnection& c, Board board, const std::string& week, std::shared_lock<std::shared_mutex>& shared);
+    const Tree& treeOf(SqlConnection& c, Board board, const std::string& week,
+                       std::shared_lock<std::shared_mutex>& shared);
 
     std::mutex following_;  // one reader of the database at a time
     mutable std::shared_mutex trees_;

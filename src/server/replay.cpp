@@ -106,8 +106,8 @@ ReplayOutcome replayJournal(const std::string& runner, const std::string& gameDa
     const std::string workdir = (root / "run").string();
     const std::string errors = (root / "stderr.txt").string();
     const std::string frames = std::to_string(endFrame + 1);
-    std::vector<std::string> args = {runner,  "--input", journalPath, "--workdir", workdir, "--frames",
-                                     frames, "--trace", tracePath};
+    std::vector<std::string> args = {runner,     "--input", journalPath, "--workdir", workdir,
+                                     "--frames", frames,    "--trace",   tracePath};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

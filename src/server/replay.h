@@ -17,7 +17,7 @@ namespace server {
 struct ReplayLimits {
     long long cpuSeconds = 120;
     long long wallSeconds = 240;
-    long long memoryBytes = 1LL << 30;  // 0: no limit (AddressSanitizer reserves terabytes)
+    long long memoryBytes = 1LL << 30;          // 0: no limit (AddressSanitizer reserves terabytes)
     const std::atomic<bool>* cancel = nullptr;  // set: the replay is stopped (the server stops)
 };
 

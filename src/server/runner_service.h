@@ -10,10 +10,10 @@
 namespace server {
 
 struct ServedReplay {
-    bool ran = false;         // false: the service could not play it (`problem` says why)
-    bool late = false;        // stopped at the wall-clock limit or by the cancel flag
-    int status = 0;           // the child's wait status
-    double cpuSeconds = 0;    // the processor time the replay took
+    bool ran = false;       // false: the service could not play it (`problem` says why)
+    bool late = false;      // stopped at the wall-clock limit or by the cancel flag
+    int status = 0;         // the child's wait status
+    double cpuSeconds = 0;  // the processor time the replay took
     std::string problem;
 };
 

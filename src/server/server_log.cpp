@@ -19,9 +19,7 @@ std::map<std::string, Quiet> gQuiet;
 
 }  // namespace
 
-void logLine(const std::string& message) {
-    std::fprintf(stderr, "torumerika-server: %s\n", message.c_str());
-}
+void logLine(const std::string& message) { std::fprintf(stderr, "torumerika-server: %s\n", message.c_str()); }
 
 void logThrottled(const std::string& kind, const std::string& message) {
     std::string line;

@@ -121,7 +121,8 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
     launcher::LongOptions reader(args, kOptions, "hV");
     auto number = [&](long long low, long long high, long long& out) {
         if (whole(reader.value(), low, high, out)) return true;
-        reader.fail(reader.name() + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+        reader.fail(reader.name() + " needs a whole number from " + std::to_string(low) + " to " +
+                    std::to_string(high));
         return false;
     };
     long long n = 0;
@@ -178,8 +179,7 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& o, 
             case TrustProxy:
                 if (!TrustedProxies().add(reader.value()))
                     reader.fail("--trust-proxy takes an address or a range such as 10.0.0.0/8 or fd00::/8");
-                else
-                    o.trustedProxies.push_back(reader.value());
+                else o.trustedProxies.push_back(reader.value());
                 break;
             case StopSeconds:
                 if (number(0, 3600, n)) o.stopSeconds = static_cast<int>(n);

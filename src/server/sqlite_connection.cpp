@@ -14,7 +14,8 @@ public:
         // log's index in this process's memory, not in a mapped -shm file that a full or
         // read-only disk turns into SIGBUS; the connections of this process still share it.
         // Shared, other processes (sqlite3, a backup) may open the board meanwhile.
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX,
+        if (sqlite3_open_v2(path.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX,
                             exclusive ? "unix-excl" : nullptr) != SQLITE_OK) {
             std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
@@ -44,8 +45,7 @@ public:
 
     std::vector<SqlRow> run(const std::string& sql, const std::vector<SqlParam>& params) override {
         sqlite3_stmt*& statement = statements_[sql];
-        if (!statement && sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            fail("prepare");
+        if (!statement && sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) fail("prepare");
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
         for (std::size_t k = 0; k < params.size(); ++k) {

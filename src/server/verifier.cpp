@@ -65,15 +65,17 @@ Verdict judge(const Job& job, const VerifierSettings& settings, BoardStore& stor
                                                  journalBefore(job.journal, cut), cut, settings.limits);
             if (!before.problem.empty()) return reject(before.problem);
             for (const RankDataRecord& earlier : before.records) {
-                const auto same = std::find_if(replay.records.begin(), replay.records.end(), [&](const RankDataRecord& r) {
-                    return r.name == earlier.name && r.level == earlier.level && r.points == earlier.points &&
-                           r.levelProgress == earlier.levelProgress;
-                });
+                const auto same =
+                    std::find_if(replay.records.begin(), replay.records.end(), [&](const RankDataRecord& r) {
+                        return r.name == earlier.name && r.level == earlier.level && r.points == earlier.points &&
+                               r.levelProgress == earlier.levelProgress;
+                    });
                 if (same != replay.records.end()) replay.records.erase(same);
             }
         }
     }
-    if (replay.records.empty()) return reject("the replay wrote no record: the journal holds no finished TrialMode game");
+    if (replay.records.empty())
+        return reject("the replay wrote no record: the journal holds no finished TrialMode game");
     if (replay.records.size() > 1)
         return reject("the replay wrote " + std::to_string(replay.records.size()) +
                       " records: a journal may bring one game's record");

@@ -15,10 +15,10 @@
 namespace server {
 
 struct VerifierSettings {
-    std::string runner;     // torumerika-sim
-    std::string gameData;   // the game's Item folder
-    std::string scratch;    // work folders of the replays go under it
-    std::string release;    // the game's release the runner plays
+    std::string runner;    // torumerika-sim
+    std::string gameData;  // the game's Item folder
+    std::string scratch;   // work folders of the replays go under it
+    std::string release;   // the game's release the runner plays
     long long frameLimit = 0;
     ReplayLimits limits;
     int workers = 1;

@@ -55,9 +55,9 @@ void say(const std::string& line) {
     if (!limitReplayChild(service, request.cpuSeconds, request.memoryBytes, errors.c_str())) _exit(127);
     SimOptions options;
     std::string error;
-    const std::vector<std::string> args = {"--input", request.folder + "/journal.replay", "--workdir",
-                                           request.folder + "/run", "--frames", std::to_string(request.frames),
-                                           "--trace", request.folder + "/trace.jsonl"};
+    const std::vector<std::string> args = {
+        "--input",  request.folder + "/journal.replay", "--workdir", request.folder + "/run",
+        "--frames", std::to_string(request.frames),     "--trace",   request.folder + "/trace.jsonl"};
     if (!parseArguments(args, options, error)) {
         std::fprintf(stderr, "torumerika-sim: %s\n", error.c_str());
         std::fflush(stderr);

@@ -113,8 +113,7 @@ bool chooseData(const SimOptions& options) {
     if (data.folder.empty()) {
         std::string tried;
         for (const std::string& folder : data.tried) tried += (tried.empty() ? "" : ", ") + folder;
-        std::fprintf(stderr, "torumerika-sim: the game's pictures are in none of these folders: %s\n",
-                     tried.c_str());
+        std::fprintf(stderr, "torumerika-sim: the game's pictures are in none of these folders: %s\n", tried.c_str());
         return false;
     }
     // Data found from the run's own working folder needs no mapping: the game's paths reach it.
@@ -161,8 +160,7 @@ bool parseArguments(const std::vector<std::string>& args, SimOptions& options, s
                 const std::size_t eq = v.find('=');
                 if (eq == std::string::npos || !parseCount(v.substr(0, eq), number) || eq + 1 == v.size())
                     reader.fail("--screenshot needs FRAME=FILE.png");
-                else
-                    options.headless.screenshots[number] = v.substr(eq + 1);
+                else options.headless.screenshots[number] = v.substr(eq + 1);
                 break;
             }
             case Workdir: options.workdir = v; break;
@@ -205,8 +203,7 @@ int runSim(SimOptions options, std::vector<std::string>* trace) {
     } else if (!options.tracePath.empty()) {
         file = std::make_unique<std::ofstream>(options.tracePath);
         if (!*file) {
-            std::fprintf(stderr, "torumerika-sim: cannot write the trace %s\n",
-                         options.tracePath.c_str());
+            std::fprintf(stderr, "torumerika-sim: cannot write the trace %s\n", options.tracePath.c_str());
             return 2;
         }
         out = file.get();

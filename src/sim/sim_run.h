@@ -8,9 +8,9 @@ namespace sim {
 
 struct SimOptions {
     platform::HeadlessOptions headless;
-    std::string workdir;    // empty: the current folder
-    std::string dataFolder; // --data: the game's data; empty: DIR/../Item, or found as the game does
-    std::string tracePath;  // empty: no trace; "-": standard output
+    std::string workdir;     // empty: the current folder
+    std::string dataFolder;  // --data: the game's data; empty: DIR/../Item, or found as the game does
+    std::string tracePath;   // empty: no trace; "-": standard output
     bool help = false, version = false;
 };
 

@@ -58,12 +58,10 @@ void Marker::draw() {
     const platform::Vec3 at{x, y, z};
 
     platform::setZBufferUse(false);
-    platform::drawBillboard(at, 0.5f, 0.5f, static_cast<float>(250.0 + 50.0 * std::sin(turn)),
-                            static_cast<float>(turn), pictures[0], true);
-    platform::drawBillboard(at, 0.5f, 0.5f, 200, static_cast<float>(-std::numbers::pi * phase),
-                            pictures[1], true);
-    platform::drawBillboard(at, 0.5f, 0.5f, 200, static_cast<float>(std::numbers::pi * phase),
-                            pictures[2], true);
+    platform::drawBillboard(at, 0.5f, 0.5f, static_cast<float>(250.0 + 50.0 * std::sin(turn)), static_cast<float>(turn),
+                            pictures[0], true);
+    platform::drawBillboard(at, 0.5f, 0.5f, 200, static_cast<float>(-std::numbers::pi * phase), pictures[1], true);
+    platform::drawBillboard(at, 0.5f, 0.5f, 200, static_cast<float>(std::numbers::pi * phase), pictures[2], true);
     platform::drawBillboard(at, 0.5f, 0.5f, 200, 0, pictures[3], true);
     platform::setZBufferUse(true);
 }

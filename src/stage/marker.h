@@ -8,7 +8,7 @@ public:
     float x = 100;
     float y = 0;
     float speedX = 0;
-    float speedY = 0;   // positive while the marker moves down
+    float speedY = 0;  // positive while the marker moves down
     float z = 249;
     float speedZ = 0;
     std::int32_t pictures[4] = {-1, -1, -1, -1};

@@ -1,7 +1,6 @@
 #include "stage/panel.h"
 
-void panelVertices(platform::Vec3 a, platform::Vec3 b, platform::Colour colour,
-                   platform::Vertex3D vertices[4]) {
+void panelVertices(platform::Vec3 a, platform::Vec3 b, platform::Colour colour, platform::Vertex3D vertices[4]) {
     if (a.y != b.y) {  // a wall: stands in the plane x = a.x
         vertices[0].position = {a.x, a.y, a.z};
         vertices[1].position = {a.x, b.y, a.z};

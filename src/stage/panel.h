@@ -21,6 +21,5 @@ inline platform::Vec3 panelFarCorner(const Panel& panel, bool wall) {
 
 // The four vertices and six indices that draw the square between corners a and b. `first` is
 // the number of the square's first vertex in the array the indices point into.
-void panelVertices(platform::Vec3 a, platform::Vec3 b, platform::Colour colour,
-                   platform::Vertex3D vertices[4]);
+void panelVertices(platform::Vec3 a, platform::Vec3 b, platform::Colour colour, platform::Vertex3D vertices[4]);
 void panelIndices(std::uint16_t first, std::uint16_t indices[6]);

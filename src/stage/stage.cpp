@@ -122,8 +122,7 @@ void Stage::buildUpStep() {
                 if (!lightNextInRow(ceiling[r], floor[r], true) && r == 0) buildingUp = false;
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -163,17 +162,17 @@ void Stage::runFrame(bool timerTick, std::uint8_t& levelUpFlag) {
 
 void Stage::draw() {
     gBatch.count = 0;
-    if (platform::framesDrawn()) forEachPair([this](const Panel& deciding, const Panel& partner, int, int, bool wall) {
-        if (onePanelPerCall) {
-            for (const Panel* p : {&deciding, &partner})
-                if (p->visible) drawPanel({p->x, p->y, p->z}, panelFarCorner(*p, wall), p->colour);
-            return;
-        }
-        addPanel(deciding, wall);
-        addPanel(partner, wall);
-    });
-    if (gBatch.count > 0)
-        platform::drawTriangles(gBatch.vertices, gBatch.count * 4, gBatch.indices, gBatch.count * 2);
+    if (platform::framesDrawn())
+        forEachPair([this](const Panel& deciding, const Panel& partner, int, int, bool wall) {
+            if (onePanelPerCall) {
+                for (const Panel* p : {&deciding, &partner})
+                    if (p->visible) drawPanel({p->x, p->y, p->z}, panelFarCorner(*p, wall), p->colour);
+                return;
+            }
+            addPanel(deciding, wall);
+            addPanel(partner, wall);
+        });
+    if (gBatch.count > 0) platform::drawTriangles(gBatch.vertices, gBatch.count * 4, gBatch.indices, gBatch.count * 2);
 
     // The panels above were drawn with last frame's camera; the sway applies from here on.
     if (!debugMode) {
@@ -193,8 +192,7 @@ void Stage::draw() {
         platform::drawBox(0, static_cast<int>(banner.y), 640, static_cast<int>(banner.y + 90),
                           platform::colour(0, 0, 0), true);
         platform::setBlend(platform::Blend::Add, 255);
-        platform::drawPicture(static_cast<int>(banner.x), static_cast<int>(banner.y),
-                              levelUpPicture, true);
+        platform::drawPicture(static_cast<int>(banner.x), static_cast<int>(banner.y), levelUpPicture, true);
         platform::setBlend(platform::Blend::None, 255);
         if (banner.counter > 60) {
             banner.counter = 0;

@@ -18,7 +18,7 @@ public:
     Panel floor[kCeilingRows][kColumns];
     Panel leftWall[kWallRows][kColumns];
     Panel rightWall[kWallRows][kColumns];
-    bool tick = false;          // written by the play loop every frame
+    bool tick = false;  // written by the play loop every frame
     bool buildingUp = true;
     std::uint8_t* levelUpRef = nullptr;  // the shared levelUpFlag; set by the play loop
     std::int8_t buildPattern = 0;        // 0 scattered, 1 ascending, 2 descending columns

@@ -30,8 +30,7 @@ TEST(FrameRateMeter, PacingWaitsUntilTheFramesShareOfTheWindow) {
         FrameRateMeter meter;
         meter.sampleStart = 1000;
         meter.sampleFrames = c.framesInWindow;
-        EXPECT_EQ(meter.wait(1000 + c.elapsed), c.wait)
-            << c.framesInWindow << " frames after " << c.elapsed << " ms";
+        EXPECT_EQ(meter.wait(1000 + c.elapsed), c.wait) << c.framesInWindow << " frames after " << c.elapsed << " ms";
     }
 }
 
@@ -44,9 +43,9 @@ TEST(FrameRateMeter, ACounterThatJumpsOrRunsBackwardsIsSafe) {
         std::int32_t wait;
     };
     const Case cases[] = {
-        {30000, 0, 20, 333},              // 30 s back: not 30 s of sleep
-        {INT32_MAX, 0, 20, 333},          // the whole range back
-        {0, INT32_MAX, 20, -1000},        // the whole range ahead: no sleep
+        {30000, 0, 20, 333},        // 30 s back: not 30 s of sleep
+        {INT32_MAX, 0, 20, 333},    // the whole range back
+        {0, INT32_MAX, 20, -1000},  // the whole range ahead: no sleep
         {INT32_MIN, INT32_MAX, 1, -1000},
     };
     for (const Case& c : cases) {

@@ -54,10 +54,10 @@ TEST(MainLoop, EachFrameIsPresentedBeforeItsWait) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(runGame(), 0);
     testing::internal::GetCapturedStderr();
-    const std::vector<std::string> expected = {
-        "present", "frame 0", "present", "sleep", "frame 1", "present", "sleep", "frame 2",
-        "present", "sleep",   "frame 3", "present", "sleep", "frame 4", "present", "sleep",
-        "frame 5", "present"};  // the last present shows the frame that asked to quit
+    const std::vector<std::string>
+        expected = {"present", "frame 0", "present", "sleep",   "frame 1", "present", "sleep",
+                    "frame 2", "present", "sleep",   "frame 3", "present", "sleep",   "frame 4",
+                    "present", "sleep",   "frame 5", "present"};  // the last present shows the frame that asked to quit
     EXPECT_EQ(calls, expected);
 }
 

@@ -19,8 +19,7 @@ bool holds(const Scenes& s, std::int32_t id) {
 }
 
 int sceneCount(const Scenes& s) {
-    return !!s.splash + !!s.title + !!s.trialMode + !!s.endlessMode + !!s.pause + !!s.result +
-           !!s.ranking;
+    return !!s.splash + !!s.title + !!s.trialMode + !!s.endlessMode + !!s.pause + !!s.result + !!s.ranking;
 }
 
 // Builds the scene `ran`, lets it name `next`, and switches.

@@ -23,12 +23,10 @@ TEST(PictureAssets, SizesFitWhereTheyAreDrawn) {
         int x, y, maxRight, maxBottom;
     };
     const Room rooms[] = {
-        {"title.png", 150, 100, 640, 250},     // above the menu and the rules
-        {"LevelUp.png", 240, 50, 640, 140},    // inside its 90-pixel strip
-        {"GameOver.png", 0, 0, 640, 480},
-        {"Porse.png", 0, 0, 640, 480},
-        {"Ranking.png", 0, 0, 640, 480},
-        {"SceneChange.png", 0, 0, 640, 480},
+        {"title.png", 150, 100, 640, 250},   // above the menu and the rules
+        {"LevelUp.png", 240, 50, 640, 140},  // inside its 90-pixel strip
+        {"GameOver.png", 0, 0, 640, 480},   {"Porse.png", 0, 0, 640, 480},
+        {"Ranking.png", 0, 0, 640, 480},    {"SceneChange.png", 0, 0, 640, 480},
     };
     for (const Room& room : rooms) {
         const Picture picture = readPicture(itemPath(room.name));
@@ -71,8 +69,8 @@ TEST(PictureAssets, OpenWipeLeavesOnlyEdgeBands) {
     int intruding = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = kBand; x < 640 - kBand; ++x) {
-            const int ax = x - 290, ay = y - 20;         // half A, shifted
-            const int bx = 350 - x, by = 460 - y;        // half B, turned
+            const int ax = x - 290, ay = y - 20;   // half A, shifted
+            const int bx = 350 - x, by = 460 - y;  // half B, turned
             const bool a = ax >= 0 && ay >= 0 && ax < 640 && ay < 480 && wipe.alpha(ax, ay) > 0;
             const bool b = bx >= 0 && by >= 0 && bx < 640 && by < 480 && wipe.alpha(bx, by) > 0;
             if (a || b) ++intruding;
@@ -88,8 +86,7 @@ TEST(PictureAssets, OpenWipeLeavesTheStatusTextsClear) {
     struct Text {
         const char* what;
         int x, y;
-    } const texts[] = {{"Points", 5, 320}, {"Level", 38, 360}, {"NextLevel", 36, 400},
-                       {"Life", 74, 440}};
+    } const texts[] = {{"Points", 5, 320}, {"Level", 38, 360}, {"NextLevel", 36, 400}, {"Life", 74, 440}};
     for (const Text& text : texts)
         for (int y = text.y; y < text.y + 18; ++y)
             for (int x = text.x; x < text.x + 120; ++x)

@@ -48,7 +48,8 @@ TEST(SoundAssets, LoopSeamHasNoClick) {
         for (const std::vector<float>* channel : {&sound.left, &sound.right}) {
             const std::vector<float>& x = *channel;
             const float seam = std::fabs(x[loopStart] - x[end - 1]);
-            const float around = std::max(largestStep(x, end - window, end), largestStep(x, loopStart, loopStart + window));
+            const float around =
+                std::max(largestStep(x, end - window, end), largestStep(x, loopStart, loopStart + window));
             EXPECT_LE(seam, 1.5f * around + 0.01f) << track.path;
         }
     }

@@ -17,8 +17,7 @@ namespace {
 using namespace wavecapture;
 
 // A mono file of `seconds`, each sample given by `wave(frame)`.
-std::string makeSound(const std::string& name, double seconds,
-                      const std::function<float(long)>& wave) {
+std::string makeSound(const std::string& name, double seconds, const std::function<float(long)>& wave) {
     std::vector<float> samples(static_cast<std::size_t>(seconds * kRate));
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = wave(static_cast<long>(i));
     std::string path = (folder() / name).string();
@@ -38,8 +37,7 @@ std::vector<float> decode(const std::string& path) {
 }
 
 // The exact first sample of `file` in `heard`, searched near a rough onset.
-std::size_t align(const std::vector<float>& heard, std::size_t rough,
-                  const std::vector<float>& file) {
+std::size_t align(const std::vector<float>& heard, std::size_t rough, const std::vector<float>& file) {
     std::size_t best = rough;
     double bestError = 1e30;
     for (std::size_t at = rough > 600 ? rough - 600 : 0; at < rough + 600; ++at) {
@@ -51,9 +49,7 @@ std::size_t align(const std::vector<float>& heard, std::size_t rough,
     return best;
 }
 
-float sine(double hz, long frame) {
-    return static_cast<float>(std::sin(2.0 * M_PI * hz * frame / kRate));
-}
+float sine(double hz, long frame) { return static_cast<float>(std::sin(2.0 * M_PI * hz * frame / kRate)); }
 
 class Mixer : public testing::Test {
 protected:
@@ -97,8 +93,7 @@ TEST_F(Mixer, LoopingSoundGoesOnAtItsLoopStartWithoutAGapEvenWhenFramesStall) {
         SCOPED_TRACE(c.name);
         platform::audio::start();
         auto level = [&](long f) { return f < c.loopStart ? 0.15f : f < c.loopStart + 4410 ? 0.6f : 0.3f; };
-        std::string path = makeSound(c.name, c.frames / double(kRate),
-                                     [&](long f) { return level(f) * sine(441, f); });
+        std::string path = makeSound(c.name, c.frames / double(kRate), [&](long f) { return level(f) * sine(441, f); });
         std::vector<float> file = decode(path);
         ASSERT_EQ(file.size(), static_cast<std::size_t>(c.frames));
         int sound = platform::loadSound(path.c_str(), 3);
@@ -194,9 +189,8 @@ TEST_F(Mixer, FrequencyOfZeroOrBelowSilencesATrackThatThenGoesOnWhereItWas) {
         SCOPED_TRACE(silence);
         platform::audio::start();
         // One second of 300 Hz, then 700 Hz: long enough to be streamed like the music.
-        std::string path = makeSound("two_tones.ogg", 2.5, [](long f) {
-            return 0.4f * sine(f < kRate ? 300 : 700, f);
-        });
+        std::string path =
+            makeSound("two_tones.ogg", 2.5, [](long f) { return 0.4f * sine(f < kRate ? 300 : 700, f); });
         int sound = platform::loadSound(path.c_str(), 3);
         ASSERT_GE(sound, 0);
         platform::playSound(sound, platform::Play::Loop);

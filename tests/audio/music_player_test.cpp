@@ -11,10 +11,9 @@ namespace {
 // Every construction of a game scene draws its track from the random source: 1 when the draw
 // is 1, 4 otherwise; no other scene draws.
 TEST(MusicPlayer, EachGameSceneDrawsTrackOneOrFour) {
-    const std::int32_t visits[] = {SceneId::Title,     SceneId::TrialMode,   SceneId::Pause,
-                                   SceneId::TrialMode, SceneId::Result,      SceneId::Ranking,
-                                   SceneId::Title,     SceneId::EndlessMode, SceneId::Pause,
-                                   SceneId::EndlessMode};
+    const std::int32_t visits[] = {SceneId::Title,  SceneId::TrialMode,  SceneId::Pause, SceneId::TrialMode,
+                                   SceneId::Result, SceneId::Ranking,    SceneId::Title, SceneId::EndlessMode,
+                                   SceneId::Pause,  SceneId::EndlessMode};
     for (std::uint32_t seed : {1u, 2u, 3u, 20061u}) {
         platform::seedRandom(seed);
         std::vector<int> expected;
@@ -30,8 +29,7 @@ TEST(MusicPlayer, EachGameSceneDrawsTrackOneOrFour) {
         for (int round = 0; round < 8; ++round)
             for (std::int32_t scene : visits) {
                 controlMusic(music, scene, 1);
-                if (scene == SceneId::TrialMode || scene == SceneId::EndlessMode)
-                    drawn.push_back(music.currentTrack);
+                if (scene == SceneId::TrialMode || scene == SceneId::EndlessMode) drawn.push_back(music.currentTrack);
                 seen[music.currentTrack] += 1;
             }
         EXPECT_EQ(drawn, expected) << "seed " << seed;

@@ -27,8 +27,7 @@ TEST(PortableCos, TheRampsHertzAreTheLibrarysForEveryStep) {
     // As the music's closing ramp computes it: every step a wipe or a long stay could reach.
     for (int step = 0; step <= 20000; ++step) {
         const double x = step * 1.570796326794895 / 50;
-        ASSERT_EQ(static_cast<int>(portableCos(x) * 44100), static_cast<int>(std::cos(x) * 44100))
-            << "step " << step;
+        ASSERT_EQ(static_cast<int>(portableCos(x) * 44100), static_cast<int>(std::cos(x) * 44100)) << "step " << step;
     }
 }
 

@@ -28,8 +28,7 @@ constexpr int kRate = 44100;
 
 inline std::filesystem::path folder() {
     static const std::filesystem::path path = [] {
-        auto p = std::filesystem::temp_directory_path() /
-                 ("torumerika-audio-test-" + std::to_string(::getpid()));
+        auto p = std::filesystem::temp_directory_path() / ("torumerika-audio-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
         return p;
     }();
@@ -40,8 +39,7 @@ inline std::filesystem::path folder() {
 struct FolderCleanup : testing::Environment {
     void TearDown() override { std::filesystem::remove_all(folder()); }
 };
-inline testing::Environment* const kFolderCleanup =
-    testing::AddGlobalTestEnvironment(new FolderCleanup);
+inline testing::Environment* const kFolderCleanup = testing::AddGlobalTestEnvironment(new FolderCleanup);
 
 inline std::filesystem::path wavePath() { return folder() / "heard.wav"; }
 
@@ -52,8 +50,8 @@ inline void configure() {
     done = true;
     auto conf = folder() / "alsoft.conf";
     std::ofstream out(conf);
-    out << "[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\nfrequency = "
-        << kRate << "\n[wave]\nfile = " << wavePath().string() << "\n";
+    out << "[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\nfrequency = " << kRate
+        << "\n[wave]\nfile = " << wavePath().string() << "\n";
     out.close();
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
@@ -112,8 +110,7 @@ inline void runForSamples(std::size_t samples, int frameMillis = 16) {
 }
 
 // Energy of `frequency` in samples [from, from + count), by the Goertzel recurrence.
-inline double toneEnergy(const std::vector<float>& s, std::size_t from, std::size_t count,
-                         double frequency) {
+inline double toneEnergy(const std::vector<float>& s, std::size_t from, std::size_t count, double frequency) {
     const double w = 2.0 * M_PI * frequency / kRate;
     const double c = 2.0 * std::cos(w);
     double a = 0, b = 0;

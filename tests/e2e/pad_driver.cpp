@@ -79,8 +79,7 @@ int tiltFor(int distance) {
     if (std::abs(distance) < 2) return 0;
     const double full = platform::kFullTiltSubpixels;
     const double step = std::min(std::abs(distance) * 256.0 / 4, full);
-    const double tilt =
-        platform::kStickDeadZone + (32767 - platform::kStickDeadZone) * std::sqrt(step / full);
+    const double tilt = platform::kStickDeadZone + (32767 - platform::kStickDeadZone) * std::sqrt(step / full);
     return distance < 0 ? -static_cast<int>(tilt) : static_cast<int>(tilt);
 }
 
@@ -156,8 +155,7 @@ int main(int argc, char** argv) {
     platform::useWindow(options);
     const char* go = std::getenv("PAD_GO");
     const char* trace = std::getenv("PAD_TRACE");
-    std::thread driver(drive, std::string(go ? go : "/nonexistent"),
-                       std::string(trace ? trace : ""));
+    std::thread driver(drive, std::string(go ? go : "/nonexistent"), std::string(trace ? trace : ""));
     const int result = runGame();
     gStop = true;
     driver.join();

@@ -72,9 +72,7 @@ void frames(int n) {
     for (int i = 0; i < n; ++i) frame(seen);
 }
 
-void windowSize(int& w, int& h) {
-    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &w, &h);
-}
+void windowSize(int& w, int& h) { SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &w, &h); }
 
 // Waits up to a second for the window to take a size.
 bool settlesAt(int w, int h) {
@@ -99,17 +97,16 @@ void mouseMapsExactly(const std::string& mode) {
     for (const auto& p : probes) {
         const int wx = static_cast<int>(std::floor(box.left + (p[0] + 0.5) * box.scale));
         const int wy = static_cast<int>(std::floor(box.top + (p[1] + 0.5) * box.scale));
-        run("xdotool mousemove --window " + gWindowId + " " + std::to_string(wx) + " " +
-            std::to_string(wy));
+        run("xdotool mousemove --window " + gWindowId + " " + std::to_string(wx) + " " + std::to_string(wy));
         int gx = -1, gy = -1;
         for (int i = 0; i < 60 && (gx != p[0] || gy != p[1]); ++i) {
             frames(1);
             platform::mousePosition(gx, gy);
         }
-        check(gx == p[0] && gy == p[1],
-              mode + ": window pixel " + std::to_string(wx) + "," + std::to_string(wy) +
-                  " should be game pixel " + std::to_string(p[0]) + "," + std::to_string(p[1]) +
-                  ", the game saw " + std::to_string(gx) + "," + std::to_string(gy));
+        check(gx == p[0] && gy == p[1], mode + ": window pixel " + std::to_string(wx) + "," + std::to_string(wy) +
+                                            " should be game pixel " + std::to_string(p[0]) + "," +
+                                            std::to_string(p[1]) + ", the game saw " + std::to_string(gx) + "," +
+                                            std::to_string(gy));
     }
 }
 
@@ -129,8 +126,8 @@ void pressAndWait(const std::string& keys, int w, int h, std::initializer_list<i
     for (int i = 0; i < 20; ++i) frame(seen);
     int ww = 0, wh = 0;
     windowSize(ww, wh);
-    check(sized, keys + ": the window is " + std::to_string(ww) + "x" + std::to_string(wh) +
-                     ", not " + std::to_string(w) + "x" + std::to_string(h));
+    check(sized, keys + ": the window is " + std::to_string(ww) + "x" + std::to_string(wh) + ", not " +
+                     std::to_string(w) + "x" + std::to_string(h));
     for (int code : hidden) check(seen[code] == 0, keys + ": the game saw key " + std::to_string(code));
 }
 
@@ -169,8 +166,7 @@ void screenshotEqualsTheFrame(const fs::path& home) {
     check(seen[0x58] == 0, "F12 reached the game");
     check(files.size() == 1, "F12 saved " + std::to_string(files.size()) + " files, not one");
     if (files.size() != 1) return;
-    check(files[0].filename().string().rfind("torumerika-", 0) == 0 &&
-              files[0].extension() == ".png",
+    check(files[0].filename().string().rfind("torumerika-", 0) == 0 && files[0].extension() == ".png",
           "the screenshot is named " + files[0].filename().string());
     SDL_Surface* loaded = IMG_Load(files[0].c_str());
     check(loaded != nullptr, "the screenshot is no PNG");
@@ -233,8 +229,7 @@ int main() {
     pressAndWait("alt+Return", 640, 480, {Return});
     pressAndWait("alt+KP_Enter", screen.w, screen.h, {Return, NumpadEnter});
     pressAndWait("F11", 640, 480, {F11});
-    check(settingsText(work / "config").find("fullscreen = false") != std::string::npos,
-          "windowed was not remembered");
+    check(settingsText(work / "config").find("fullscreen = false") != std::string::npos, "windowed was not remembered");
 
     screenshotEqualsTheFrame(work);
     // A pictures folder that cannot be made: a log line, and the game goes on.

@@ -24,8 +24,7 @@ TEST(MenuGrid, DrawsOnlyEvery15thFrameOncePerIdleSlot) {
         int activeSlots;
         int draws;
     };
-    const Case cases[] = {{0, 0, 88}, {15, 0, 88}, {30, 3, 85}, {1, 0, 0}, {14, 0, 0}, {16, 2, 0},
-                          {29, 0, 0}};
+    const Case cases[] = {{0, 0, 88}, {15, 0, 88}, {30, 3, 85}, {1, 0, 0}, {14, 0, 0}, {16, 2, 0}, {29, 0, 0}};
     for (const Case& c : cases) {
         MenuGrid grid;
         grid.frameCount = c.frameCount;

@@ -42,19 +42,14 @@ TEST(Menu, NavigateMovesOnRepeatCountsAndWraps) {
         int expected;
     };
     const Case cases[] = {
-        {4, 0, 1, 0, 0, 1},   // first frame of a press
-        {4, 1, 2, 0, 0, 1},   // held, between repeats
-        {4, 1, 10, 0, 0, 1},
-        {4, 1, 11, 0, 0, 2},  // repeat every 10 frames
-        {4, 1, 21, 0, 0, 2},
-        {4, 3, 1, 0, 0, 0},   // Down on the last selects the first
-        {4, 0, 0, 1, 0, 3},   // Up on the first selects the last
-        {4, 2, 0, 31, 0, 1},
-        {4, 2, 1, 1, 0, 2},   // together they cancel
-        {4, 0, 1, 11, 0, 0},
-        {4, 1, 1, 0, 1, 1},   // a confirmed choice freezes the cursor
-        {4, 1, 0, 1, 1, 1},
-        {1, 0, 1, 0, 0, 0},   // a one-entry menu stays put
+        {4, 0, 1, 0, 0, 1},                        // first frame of a press
+        {4, 1, 2, 0, 0, 1},                        // held, between repeats
+        {4, 1, 10, 0, 0, 1}, {4, 1, 11, 0, 0, 2},  // repeat every 10 frames
+        {4, 1, 21, 0, 0, 2}, {4, 3, 1, 0, 0, 0},   // Down on the last selects the first
+        {4, 0, 0, 1, 0, 3},                        // Up on the first selects the last
+        {4, 2, 0, 31, 0, 1}, {4, 2, 1, 1, 0, 2},   // together they cancel
+        {4, 0, 1, 11, 0, 0}, {4, 1, 1, 0, 1, 1},   // a confirmed choice freezes the cursor
+        {4, 1, 0, 1, 1, 1},  {1, 0, 1, 0, 0, 0},   // a one-entry menu stays put
         {3, 2, 1, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -66,9 +61,8 @@ TEST(Menu, NavigateMovesOnRepeatCountsAndWraps) {
         program->keys.counts[Up] = c.up;
         program->keys.menuLock = c.lock;
         navigateMenu(menu, *program);
-        EXPECT_EQ(menu.menuCursor, c.expected) << c.items << " entries, cursor " << c.cursor
-                                               << ", Down " << c.down << ", Up " << c.up
-                                               << ", lock " << int(c.lock);
+        EXPECT_EQ(menu.menuCursor, c.expected) << c.items << " entries, cursor " << c.cursor << ", Down " << c.down
+                                               << ", Up " << c.up << ", lock " << int(c.lock);
     }
 }
 
@@ -150,8 +144,7 @@ TEST(Menu, CarryOutWritesTheChoiceOnlyOnTheClosedFrame) {
         std::uint8_t lock;
     };
     const Case cases[] = {
-        {0, 0, SceneId::Title, 1}, {2, 0, SceneId::Title, 1}, {0, 1, 10, 0},
-        {1, 1, 15, 0},             {3, 1, 255, 0},
+        {0, 0, SceneId::Title, 1}, {2, 0, SceneId::Title, 1}, {0, 1, 10, 0}, {1, 1, 15, 0}, {3, 1, 255, 0},
     };
     for (const Case& c : cases) {
         auto program = freshProgram();

@@ -47,8 +47,7 @@ TEST(GameScene, TheLowestNumberedTargetInReachTakesTheHit) {
     EXPECT_TRUE(field.scene->targets[5].active);
     EXPECT_FALSE(field.scene->shots[0].active);
     EXPECT_EQ(field.events("hit"),
-              (std::vector<std::string>{
-                  R"({"frame":1,"event":"hit","target":2,"grade":2,"points":500})"}));
+              (std::vector<std::string>{R"({"frame":1,"event":"hit","target":2,"grade":2,"points":500})"}));
 }
 
 TEST(GameScene, AnExplodingTargetIsNoObstacle) {
@@ -85,8 +84,8 @@ TEST(GameScene, ProgressThatReachesTheThresholdExactlyRaisesTheLevel) {
         std::int8_t level;
         std::int32_t progress;
     };
-    const Case cases[] = {{GameMode::Trial, 1, 0}, {GameMode::Endless, 1, 0},
-                          {GameMode::Trial, 2, 1}, {GameMode::Endless, 2, 1}};
+    const Case cases[] = {
+        {GameMode::Trial, 1, 0}, {GameMode::Endless, 1, 0}, {GameMode::Trial, 2, 1}, {GameMode::Endless, 2, 1}};
     for (const Case& c : cases) {
         PlayField field(c.mode, {0, c.level, c.progress});
         field.scene->frameCounter = 1;
@@ -104,8 +103,7 @@ TEST(GameScene, TheLevelStopsAt127) {
     field.scene->frameCounter = 1;
     for (int i = 0; i < 3; ++i) field.frame();
     EXPECT_EQ(field.program->playResult.level, 127);
-    EXPECT_EQ(field.events("levelup"),
-              (std::vector<std::string>{R"({"frame":1,"event":"levelup","level":127})"}));
+    EXPECT_EQ(field.events("levelup"), (std::vector<std::string>{R"({"frame":1,"event":"levelup","level":127})"}));
     // At the top, progress keeps counting and targets keep their shortest lifetime.
     field.program->playResult.levelProgress = 100000;
     for (int i = 0; i < 400; ++i) field.frame();

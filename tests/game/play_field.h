@@ -12,8 +12,7 @@
 #include <vector>
 
 struct PlayField {
-    explicit PlayField(GameMode mode = GameMode::Trial, PlayResult start = PlayResult{},
-                       std::uint32_t seed = 77) {
+    explicit PlayField(GameMode mode = GameMode::Trial, PlayResult start = PlayResult{}, std::uint32_t seed = 77) {
         platform::HeadlessOptions options;
         options.seed = seed;
         options.traceSink = [this](const std::string& line) { trace.push_back(line); };

@@ -47,8 +47,7 @@ TEST(StatusBar, ShowsPointsLevelNextLevelAndLife) {
         // EndlessMode shows three lines, whatever the misses.
         {1, {1234, 3, 2}, 40, {"Points...1234", "Level...3", "NextLevel...4"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(shownTexts(c.mode, c.result, c.misses), c.texts) << c.texts[0];
+    for (const Case& c : cases) EXPECT_EQ(shownTexts(c.mode, c.result, c.misses), c.texts) << c.texts[0];
 }
 
 TEST(StatusBar, PlatesSlideInOneAfterAnotherAndRestInAStaircase) {
@@ -62,8 +61,7 @@ TEST(StatusBar, PlatesSlideInOneAfterAnotherAndRestInAStaircase) {
     int updates = 1;
     auto atRest = [&] {
         for (int i = 0; i < 4; ++i)
-            if (static_cast<int>(bar.plates[i].x) != -200 + 38 * i)
-                return false;
+            if (static_cast<int>(bar.plates[i].x) != -200 + 38 * i) return false;
         return true;
     };
     while (!atRest() && updates < 500) {

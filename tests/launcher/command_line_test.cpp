@@ -22,8 +22,7 @@ Outcome parse(std::vector<std::string> words) {
     Outcome outcome;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    outcome.status = launcher::parseCommandLine(static_cast<int>(words.size()), argv.data(),
-                                                outcome.options);
+    outcome.status = launcher::parseCommandLine(static_cast<int>(words.size()), argv.data(), outcome.options);
     outcome.out = testing::internal::GetCapturedStdout();
     outcome.err = testing::internal::GetCapturedStderr();
     return outcome;
@@ -31,9 +30,12 @@ Outcome parse(std::vector<std::string> words) {
 
 TEST(CommandLine, UsageErrorsEndWithStatusTwoAndTheUsageOnStderr) {
     const std::vector<std::vector<std::string>> cases{
-        {"--no-such-flag"}, {"-x"},           {"--data"},        {"--ranking"},
-        {"stray"},          {"--scale", "big"}, {"--help=yes"}, {"--data", "d", "extra"},
-        {"--dat", "/x"},    {"--scale=big"},  {"--fullscreen=1"}, {"--ranking=x", "--", "y"},
+        {"--no-such-flag"}, {"-x"},
+        {"--data"},         {"--ranking"},
+        {"stray"},          {"--scale", "big"},
+        {"--help=yes"},     {"--data", "d", "extra"},
+        {"--dat", "/x"},    {"--scale=big"},
+        {"--fullscreen=1"}, {"--ranking=x", "--", "y"},
     };
     for (const auto& words : cases) {
         const Outcome outcome = parse(words);

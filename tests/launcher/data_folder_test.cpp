@@ -95,8 +95,7 @@ TEST_F(DataFolder, DataOptionIsTheOnlyPlaceLookedAt) {
 TEST_F(DataFolder, RankingBesideTheDataUnlessInstalledOrNamed) {
     launcher::DataChoice data;
     data.folder = "/d/Item";
-    EXPECT_EQ(launcher::chooseRankingFile(data, "", "/home/p/.local/share/torumerika"),
-              "/d/Item/RankData.csv");
+    EXPECT_EQ(launcher::chooseRankingFile(data, "", "/home/p/.local/share/torumerika"), "/d/Item/RankData.csv");
     EXPECT_EQ(launcher::chooseRankingFile(data, "/r.csv", "/x"), "/r.csv");
     data.installed = true;
     EXPECT_EQ(launcher::chooseRankingFile(data, "", "/home/p/.local/share/torumerika"),
@@ -128,8 +127,7 @@ TEST_F(DataFolder, PlayerRankingSeededEmptyOrLeftAlone) {
     EXPECT_EQ(bytes(seeded), "BBB,2,200,0\r\n");
 
     std::ofstream(root_ / "file") << "x";  // a file where a folder must go
-    EXPECT_FALSE(launcher::preparePlayerRanking((root_ / "file" / "RankData.csv").string(),
-                                                seed.string(), reason));
+    EXPECT_FALSE(launcher::preparePlayerRanking((root_ / "file" / "RankData.csv").string(), seed.string(), reason));
     EXPECT_NE(reason, "");
 }
 
@@ -137,8 +135,7 @@ TEST_F(DataFolder, GamePathsLeadIntoTheChosenFolders) {
     EXPECT_EQ(platform::hostPath("../Item/title.png"), "../Item/title.png");  // nothing chosen
     platform::mapGamePaths("/opt/share/torumerika/Item", "/home/p/rank.csv");
     EXPECT_EQ(platform::hostPath("../Item/title.png"), "/opt/share/torumerika/Item/title.png");
-    EXPECT_EQ(platform::hostPath("../Item/MORVELTIN/sse01.ogg"),
-              "/opt/share/torumerika/Item/MORVELTIN/sse01.ogg");
+    EXPECT_EQ(platform::hostPath("../Item/MORVELTIN/sse01.ogg"), "/opt/share/torumerika/Item/MORVELTIN/sse01.ogg");
     EXPECT_EQ(platform::hostPath("../Item/RankData.csv"), "/home/p/rank.csv");
     EXPECT_EQ(platform::hostPath("/tmp/other.png"), "/tmp/other.png");
     EXPECT_EQ(platform::hostPath("Item/title.png"), "Item/title.png");

@@ -62,8 +62,7 @@ TEST(AssetErrors, EachFailedLoadGivesOneLineNamingTheFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing::internal::CaptureStderr();
-        const int handle = c.picture ? platform::loadPicture(c.path.c_str())
-                                     : platform::loadSound(c.path.c_str(), 1);
+        const int handle = c.picture ? platform::loadPicture(c.path.c_str()) : platform::loadSound(c.path.c_str(), 1);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(handle >= 0, c.loads);
         if (c.says.empty()) {

@@ -16,8 +16,7 @@ namespace {
 
 using platform::Language;
 
-const std::string kBuiltCatalogue =
-    std::string(TORUMERIKA_BINARY_DIR) + "/locale/en/LC_MESSAGES/torumerika.mo";
+const std::string kBuiltCatalogue = std::string(TORUMERIKA_BINARY_DIR) + "/locale/en/LC_MESSAGES/torumerika.mo";
 
 // A .mo of the given entries, in either byte order, laid out as msgfmt lays it out.
 std::string catalogueOf(const std::vector<std::pair<std::string, std::string>>& texts, bool bigEndian) {
@@ -52,18 +51,18 @@ TEST(Catalogue, TheLocaleAsksForEnglishOnlyByNameAndTheFirstVariableSetDecides) 
         Language want;
     };
     const Case cases[] = {
-        {nullptr, nullptr, nullptr, Language::Japanese},         // no locale at all
+        {nullptr, nullptr, nullptr, Language::Japanese},  // no locale at all
         {nullptr, nullptr, "C", Language::Japanese},
         {nullptr, nullptr, "POSIX", Language::Japanese},
         {nullptr, nullptr, "C.UTF-8", Language::Japanese},
         {nullptr, nullptr, "en_US.UTF-8", Language::English},
         {nullptr, nullptr, "en", Language::English},
         {nullptr, nullptr, "en@quot", Language::English},
-        {nullptr, nullptr, "eng_XX", Language::Japanese},        // not "en"
+        {nullptr, nullptr, "eng_XX", Language::Japanese},  // not "en"
         {nullptr, nullptr, "fr_FR.UTF-8", Language::Japanese},
         {nullptr, "en_GB.UTF-8", "ja_JP.UTF-8", Language::English},
-        {"", "", "en_US.UTF-8", Language::English},              // empty ones are not set
-        {"C", nullptr, "en_US.UTF-8", Language::Japanese},       // LC_ALL wins, even as C
+        {"", "", "en_US.UTF-8", Language::English},         // empty ones are not set
+        {"C", nullptr, "en_US.UTF-8", Language::Japanese},  // LC_ALL wins, even as C
         {"ja_JP.UTF-8", "en_US.UTF-8", "en_US.UTF-8", Language::Japanese},
         {"en_US.UTF-8", "ja_JP.UTF-8", "C", Language::English},
     };
@@ -75,13 +74,12 @@ TEST(Catalogue, TheLocaleAsksForEnglishOnlyByNameAndTheFirstVariableSetDecides) 
 
 TEST(Catalogue, TheBrowsersFirstOfJapaneseAndEnglishDecides) {
     const std::pair<const char*, Language> cases[] = {
-        {"en-US,ja", Language::English}, {"ja,en-US", Language::Japanese},
+        {"en-US,ja", Language::English},    {"ja,en-US", Language::Japanese},
         {"fr-FR,en-GB", Language::English}, {"de,fr", Language::Japanese},
-        {"", Language::Japanese}, {"EN-us", Language::Japanese},  // the browser writes lower case
+        {"", Language::Japanese},           {"EN-us", Language::Japanese},  // the browser writes lower case
         {"ja-JP", Language::Japanese},
     };
-    for (const auto& [languages, want] : cases)
-        EXPECT_EQ(platform::languageOfBrowser(languages), want) << languages;
+    for (const auto& [languages, want] : cases) EXPECT_EQ(platform::languageOfBrowser(languages), want) << languages;
 }
 
 TEST(Catalogue, ACatalogueReadsInEitherByteOrderAndAnythingElseIsRefusedWhole) {
@@ -97,8 +95,8 @@ TEST(Catalogue, ACatalogueReadsInEitherByteOrderAndAnythingElseIsRefusedWhole) {
     badMagic[0] = 'x';
     std::string pastTheEnd = good;
     pastTheEnd[8] = '\x7f';  // more entries than the file holds
-    for (const std::string& bad : {std::string(), std::string("hello"), badMagic, pastTheEnd,
-                                   good.substr(0, good.size() - 4)}) {
+    for (const std::string& bad :
+         {std::string(), std::string("hello"), badMagic, pastTheEnd, good.substr(0, good.size() - 4)}) {
         std::map<std::string, std::string> read = {{"kept", "as it was"}};
         EXPECT_FALSE(platform::readCatalogue(bad, read));
         EXPECT_EQ(read.size(), 1u);
@@ -114,12 +112,9 @@ TEST(Catalogue, JapaneseIsTheGamesOwnTextAndEnglishComesFromTheBuiltCatalogue) {
     platform::useLanguage(Language::English, {"/nonexistent/torumerika.mo", kBuiltCatalogue});
     EXPECT_EQ(platform::language(), Language::English);
     const std::pair<const char*, const char*> table[] = {
-        {"トルメリカ", "Torumerika"},
-        {"Shift + ctrl で決定", "Shift + Ctrl to confirm"},
-        {"%d位", "No. %d"},
-        {"5回ミスでゲームオーバー", "5 misses and the game is over"},
-        {"決定", "Confirm"},
-        {"read error\n", "read error\n"},  // the log's words, English already, stay
+        {"トルメリカ", "Torumerika"}, {"Shift + ctrl で決定", "Shift + Ctrl to confirm"},
+        {"%d位", "No. %d"},           {"5回ミスでゲームオーバー", "5 misses and the game is over"},
+        {"決定", "Confirm"},          {"read error\n", "read error\n"},  // the log's words, English already, stay
     };
     for (const auto& [japanese, english] : table) EXPECT_STREQ(platform::tr(japanese), english);
     EXPECT_STREQ(platform::tr("not in the catalogue"), "not in the catalogue");
@@ -142,8 +137,7 @@ TEST(Catalogue, TheSettingsNameTheLanguageInThreeWordsAndRefuseAnyOther) {
         const platform::Settings s = platform::parseSettings(std::string("language = ") + word, warnings);
         EXPECT_TRUE(warnings.empty()) << word;
         EXPECT_EQ(s.language, want) << word;
-        EXPECT_NE(platform::formatSettings(s).find(std::string("\nlanguage = ") + word + "\n"),
-                  std::string::npos);
+        EXPECT_NE(platform::formatSettings(s).find(std::string("\nlanguage = ") + word + "\n"), std::string::npos);
     }
     std::vector<std::string> warnings;
     const platform::Settings s = platform::parseSettings("language = fr\n", warnings);

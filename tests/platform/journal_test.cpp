@@ -44,9 +44,7 @@ InputSnapshot snapshot(std::vector<int> keys, int buttons, int x, int y) {
     return in;
 }
 
-std::string tempPath(const char* name) {
-    return ::testing::TempDir() + name + std::to_string(getpid()) + ".replay";
-}
+std::string tempPath(const char* name) { return ::testing::TempDir() + name + std::to_string(getpid()) + ".replay"; }
 
 // Records `frames` the way the window does: deliveries as they come, the frame's input, then
 // the counter's readings while the game runs the frame.
@@ -120,8 +118,7 @@ TEST(Journal, PlaysBackEveryFrameTheOrderOfTypingAndTheClock) {
         EXPECT_EQ(in.mouseX, frames[f].in.mouseX);
         EXPECT_EQ(in.mouseY, frames[f].in.mouseY);
         std::vector<int> readings;
-        for (int ms = 0; readings.size() < frames[f].clock.size() && player.readClock(ms);)
-            readings.push_back(ms);
+        for (int ms = 0; readings.size() < frames[f].clock.size() && player.readClock(ms);) readings.push_back(ms);
         // Readings equal to the virtual clock are left out of the journal: it gives them anyway.
         if (f == 3 || frames[f].clock.empty()) EXPECT_TRUE(readings.empty());
         else EXPECT_EQ(readings, frames[f].clock);

@@ -23,8 +23,7 @@ TEST(KeyRows, TheRowTakesItsPlaceAndTheRestStays) {
         // The same name in the top section is another setting.
         {"Z = 3\n[keys]\n", "Z", "X", "Z = 3\n[keys]\nZ = X\n"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(platform::withKeyRow(c.before, c.name, c.value), c.after) << c.before;
+    for (const Case& c : cases) EXPECT_EQ(platform::withKeyRow(c.before, c.name, c.value), c.after) << c.before;
 }
 
 }  // namespace

@@ -83,9 +83,12 @@ TEST(PadMapping, APressBetweenTwoFramesCountsForOneFrameAndAPulledPadLetsGo) {
 // A trigger fires past half its travel and lets go only below a quarter, whichever back end
 // reads it: a finger resting near one point does not fire a stream of shots.
 TEST(PadMapping, ATriggerPressesPastHalfWayAndLetsGoBelowAQuarter) {
-    const struct { int travel; bool fires; } steps[] = {
-        {16000, false}, {16384, true}, {9000, true}, {8192, true}, {8191, false}, {12000, false},
-        {32767, true}, {0, false},
+    const struct {
+        int travel;
+        bool fires;
+    } steps[] = {
+        {16000, false}, {16384, true},  {9000, true},  {8192, true},
+        {8191, false},  {12000, false}, {32767, true}, {0, false},
     };
     PadState pad;
     int x = 0, y = 0;

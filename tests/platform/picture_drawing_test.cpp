@@ -76,9 +76,7 @@ TEST_F(RenderTest, AlphaAndAdditiveBlending) {
 
 TEST_F(RenderTest, PictureTransparencyIsKeptOrIgnored) {
     // Left half opaque green, right half fully transparent red.
-    int picture = makePicture(8, 8, [](int x, int) {
-        return x < 4 ? colour(0, 255, 0, 255) : colour(255, 0, 0, 0);
-    });
+    int picture = makePicture(8, 8, [](int x, int) { return x < 4 ? colour(0, 255, 0, 255) : colour(255, 0, 0, 0); });
     ASSERT_GT(picture, 0);
     platform::setBackgroundColour(0, 0, 100);
     frame([&] {
@@ -95,9 +93,8 @@ TEST_F(RenderTest, PictureTransparencyIsKeptOrIgnored) {
 
 TEST_F(RenderTest, RotatedPictureTurnsClockwiseAboutItsPoint) {
     // Red with a green top-left quarter.
-    int picture = makePicture(8, 8, [](int x, int y) {
-        return x < 4 && y < 4 ? colour(0, 255, 0) : colour(255, 0, 0);
-    });
+    int picture =
+        makePicture(8, 8, [](int x, int y) { return x < 4 && y < 4 ? colour(0, 255, 0) : colour(255, 0, 0); });
     ASSERT_GT(picture, 0);
     frame([&] {
         platform::drawPictureRotated(100, 100, 4, 4, 2.0, 0.0, picture, false);
@@ -120,9 +117,7 @@ TEST_F(RenderTest, RotatedPictureTurnsClockwiseAboutItsPoint) {
 }
 
 TEST_F(RenderTest, AdditivePictureWithItsAlpha) {
-    int picture = makePicture(4, 4, [](int x, int) {
-        return x < 2 ? colour(0, 100, 0, 255) : colour(0, 100, 0, 0);
-    });
+    int picture = makePicture(4, 4, [](int x, int) { return x < 2 ? colour(0, 100, 0, 255) : colour(0, 100, 0, 0); });
     platform::setBackgroundColour(50, 50, 50);
     frame([&] {
         platform::setBlend(Blend::Add, 255);
@@ -168,8 +163,7 @@ TEST_F(RenderTest, BadHandlesAndTextsDrawNothing) {
         platform::drawPictureRotated(0, 0, 0, 0, 1, 0, 123456, true);
         platform::drawText(0, 0, "abc", colour(255, 255, 255), -1);
         platform::drawText(0, 0, "", colour(255, 255, 255), platform::defaultFont());
-        platform::drawText(0, 40, "\xff\xfe broken \xe3\x83", colour(255, 255, 255),
-                           platform::defaultFont());
+        platform::drawText(0, 40, "\xff\xfe broken \xe3\x83", colour(255, 255, 255), platform::defaultFont());
         platform::drawBillboard({0, 0, 0}, 0.5f, 0.5f, 100, 0, 77, true);
     });
     EXPECT_EQ(count(0, 0, 640, 30, [](Rgb c) { return c.r || c.g || c.b; }), 0);
@@ -179,25 +173,22 @@ TEST_F(RenderTest, BadHandlesAndTextsDrawNothing) {
 // turned, it is filtered: some pixels take a mix of neighbouring texels.
 TEST_F(RenderTest, PicturesAreFilteredUnlessTheirTexelsFallOnWholePixels) {
     const platform::Colour dark = colour(20, 40, 60), light = colour(220, 200, 180);
-    const int picture =
-        makePicture(32, 32, [&](int x, int y) { return (x + y) % 2 ? light : dark; });
+    const int picture = makePicture(32, 32, [&](int x, int y) { return (x + y) % 2 ? light : dark; });
     ASSERT_GT(picture, 0);
     struct Case {
         float cx;
         double scale, angle;
         bool mixed;
     };
-    for (Case c : {Case{0, 1.0, 0.0, false}, Case{0.5f, 1.0, 0.0, true}, Case{0, 1.5, 0.0, true},
-                   Case{0, 1.0, 0.3, true}}) {
-        frame([&] {
-            platform::drawPictureRotated(300, 200, c.cx, 0, c.scale, c.angle, picture, false);
-        });
+    for (Case c :
+         {Case{0, 1.0, 0.0, false}, Case{0.5f, 1.0, 0.0, true}, Case{0, 1.5, 0.0, true}, Case{0, 1.0, 0.3, true}}) {
+        frame([&] { platform::drawPictureRotated(300, 200, c.cx, 0, c.scale, c.angle, picture, false); });
         const int mixed = count(304, 204, 316, 216, [&](Rgb p) {
             return (p.r != dark.r || p.g != dark.g || p.b != dark.b) &&
                    (p.r != light.r || p.g != light.g || p.b != light.b);
         });
-        const std::string where = "cx " + std::to_string(c.cx) + " scale " +
-                                  std::to_string(c.scale) + " angle " + std::to_string(c.angle);
+        const std::string where =
+            "cx " + std::to_string(c.cx) + " scale " + std::to_string(c.scale) + " angle " + std::to_string(c.angle);
         if (c.mixed) EXPECT_GT(mixed, 20) << where;
         else EXPECT_EQ(mixed, 0) << where;
     }

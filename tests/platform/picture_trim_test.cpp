@@ -25,8 +25,7 @@ protected:
     // visible texel in two opposite corners, so that nothing of the picture can be left out.
     static int ring(bool corners) {
         return makePicture(120, 90, [corners](int x, int y) {
-            if (corners && ((x == 0 && y == 0) || (x == 119 && y == 89)))
-                return colour(255, 255, 255, 1);
+            if (corners && ((x == 0 && y == 0) || (x == 119 && y == 89))) return colour(255, 255, 255, 1);
             const int dx = x - 70, dy = y - 40, d = dx * dx + dy * dy;
             if (d < 100 || d > 400) return colour(0, 0, 0, 0);
             return colour(40 + x, 250 - y, 128, static_cast<std::uint8_t>(60 + x));
@@ -43,9 +42,8 @@ TEST_F(PictureTrimTest, TheSeenPartOfAPictureIsItsVisibleTexelsAndTheirNeighbour
     EXPECT_EQ(seen.right, 92);
     EXPECT_EQ(seen.top, 19);
     EXPECT_EQ(seen.bottom, 62);
-    EXPECT_TRUE(platform::renderer::pictureOf(makePicture(4, 4, [](int, int) {
-                    return colour(0, 0, 0, 0);
-                }))->seen.empty());
+    EXPECT_TRUE(
+        platform::renderer::pictureOf(makePicture(4, 4, [](int, int) { return colour(0, 0, 0, 0); }))->seen.empty());
 }
 
 TEST_F(PictureTrimTest, APictureDrawsTheSameWithItsTransparentPartLeftOut) {
@@ -78,8 +76,7 @@ TEST_F(PictureTrimTest, APictureDrawsTheSameWithItsTransparentPartLeftOut) {
                 const int dx = x - 300, dy = y - 220;
                 if (dx * dx + dy * dy > 45 * 45 * c.scale * c.scale) continue;
                 differing += std::memcmp(&got[at], &expected[at], 3) != 0;
-                for (int k = 0; k < 3; ++k)
-                    largest = std::max(largest, std::abs(got[at + k] - expected[at + k]));
+                for (int k = 0; k < 3; ++k) largest = std::max(largest, std::abs(got[at + k] - expected[at + k]));
                 changed += got[at] != 90 && got[at] != 0;
             }
         EXPECT_LE(largest, 1) << "scale " << c.scale << " angle " << c.angle;

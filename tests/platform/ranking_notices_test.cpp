@@ -17,8 +17,7 @@ namespace {
 using platform::Language;
 using platform::network::RankingLine;
 
-const std::string kBuiltCatalogue =
-    std::string(TORUMERIKA_BINARY_DIR) + "/locale/en/LC_MESSAGES/torumerika.mo";
+const std::string kBuiltCatalogue = std::string(TORUMERIKA_BINARY_DIR) + "/locale/en/LC_MESSAGES/torumerika.mo";
 
 struct Languages : ::testing::Test {
     ~Languages() override { platform::useLanguage(Language::Japanese, {}); }
@@ -67,7 +66,8 @@ TEST_F(Languages, APanelSaysOnlyWhatTheServerGave) {
         // but a digest's lowercase hex names none.
         {R"({"status":"accepted","rank":2,"player":"0a1b2c3d4e5f6789"})",
          {"共有ランキングの判定", "全期間: 2 位", "あなたの記録: http://board.example/?player=0a1b2c3d4e5f6789"},
-         {"Shared ranking: the verdict", "All time: No. 2", "Your records: http://board.example/?player=0a1b2c3d4e5f6789"}},
+         {"Shared ranking: the verdict", "All time: No. 2",
+          "Your records: http://board.example/?player=0a1b2c3d4e5f6789"}},
         {R"({"status":"accepted","rank":2,"player":"0A1B&x=../"})",
          {"共有ランキングの判定", "全期間: 2 位"},
          {"Shared ranking: the verdict", "All time: No. 2"}},

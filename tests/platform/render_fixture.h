@@ -74,8 +74,8 @@ protected:
                 rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
             }
         static int serial = 0;
-        std::string path = testing::TempDir() + "render_test_" + std::to_string(getpid()) + "_" +
-                           std::to_string(serial++) + ".png";
+        std::string path =
+            testing::TempDir() + "render_test_" + std::to_string(getpid()) + "_" + std::to_string(serial++) + ".png";
         if (!platform::writePng(path, w, h, rgba)) return -1;
         int handle = platform::loadPicture(path.c_str());
         std::remove(path.c_str());
@@ -90,10 +90,9 @@ inline bool near(Rgb c, Rgb want, int tolerance = 3) {
            std::abs(c.b - want.b) <= tolerance;
 }
 
-#define EXPECT_RGB(actual, ...)                                                           \
-    do {                                                                                  \
-        Rgb got_ = (actual), want_ = __VA_ARGS__;                                         \
-        EXPECT_TRUE(near(got_, want_)) << #actual << " is (" << got_.r << ", " << got_.g  \
-                                       << ", " << got_.b << "), wanted (" << want_.r      \
-                                       << ", " << want_.g << ", " << want_.b << ")";      \
+#define EXPECT_RGB(actual, ...)                                                                                  \
+    do {                                                                                                         \
+        Rgb got_ = (actual), want_ = __VA_ARGS__;                                                                \
+        EXPECT_TRUE(near(got_, want_)) << #actual << " is (" << got_.r << ", " << got_.g << ", " << got_.b       \
+                                       << "), wanted (" << want_.r << ", " << want_.g << ", " << want_.b << ")"; \
     } while (0)

@@ -28,8 +28,7 @@ TEST(RenderWithoutDrawing, EveryCallIsSafeBeforeInitAndWithNothingToDrawInto) {
     options.frames = 3;
     platform::useHeadless(options);
     ASSERT_EQ(platform::init(640, 480, "t"), 0);
-    while (platform::present() == 0 && platform::processMessages() == 0 &&
-           platform::clearScreen() == 0)
+    while (platform::present() == 0 && platform::processMessages() == 0 && platform::clearScreen() == 0)
         drawEverything();
     platform::shutdown();
     EXPECT_TRUE(platform::lastPresentedPixels().empty());
@@ -67,18 +66,23 @@ TEST(Letterbox, GamePictureFillsTheWindowAsFarAsItFitsAndTheMouseMapsBack) {
         int w, h;
         double left, top, scale;
     } cases[] = {
-        {Scaling::Fit, 640, 480, 0, 0, 1},        {Scaling::Fit, 1280, 960, 0, 0, 2},
-        {Scaling::Fit, 1280, 480, 320, 0, 1},     {Scaling::Fit, 640, 960, 0, 240, 1},
-        {Scaling::Fit, 800, 800, 0, 100, 1.25},   {Scaling::Fit, 1920, 1080, 240, 0, 2.25},
-        {Scaling::Integer, 1920, 1080, 320, 60, 2}, {Scaling::Integer, 1279, 959, 319, 239, 1},
-        {Scaling::Integer, 1001, 700, 180, 110, 1}, {Scaling::Integer, 2560, 1440, 320, 0, 3},
+        {Scaling::Fit, 640, 480, 0, 0, 1},
+        {Scaling::Fit, 1280, 960, 0, 0, 2},
+        {Scaling::Fit, 1280, 480, 320, 0, 1},
+        {Scaling::Fit, 640, 960, 0, 240, 1},
+        {Scaling::Fit, 800, 800, 0, 100, 1.25},
+        {Scaling::Fit, 1920, 1080, 240, 0, 2.25},
+        {Scaling::Integer, 1920, 1080, 320, 60, 2},
+        {Scaling::Integer, 1279, 959, 319, 239, 1},
+        {Scaling::Integer, 1001, 700, 180, 110, 1},
+        {Scaling::Integer, 2560, 1440, 320, 0, 3},
         // Smaller than the picture: no whole multiple fits, so it is shrunk to fit.
         {Scaling::Integer, 320, 480, 0, 120, 0.5},
     };
     for (const Case& c : cases) {
         const auto box = platform::renderer::letterbox(c.w, c.h, c.mode);
-        const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) +
-                                 (c.mode == Scaling::Integer ? " integer" : " fit");
+        const std::string name =
+            std::to_string(c.w) + "x" + std::to_string(c.h) + (c.mode == Scaling::Integer ? " integer" : " fit");
         EXPECT_DOUBLE_EQ(box.left, c.left) << name;
         EXPECT_DOUBLE_EQ(box.top, c.top) << name;
         EXPECT_DOUBLE_EQ(box.scale, c.scale) << name;
@@ -88,9 +92,8 @@ TEST(Letterbox, GamePictureFillsTheWindowAsFarAsItFitsAndTheMouseMapsBack) {
         for (const int gx : {0, 1, 317, 638, 639})
             for (const int gy : {0, 1, 240, 479}) {
                 int x = -1, y = -1;
-                platform::renderer::windowToGame(
-                    box, static_cast<int>(box.left + (gx + 0.5) * box.scale),
-                    static_cast<int>(box.top + (gy + 0.5) * box.scale), x, y);
+                platform::renderer::windowToGame(box, static_cast<int>(box.left + (gx + 0.5) * box.scale),
+                                                 static_cast<int>(box.top + (gy + 0.5) * box.scale), x, y);
                 EXPECT_EQ(x, gx) << name << " at " << gx << "," << gy;
                 EXPECT_EQ(y, gy) << name << " at " << gx << "," << gy;
             }

@@ -15,7 +15,10 @@ struct Row {
     std::string section, key, value;
 };
 
-const std::string kSevenZeroZero("7\0" "0", 3);
+const std::string kSevenZeroZero(
+    "7\0"
+    "0",
+    3);
 
 TEST(SettingsBuilder, EachRowIsTakenOrSaysWhyByItsKeyAndLeavesItsSettingAsItWas) {
     struct Case {
@@ -26,8 +29,8 @@ TEST(SettingsBuilder, EachRowIsTakenOrSaysWhyByItsKeyAndLeavesItsSettingAsItWas)
         {{"", "scale", "integer"}, ""},
         {{"", "effects_volume", "loud"}, "'effects_volume' cannot be 'loud'; the default is kept"},
         // A zero byte (the browser's storage may hold one) would end the value early.
-        {{"", "effects_volume", kSevenZeroZero}, "'effects_volume' cannot be '" + kSevenZeroZero +
-                                                  "'; the default is kept"},
+        {{"", "effects_volume", kSevenZeroZero},
+         "'effects_volume' cannot be '" + kSevenZeroZero + "'; the default is kept"},
         {{"", "colour", "blue"}, "unknown setting 'colour'"},
         {{"window", "fullscreen", "true"}, "'fullscreen' in a section [window] is not a setting"},
         {{"Keys", "Z", "X"}, ""},
@@ -36,8 +39,7 @@ TEST(SettingsBuilder, EachRowIsTakenOrSaysWhyByItsKeyAndLeavesItsSettingAsItWas)
         {{"keys", "pad_b", "Z"}, ""},
     };
     platform::SettingsBuilder builder;
-    for (const Case& c : cases)
-        EXPECT_EQ(builder.take(c.row.section, c.row.key, c.row.value), c.why) << c.row.key;
+    for (const Case& c : cases) EXPECT_EQ(builder.take(c.row.section, c.row.key, c.row.value), c.why) << c.row.key;
 
     const platform::Settings s = builder.settings();
     EXPECT_EQ(s.musicVolume, 40);

@@ -20,8 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path scratchFolder(const std::string& name) {
-    fs::path folder = fs::temp_directory_path() /
-                      ("torumerika-settings-" + name + "-" + std::to_string(getpid()));
+    fs::path folder = fs::temp_directory_path() / ("torumerika-settings-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(folder);
     return folder;
 }
@@ -51,14 +50,14 @@ TEST(Settings, EverySettingIsReadAndAMissingOneKeepsItsDefault) {
 TEST(Settings, EachDamagedLineGivesOneWarningWithItsKeyAndLineAndTheDefault) {
     std::vector<std::string> warnings;
     const platform::Settings s = platform::parseSettings(
-        "fullscreen = maybe\n"       // 1
-        "scale = stretch\n"          // 2
-        "window_width = 99999\n"     // 3
-        "window_height = 7x\n"       // 4
-        "music_volume = -1\n"        // 5
-        "effects_volume = 101\n"     // 6
-        "colour = blue\n"            // 7
-        "this line is no setting\n"  // 8
+        "fullscreen = maybe\n"         // 1
+        "scale = stretch\n"            // 2
+        "window_width = 99999\n"       // 3
+        "window_height = 7x\n"         // 4
+        "music_volume = -1\n"          // 5
+        "effects_volume = 101\n"       // 6
+        "colour = blue\n"              // 7
+        "this line is no setting\n"    // 8
         "[extra]\nscale = integer\n",  // 9, 10
         warnings);
     const char* expected[] = {
@@ -69,8 +68,7 @@ TEST(Settings, EachDamagedLineGivesOneWarningWithItsKeyAndLineAndTheDefault) {
         "line 8: not a 'key = value' line",
     };
     ASSERT_EQ(warnings.size(), std::size(expected));
-    for (std::size_t i = 0; i < warnings.size(); ++i)
-        EXPECT_EQ(warnings[i].rfind(expected[i], 0), 0u) << warnings[i];
+    for (std::size_t i = 0; i < warnings.size(); ++i) EXPECT_EQ(warnings[i].rfind(expected[i], 0), 0u) << warnings[i];
     const platform::Settings defaults;
     EXPECT_EQ(platform::formatSettings(s), platform::formatSettings(defaults));
 }
@@ -212,7 +210,9 @@ TEST(Settings, ALineLongerThanTheReaderTakesIsSkippedWholeAndLinesKeepTheirNumbe
 }
 
 TEST(Settings, WarningsShowControlBytesEscapedAndStopAfterAFewDozenWithACount) {
-    std::string text = "\x1b[2Jcolour\x07 = \x9b" "31m\n";
+    std::string text =
+        "\x1b[2Jcolour\x07 = \x9b"
+        "31m\n";
     for (int i = 0; i < 99; ++i) text += "unknown" + std::to_string(i) + " = 1\n";
     const std::string out = warningsOf(text);
     EXPECT_EQ(out.find('\x1b'), std::string::npos);
@@ -290,15 +290,15 @@ TEST(SettingsKeys, RowsRemapKeysAndPadButtonsAndABadRowWarnsAndChangesNothing) {
     std::vector<std::string> warnings;
     const platform::Settings s = platform::parseSettings(
         "[keys]\n"
-        "Z = X, space\n"         // 2
-        "UP = W\n"               // 3
-        "DOWN = X\n"             // 4: X is Z's already
-        "ESCAPE = NOSUCHKEY\n"   // 5
-        "NOSUCHKEY = Q\n"        // 6
-        "UP = E\n"               // 7: UP is given already
-        "pad_b = Z\n"            // 8
+        "Z = X, space\n"               // 2
+        "UP = W\n"                     // 3
+        "DOWN = X\n"                   // 4: X is Z's already
+        "ESCAPE = NOSUCHKEY\n"         // 5
+        "NOSUCHKEY = Q\n"              // 6
+        "UP = E\n"                     // 7: UP is given already
+        "pad_b = Z\n"                  // 8
         "pad_leftshoulder = LSHIFT\n"  // 9
-        "pad_nosuch = Z\n",      // 10
+        "pad_nosuch = Z\n",            // 10
         warnings);
     const char* expected[] = {
         "line 4: 'X' is already given to 'Z'; 'DOWN' keeps what it had",

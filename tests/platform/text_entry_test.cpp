@@ -31,13 +31,13 @@ TEST_F(NameField, TakesTypedTextAsCp932Bytes) {
     } cases[] = {
         {"Ace 9", "Ace 9"},
         {"トルメリカ", "\x83\x67\x83\x8B\x83\x81\x83\x8A\x83\x4A"},
-        {"ｱｲ", "\xB1\xB2"},          // half-width katakana take one byte each
-        {"，／", "\x81\x43\x81\x5E"},  // full-width comma and slash are safe in the file
+        {"ｱｲ", "\xB1\xB2"},                  // half-width katakana take one byte each
+        {"，／", "\x81\x43\x81\x5E"},        // full-width comma and slash are safe in the file
         {"a,b/c\td\ne\rf\x7Fg", "abcdefg"},  // the file's separators and control characters
         {"x\xC2\x85y", "xy"},                // a C1 control character
         {"😀漢", "\x8A\xBF"},                 // no CP932 code for the emoji
-        {"\xC3(ok\xE3\x81", "(ok"},           // malformed UTF-8 is dropped, not guessed at
-        {"\xC2\xA5", "\x5C"},                 // the yen sign is CP932's 0x5C
+        {"\xC3(ok\xE3\x81", "(ok"},          // malformed UTF-8 is dropped, not guessed at
+        {"\xC2\xA5", "\x5C"},                // the yen sign is CP932's 0x5C
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -160,8 +160,9 @@ TEST(TextEntryScripted, ScriptTypesEditsAndEndsTheEntry) {
         return e;
     };
     platform::HeadlessOptions options;
-    options.script = {typed(0, "Nam"), typed(0, "e,"), pressed(1, platform::key::Back),
-                      pressed(2, platform::key::Return), typed(3, "X"), typed(4, "!")};
+    options.script = {
+        typed(0, "Nam"), typed(0, "e,"), pressed(1, platform::key::Back), pressed(2, platform::key::Return),
+        typed(3, "X"),   typed(4, "!")};
     platform::useHeadless(options);
     ASSERT_EQ(platform::init(platform::kScreenWidth, platform::kScreenHeight, "test"), 0);
     int field = platform::createTextEntry(18);
@@ -180,7 +181,10 @@ TEST(TextEntryScripted, ScriptTypesEditsAndEndsTheEntry) {
 
 TEST(Cp932, ConvertsForDrawingAndMarksBadBytes) {
     EXPECT_EQ(platform::utf8FromCp932("\x83\x67\x83\x8B NoName"), "トル NoName");
-    EXPECT_EQ(platform::utf8FromCp932("A\xFF" "B\x83"), "A\xEF\xBF\xBD" "B\xEF\xBF\xBD");
+    EXPECT_EQ(platform::utf8FromCp932("A\xFF"
+                                      "B\x83"),
+              "A\xEF\xBF\xBD"
+              "B\xEF\xBF\xBD");
     EXPECT_EQ(platform::cp932FromUtf8("メ"), "\x83\x81");
     EXPECT_EQ(platform::cp932FromUtf8("😀"), "");
 }

@@ -101,9 +101,7 @@ TEST_F(RenderTest, PointLightFadesWithDistanceButNeverToBlack) {
 }
 
 TEST_F(RenderTest, BillboardFacesTheCameraAtItsSize) {
-    int picture = makePicture(4, 4, [](int x, int) {
-        return x < 2 ? colour(0, 255, 0) : colour(0, 0, 255, 0);
-    });
+    int picture = makePicture(4, 4, [](int x, int) { return x < 2 ? colour(0, 255, 0) : colour(0, 0, 255, 0); });
     ASSERT_GT(picture, 0);
     platform::setCamera({0, 0, -300}, {0, 0, 0}, {0, 1, 0});
     frame([&] { platform::drawBillboard({0, 0, 0}, 0.5f, 0.5f, 100, 0, picture, true); });
@@ -142,8 +140,9 @@ TEST_F(RenderTest, ThousandsOfBoxesGoOutInAFewCalls) {
             float x = 300 + (i * 37) % 400, y = (i * 53) % 210, z = -300 + (i * 71) % 900;
             platform::drawBox3D({x - 4, y - 4, z - 4}, {x + 4, y + 4, z + 4}, colour(230, 120, 0),
                                 colour(255, 255, 255), true);
-            if (i % 100 == 0) platform::drawBox3D({x - 30, y - 30, 250}, {x + 30, y + 30, 310},
-                                                  colour(255, 0, 0), colour(0, 0, 0), false);
+            if (i % 100 == 0)
+                platform::drawBox3D({x - 30, y - 30, 250}, {x + 30, y + 30, 310}, colour(255, 0, 0), colour(0, 0, 0),
+                                    false);
         }
         platform::renderer::buildBatches(platform::renderer::recording(), list);
     });

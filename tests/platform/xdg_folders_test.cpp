@@ -54,8 +54,7 @@ TEST(XdgFolders, VariableWhenAbsoluteElseHomeDefault) {
     ScopedVariable home("HOME", "/home/p");
     for (const Case& c : cases) {
         ScopedVariable variable(c.variable, c.value);
-        EXPECT_EQ(platform::xdgGameFolder(c.which), c.expected)
-            << c.variable << "=" << (c.value ? c.value : "(unset)");
+        EXPECT_EQ(platform::xdgGameFolder(c.which), c.expected) << c.variable << "=" << (c.value ? c.value : "(unset)");
     }
     ScopedVariable noData("XDG_DATA_HOME", nullptr);
     ScopedVariable noHome("HOME", nullptr);

@@ -36,8 +36,7 @@ TEST(SceneTransition, TimingFromAFullyOpenWipe) {
         const std::uint8_t openBefore = wipe.transitionOpen;
         wipe.step();
         const SceneTransition& t = wipe.transition;
-        if (restingAt < 0 && static_cast<int>(t.x) == 320 && static_cast<int>(t.y) == 240)
-            restingAt = frame;
+        if (restingAt < 0 && static_cast<int>(t.x) == 320 && static_cast<int>(t.y) == 240) restingAt = frame;
         if (firstCountAt < 0 && t.counter == 1) firstCountAt = frame;
         if (t.closed == 1) {
             closedAt = frame;

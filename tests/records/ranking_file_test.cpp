@@ -28,8 +28,7 @@ struct Row {
 };
 
 std::ostream& operator<<(std::ostream& out, const Row& row) {
-    return out << "{\"" << row.name << "\"," << row.level << "," << row.points << ","
-               << row.levelProgress << "}";
+    return out << "{\"" << row.name << "\"," << row.level << "," << row.points << "," << row.levelProgress << "}";
 }
 
 RankRecord record(const std::string& name, int level, int points, int levelProgress) {
@@ -60,8 +59,7 @@ std::vector<Row> rowsOf(const RankingTable& table) {
 
 std::string lines(int count, const char* prefix = "R") {
     std::string text;
-    for (int k = 1; k <= count; ++k)
-        text += prefix + std::to_string(k) + ",1," + std::to_string(10000 - k) + ",0\r\n";
+    for (int k = 1; k <= count; ++k) text += prefix + std::to_string(k) + ",1," + std::to_string(10000 - k) + ",0\r\n";
     return text;
 }
 
@@ -81,34 +79,35 @@ struct ReadCase {
 };
 
 const ReadCase kReadCases[] = {
-    {"a file the game wrote", "NoName,3,4500,7\r\nAB,1,900,0\r\n", Mode::Both,
+    {"a file the game wrote",
+     "NoName,3,4500,7\r\nAB,1,900,0\r\n",
+     Mode::Both,
      {{"NoName", 3, 4500, 7}, {"AB", 1, 900, 0}}},
     {"empty file", "", Mode::Both, {}},
     {"first line a comment", "/ best games\r\nA,1,2,3\r\n", Mode::Both, {{"A", 1, 2, 3}}},
-    {"comment later in a line: next line continues the record", "A,1,/note\r\n2,3\r\n",
-     Mode::Both, {{"A", 1, 2, 3}}},
+    {"comment later in a line: next line continues the record", "A,1,/note\r\n2,3\r\n", Mode::Both, {{"A", 1, 2, 3}}},
     {"end of data inside a comment", "A,1,2,3\r\n/ unfinished", Mode::Both, {{"A", 1, 2, 3}}},
     {"lone record cut off by the end of the data", "A,1,2,3", Mode::Full, {}},
-    {"last record cut off by the end of the data", "A,1,2,3\r\nB,4,5,6", Mode::Both,
-     {{"A", 1, 2, 3}}},
+    {"last record cut off by the end of the data", "A,1,2,3\r\nB,4,5,6", Mode::Both, {{"A", 1, 2, 3}}},
     {"short line shifts the next line", "A,1,2\r\nB,5,6,7\r\n", Mode::Both, {{"A", 1, 2, 0}}},
     {"tab splits a field in full mode", "A\tB,1,2,3\r\n", Mode::Full, {{"A", 0, 1, 2}}},
-    {"tab is part of a field in top-ten mode", "A\tB,1,2,3\r\n", Mode::TopTen,
-     {{"A\tB", 1, 2, 3}}},
+    {"tab is part of a field in top-ten mode", "A\tB,1,2,3\r\n", Mode::TopTen, {{"A\tB", 1, 2, 3}}},
     {"level 200 reads as -56", "A,200,1,2\r\n", Mode::Both, {{"A", -56, 1, 2}}},
-    {"byte 255 is data, not the end", "\xFFN,1,2,3\r\nB,4,5,6\r\n", Mode::Both,
-     {{"\xFFN", 1, 2, 3}, {"B", 4, 5, 6}}},
-    {"numbers: space, sign, trailing junk, no digits", "A, -7,+12x,abc\r\n", Mode::Both,
-     {{"A", -7, 12, 0}}},
-    {"numbers beyond 32 bits saturate", "B,99999999999,99999999999,-99999999999\r\n",
-     Mode::Both, {{"B", -1, INT_MAX, INT_MIN}}},
+    {"byte 255 is data, not the end", "\xFFN,1,2,3\r\nB,4,5,6\r\n", Mode::Both, {{"\xFFN", 1, 2, 3}, {"B", 4, 5, 6}}},
+    {"numbers: space, sign, trailing junk, no digits", "A, -7,+12x,abc\r\n", Mode::Both, {{"A", -7, 12, 0}}},
+    {"numbers beyond 32 bits saturate",
+     "B,99999999999,99999999999,-99999999999\r\n",
+     Mode::Both,
+     {{"B", -1, INT_MAX, INT_MIN}}},
     {"a long field keeps its start and skips the rest",
      std::string(64, 'A') + "BC,1,2,3\r\nB,4,5," + std::string(200, '6') + "\r\nC,7,8,9\r\n",
-     Mode::Both, {{std::string(63, 'A'), 1, 2, 3}, {"B", 4, 5, INT_MAX}, {"C", 7, 8, 9}}},
-    {"lone CR ends a line", "A,1,2,3\rB,4,5,6\r/ note\rC,7,8,9\r", Mode::Both,
+     Mode::Both,
+     {{std::string(63, 'A'), 1, 2, 3}, {"B", 4, 5, INT_MAX}, {"C", 7, 8, 9}}},
+    {"lone CR ends a line",
+     "A,1,2,3\rB,4,5,6\r/ note\rC,7,8,9\r",
+     Mode::Both,
      {{"A", 1, 2, 3}, {"B", 4, 5, 6}, {"C", 7, 8, 9}}},
-    {"LF alone ends a line as ever", "A,1,2,3\nB,4,5,6\n", Mode::Both,
-     {{"A", 1, 2, 3}, {"B", 4, 5, 6}}},
+    {"LF alone ends a line as ever", "A,1,2,3\nB,4,5,6\n", Mode::Both, {{"A", 1, 2, 3}, {"B", 4, 5, 6}}},
     {"top-ten mode stops at ten", lines(25), Mode::TopTen, rows(10)},
     {"full mode reads every record", lines(25), Mode::Full, rows(25)},
 };
@@ -130,8 +129,7 @@ TEST(RankingFileRead, Cases) {
             // Rows past the records must show nothing left over from reading.
             for (std::size_t k = static_cast<std::size_t>(top.count); k < 10; ++k)
                 EXPECT_EQ(Row({top.records[k].name, 0, 0, 0}),
-                          Row({"", top.records[k].level, top.records[k].points,
-                               top.records[k].levelProgress}));
+                          Row({"", top.records[k].level, top.records[k].points, top.records[k].levelProgress}));
         }
     }
 }
@@ -154,8 +152,7 @@ TEST(RankingFileRead, MissingFileSaysReadErrorAndGivesAnEmptyTable) {
 // and so to be written back with the next result.
 TEST(RankingFileRead, AHugeDamagedLineKeepsTheRecordsAfterIt) {
     RankingFolder folder;
-    std::string path =
-        folder.write(lines(3) + std::string(10 * 1024 * 1024, 'X') + ",1,2,3\r\n" + lines(3, "S"));
+    std::string path = folder.write(lines(3) + std::string(10 * 1024 * 1024, 'X') + ",1,2,3\r\n" + lines(3, "S"));
     RankingTable table = readFullTable(path.c_str());
     std::vector<Row> expected = rows(3);
     expected.push_back({std::string(63, 'X'), 1, 2, 3});
@@ -190,8 +187,7 @@ TEST(RankingFileRead, AnythingButARegularFileIsAReadError) {
     RankingFolder folder;
     ASSERT_EQ(::mkfifo(folder.path("fifo.csv").c_str(), 0644), 0);
     std::filesystem::create_directory(folder.path("folder.csv"));
-    for (std::string path : {folder.path("fifo.csv"), std::string("/dev/zero"),
-                             folder.path("folder.csv")}) {
+    for (std::string path : {folder.path("fifo.csv"), std::string("/dev/zero"), folder.path("folder.csv")}) {
         SCOPED_TRACE(path);
         EXPECT_TRUE(endsWithin(10, [&] {
             TracedPlatform platform;
@@ -210,7 +206,7 @@ TEST(RankingFilePlace, Cases) {
         std::vector<int> points;
         int newPoints, place;
     } cases[] = {
-        {{3000, 1500, 900}, 1200, 2},        // equal distance keeps the earlier record
+        {{3000, 1500, 900}, 1200, 2},  // equal distance keeps the earlier record
         {{3000, 1500, 900}, 1600, 1},
         {{3000, 1500, 1500, 900}, 1500, 2},  // directly after the first equal entry
         {{3000, 1500, 900}, 4000, 0},
@@ -231,8 +227,8 @@ TEST(RankingFileWrite, WritesTheGameFormatAndReadsBackTheSameRecords) {
     RankingFolder folder;
     TracedPlatform platform;
     const std::string katakana = "\x83\x67\x83\x8B\x83\x81";  // トルメ in CP932
-    RankingTable table = tableOf({record(katakana, 200, 9000, 12), record("NoName", 3, 4500, 7),
-                                  record("Low", 1, -20, 0)});
+    RankingTable table =
+        tableOf({record(katakana, 200, 9000, 12), record("NoName", 3, 4500, 7), record("Low", 1, -20, 0)});
     ASSERT_TRUE(writeTable(table, folder.path().c_str()));
     EXPECT_EQ(folder.read(), katakana + ",-56,9000,12\r\nNoName,3,4500,7\r\nLow,1,-20,0\r\n");
     EXPECT_TRUE(platform.traced(R"("event":"ranking-write","records":3,"ok":true)"));
@@ -263,8 +259,7 @@ TEST(RankingFileWrite, ResultEntersAtItsPlaceAndReplacesACutOffRecord) {
     } cases[] = {
         {"between 1500 and 900", "A,1,3000,0\r\nB,1,1500,0\r\nC,1,900,0\r\n", 1200,
          "A,1,3000,0\r\nB,1,1500,0\r\nNew,4,1200,9\r\nC,1,900,0\r\n"},
-        {"over the remains of a cut-off record", "A,1,3000,0\r\nCut,9,99", 100,
-         "A,1,3000,0\r\nNew,4,100,9\r\n"},
+        {"over the remains of a cut-off record", "A,1,3000,0\r\nCut,9,99", 100, "A,1,3000,0\r\nNew,4,100,9\r\n"},
         {"into an empty file", "", 5, "New,4,5,9\r\n"},
     };
     RankingFolder folder;
@@ -318,9 +313,8 @@ TEST(RankingFileWrite, RefusedWriteKeepsTheOldFileAndSaysSo) {
     EXPECT_NE(errors.find("torumerika: cannot write " + path), std::string::npos) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     auto traced = [&](const std::string& fragment) {
-        return std::any_of(traceLines.begin(), traceLines.end(), [&](const std::string& line) {
-            return line.find(fragment) != std::string::npos;
-        });
+        return std::any_of(traceLines.begin(), traceLines.end(),
+                           [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
     };
     EXPECT_TRUE(traced(R"("event":"ranking-write","records":1,"ok":false)"));
     EXPECT_TRUE(traced(R"("event":"log","text":"write error)"));
@@ -384,9 +378,13 @@ TEST(RankingFileWrite, OnlyTheGamesOwnLeftoversAreRemoved) {
     RankingFolder folder;
     folder.write("half a rank", ".RankData.csv.torumerika-a1B2c3");
     folder.write("half a rank", ".RankData.csv.torumerika-Zz9Zz9");
-    const std::vector<std::string> kept = {
-        ".RankData.csv.torumerika-toolong7", ".bashrc", "Other.csv.a1B2c3",
-        "RankData.csv.2024q1", "RankData.csv.a1B2c3", "RankData.csv.backup", "RankData.csv.bak"};
+    const std::vector<std::string> kept = {".RankData.csv.torumerika-toolong7",
+                                           ".bashrc",
+                                           "Other.csv.a1B2c3",
+                                           "RankData.csv.2024q1",
+                                           "RankData.csv.a1B2c3",
+                                           "RankData.csv.backup",
+                                           "RankData.csv.bak"};
     for (const std::string& name : kept) folder.write("keep", name);
     // Another game's file in the making: its writer holds the lock on it until the rename.
     const std::string making = folder.write("another game's new rank", ".RankData.csv.torumerika-Wr1t3s");
@@ -438,8 +436,7 @@ TEST(RankingFileWrite, AnythingButARegularFileIsRefusedAndLeftAsItWas) {
         std::filesystem::create_symlink(special, folder.path("link-" + special));
         for (const std::string& name : {special, "link-" + special}) {
             testing::internal::CaptureStderr();
-            EXPECT_FALSE(writeTable(tableOf({record("New", 2, 500, 0)}), folder.path(name).c_str()))
-                << name;
+            EXPECT_FALSE(writeTable(tableOf({record("New", 2, 500, 0)}), folder.path(name).c_str())) << name;
             const std::string errors = testing::internal::GetCapturedStderr();
             EXPECT_NE(errors.find("not a regular file"), std::string::npos) << errors;
         }
@@ -466,8 +463,12 @@ TEST(RankingFileSave, ARecordWrittenMeanwhileByAnotherGameIsKept) {
 // A game alone writes exactly what inserting its result into the table it read at the start
 // writes, whatever the file held: the second reading changes nothing.
 TEST(RankingFileSave, AloneItWritesTheBytesOfTheTableReadAtTheStart) {
-    const char* kBefore[] = {nullptr, "", "A,1,300,0\r\nB,1,100,0\r\n", "A,1,300,0\r\nB,4,5",
-                             "A\tB,1,2,3\r\n/ note\r\nC,9,90,9\r\n", "short,1\r\nD,2,200,2\r\n"};
+    const char* kBefore[] = {nullptr,
+                             "",
+                             "A,1,300,0\r\nB,1,100,0\r\n",
+                             "A,1,300,0\r\nB,4,5",
+                             "A\tB,1,2,3\r\n/ note\r\nC,9,90,9\r\n",
+                             "short,1\r\nD,2,200,2\r\n"};
     for (const char* before : kBefore) {
         RankingFolder saved, plain;
         TracedPlatform platform;
@@ -524,8 +525,7 @@ TEST(RankingFileWrite, KilledWriterLeavesOldOrNewRankingWhole) {
     const std::string path = folder.path();
     RankingTable oldTable = tableOf({record("Old", 1, 100, 0), record("Older", 1, 50, 0)});
     std::vector<RankRecord> many;
-    for (int k = 0; k < 30000; ++k)
-        many.push_back(record("NewPlayer" + std::to_string(k), k % 40, 900000 - k, k));
+    for (int k = 0; k < 30000; ++k) many.push_back(record("NewPlayer" + std::to_string(k), k % 40, 900000 - k, k));
     RankingTable newTable = tableOf(many);
 
     ASSERT_TRUE(writeTable(newTable, path.c_str()));
@@ -534,9 +534,8 @@ TEST(RankingFileWrite, KilledWriterLeavesOldOrNewRankingWhole) {
     ASSERT_TRUE(writeTable(oldTable, path.c_str()));
     const std::string oldBytes = folder.read();
     ASSERT_TRUE(writeTable(newTable, path.c_str()));
-    long long writeMicros = std::chrono::duration_cast<std::chrono::microseconds>(
-                                std::chrono::steady_clock::now() - start)
-                                .count();
+    long long writeMicros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
 
     std::mt19937 random(1979);
     std::uniform_int_distribution<long long> delay(0, std::max(writeMicros, 2000LL));

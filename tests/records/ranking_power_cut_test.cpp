@@ -21,8 +21,8 @@ namespace {
 
 struct Disk {
     bool watching = false;
-    std::set<ino_t> unsynced;   // files written since their last fsync
-    std::set<ino_t> synced;     // files fsynced since their last write
+    std::set<ino_t> unsynced;  // files written since their last fsync
+    std::set<ino_t> synced;    // files fsynced since their last write
     std::vector<std::string> steps;
 };
 Disk gDisk;

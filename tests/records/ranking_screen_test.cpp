@@ -26,15 +26,12 @@ TEST(RankingRow, PadsByTheNameBytesAndWidensTheLevelWithItsSign) {
         std::string row;
     };
     const Case cases[] = {
-        {"short name right-aligned", 1, record("NoName", 3, 4500),
-         " 1:     NoName Level... 3 Point... 4500"},
+        {"short name right-aligned", 1, record("NoName", 3, 4500), " 1:     NoName Level... 3 Point... 4500"},
         {"18 bytes printed whole", 10, record("ABCDEFGHIJKLMNOPQR", 12, 123456),
          "10: ABCDEFGHIJKLMNOPQR Level...12 Point...123456"},
         // Two double-byte characters are four bytes: six spaces before them.
-        {"CP932 name", 2, record("\x91\xbe\x98\x59", 1, 0),
-         " 2:       \x91\xbe\x98\x59 Level... 1 Point...    0"},
-        {"level read back from 200", 3, record("x", 200, -5),
-         " 3:          x Level...-56 Point...   -5"},
+        {"CP932 name", 2, record("\x91\xbe\x98\x59", 1, 0), " 2:       \x91\xbe\x98\x59 Level... 1 Point...    0"},
+        {"level read back from 200", 3, record("x", 200, -5), " 3:          x Level...-56 Point...   -5"},
         {"empty name", 4, record("", 0, 0), " 4:            Level... 0 Point...    0"},
     };
     for (const Case& c : cases) {

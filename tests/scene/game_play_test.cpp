@@ -43,8 +43,8 @@ std::string aimAt(long long frame, const std::string& spawnLine) {
     const double x = simtest::numberField(spawnLine, "x"), y = simtest::numberField(spawnLine, "y");
     const int markerX = static_cast<int>((x - 499) / 0.96 + 500.5);
     const int markerY = static_cast<int>((y + 1) / 0.96 + 0.5);
-    return std::to_string(frame) + " mouse " + std::to_string(markerX - 200) + " " +
-           std::to_string(300 - markerY) + "\n";
+    return std::to_string(frame) + " mouse " + std::to_string(markerX - 200) + " " + std::to_string(300 - markerY) +
+           "\n";
 }
 
 TEST(GamePlay, ANewGameSpawnsItsFirstTargetOnItsFirstFrame) {
@@ -92,8 +92,7 @@ TEST(GamePlay, TheFifthMissEndsATrialGameUnlessEscWasPressed) {
     EXPECT_EQ(sceneChanges(over), (std::vector<std::pair<long long, int>>{{kTrialBuilt, 10}, {1571, 20}}));
 
     simtest::Run paused = simtest::run(1572, kStartTrial + tap(1540, "ESCAPE"));
-    EXPECT_EQ(sceneChanges(paused),
-              (std::vector<std::pair<long long, int>>{{kTrialBuilt, 10}, {1571, 18}}));
+    EXPECT_EQ(sceneChanges(paused), (std::vector<std::pair<long long, int>>{{kTrialBuilt, 10}, {1571, 18}}));
 }
 
 // The count is one byte: past 127 misses it stays at 127.
@@ -113,11 +112,10 @@ TEST(GamePlay, AimedShotsScoreAndAResumedGameKeepsThePoints) {
     ASSERT_EQ(framesOf(unaimed, "spawn"), (std::vector<long long>{536, 736, 936, 1086}));
     const std::vector<std::string> spawns = unaimed.events("spawn");
 
-    const std::string script = kStartTrial + pauseAndResume + aimAt(537, spawns[0]) +
-                               tap(640, "Z") + aimAt(1087, spawns[3]) + tap(1190, "Z");
+    const std::string script =
+        kStartTrial + pauseAndResume + aimAt(537, spawns[0]) + tap(640, "Z") + aimAt(1087, spawns[3]) + tap(1190, "Z");
     simtest::Run run = simtest::run(1480, script);
-    EXPECT_EQ(sceneChanges(run),
-              (std::vector<std::pair<long long, int>>{{kTrialBuilt, 10}, {985, 18}, {1085, 10}}));
+    EXPECT_EQ(sceneChanges(run), (std::vector<std::pair<long long, int>>{{kTrialBuilt, 10}, {985, 18}, {1085, 10}}));
     EXPECT_EQ(framesOf(run, "fire"), (std::vector<long long>{640, 1190}));
     const std::vector<std::string> hits = run.events("hit");
     ASSERT_EQ(hits.size(), 2u);

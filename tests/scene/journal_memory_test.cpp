@@ -33,9 +33,7 @@ long peakBytes(const fs::path& folder, std::vector<std::string> arguments) {
     }
     int status = 0;
     struct rusage usage {};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return -1;
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return usage.ru_maxrss * 1024L;
 }
 
@@ -56,8 +54,7 @@ TEST(JournalMemory, ALongJournalCostsAFewBytesOfMemoryForEachOfItsBytes) {
     }
     const long size = static_cast<long>(fs::file_size(journal));
     const long without = peakBytes(workdir, {"--frames", "2", "--workdir", workdir.string()});
-    const long with = peakBytes(workdir, {"--frames", "2", "--workdir", workdir.string(), "--input",
-                                          journal.string()});
+    const long with = peakBytes(workdir, {"--frames", "2", "--workdir", workdir.string(), "--input", journal.string()});
     ASSERT_GT(without, 0);
     ASSERT_GT(with, 0);
     const double perByte = static_cast<double>(with - without) / static_cast<double>(size);

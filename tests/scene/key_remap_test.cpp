@@ -31,8 +31,7 @@ std::vector<std::pair<long long, int>> scenesAfterTitle(const simtest::Run& run)
 }
 
 std::string writeSettings(const std::string& text) {
-    const fs::path path = fs::temp_directory_path() /
-                          ("torumerika-keys-" + std::to_string(getpid()) + ".ini");
+    const fs::path path = fs::temp_directory_path() / ("torumerika-keys-" + std::to_string(getpid()) + ".ini");
     std::ofstream(path) << text;
     return path.string();
 }
@@ -85,8 +84,8 @@ TEST(KeyRemap, XConfirmsOnTheTitleInZsFrameAndZDoesNothingAndPadRowsRemapButtons
 TEST(KeyRemap, AJournalRecordedWithTheSettingsReplaysWithoutThem) {
     const std::string remapped = writeSettings("[keys]\nZ = X\n");
     platform::useSettingsFile(remapped);
-    const fs::path journalPath = fs::temp_directory_path() /
-                                 ("torumerika-keys-" + std::to_string(getpid()) + ".replay");
+    const fs::path journalPath =
+        fs::temp_directory_path() / ("torumerika-keys-" + std::to_string(getpid()) + ".replay");
     {
         platform::JournalWriter journal;
         journal.addFile(journalPath.string(), 0);
@@ -104,8 +103,7 @@ TEST(KeyRemap, AJournalRecordedWithTheSettingsReplaysWithoutThem) {
     std::ifstream in(journalPath);
     std::ostringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find(std::to_string(kTitleOpen) + " key Z down"), std::string::npos)
-        << text.str();
+    EXPECT_NE(text.str().find(std::to_string(kTitleOpen) + " key Z down"), std::string::npos) << text.str();
     const simtest::Run run = runWith("", text.str());
     EXPECT_EQ(scenesAfterTitle(run), kTrialFromTheFirstOpenFrame);
     fs::remove(remapped);

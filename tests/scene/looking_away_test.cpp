@@ -12,8 +12,7 @@
 namespace {
 
 std::string tap(long long frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) +
-           " key " + key + " up\n";
+    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";
 }
 std::string lookAway(long long frame) {
     return std::to_string(frame) + " focus lost\n" + std::to_string(frame + 30) + " focus gained\n";

@@ -49,7 +49,9 @@ TEST(MusicGame, TitleTrackWindsDownFromStepThreeToStepFortyEight) {
     std::vector<long long> hz;
     for (const std::string& line : run.events("frequency")) {
         long long frame = simtest::Run::frameField(line);
-        if (frame >= simtest::timeline::kTitleOpen && frame <= simtest::timeline::kTrialBuilt && simtest::numberField(line, "track") == 0) hz.push_back(simtest::numberField(line, "hz"));
+        if (frame >= simtest::timeline::kTitleOpen && frame <= simtest::timeline::kTrialBuilt &&
+            simtest::numberField(line, "track") == 0)
+            hz.push_back(simtest::numberField(line, "hz"));
     }
     ASSERT_EQ(hz.size(), 46u) << "one step per frame from the confirm to the switch";
     EXPECT_EQ(hz.front(), 43904);

@@ -15,7 +15,8 @@ struct Frequency {
 std::vector<Frequency> frequencies(const simtest::Run& run) {
     std::vector<Frequency> out;
     for (const std::string& line : run.events("frequency"))
-        out.push_back({simtest::Run::frameField(line), simtest::numberField(line, "track"), simtest::numberField(line, "hz")});
+        out.push_back(
+            {simtest::Run::frameField(line), simtest::numberField(line, "track"), simtest::numberField(line, "hz")});
     return out;
 }
 
@@ -47,7 +48,8 @@ TEST_F(MusicTrace, ClosingWipeLowersThePitchAndTheNewTrackRampsForThreeFrames) {
 
     std::vector<Frequency> ramp;
     for (const Frequency& f : set)
-        if (f.frame >= simtest::timeline::kSplashClosing && f.frame <= simtest::timeline::kTitleBuilt && f.hz != -1) ramp.push_back(f);
+        if (f.frame >= simtest::timeline::kSplashClosing && f.frame <= simtest::timeline::kTitleBuilt && f.hz != -1)
+            ramp.push_back(f);
     ASSERT_EQ(ramp.size(), 46u) << "one step per frame from the request to the switch";
     EXPECT_EQ(ramp.front().frame, 401);
     EXPECT_EQ(ramp.front().hz, 44100);

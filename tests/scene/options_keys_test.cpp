@@ -33,8 +33,8 @@ std::string readAll(const fs::path& path) {
 }
 
 std::string pad(long long frame, const char* button) {
-    return std::to_string(frame) + " pad " + button + " down\n" + std::to_string(frame + 1) + " pad " +
-           button + " up\n";
+    return std::to_string(frame) + " pad " + button + " down\n" + std::to_string(frame + 1) + " pad " + button +
+           " up\n";
 }
 
 struct Played {
@@ -69,8 +69,8 @@ TEST(OptionsKeys, KeysAndPadButtonsAreGivenByPressingThemAndKeptInTheFile) {
     fs::create_directories(folder);
     const long long o = kTitleOpen + 10;
     // O; Up twice wraps to the keys; Z opens them; Z waits on the first row ("shoot"), X gives it.
-    std::string script = tap(o, "O") + tap(o + 10, "UP") + tap(o + 20, "UP") + tap(o + 30, "Z") +
-                         tap(o + 40, "Z") + tap(o + 50, "X");
+    std::string script =
+        tap(o, "O") + tap(o + 10, "UP") + tap(o + 20, "UP") + tap(o + 30, "Z") + tap(o + 40, "Z") + tap(o + 50, "X");
     // X now shoots and chooses. On "up", Z, which stands for nothing now, is taken as it is
     // pressed; P is refused (ESCAPE has it).
     script += tap(o + 60, "DOWN") + tap(o + 70, "X") + tap(o + 80, "Z") + tap(o + 90, "X") + tap(o + 100, "P");
@@ -100,7 +100,8 @@ TEST(OptionsKeys, KeysAndPadButtonsAreGivenByPressingThemAndKeptInTheFile) {
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_NE(rows[2].find("\"name\":\"UP\",\"value\":\"P\",\"taken\":false,"
                            "\"why\":\"'P' is already given to 'ESCAPE'; 'UP' keeps what it had\""),
-              std::string::npos) << rows[2];
+              std::string::npos)
+        << rows[2];
     EXPECT_EQ(simtest::Run::frameField(rows[3]), o + 130) << rows[3];
 
     // The journal holds what the game read: it replays to the same scenes without the settings.

@@ -85,9 +85,11 @@ TEST(OptionsPlayerKey, ATypedKeyIsKeptAndAnythingElseRefusedWithTheFileAsItWas) 
         EXPECT_EQ(typed.run.status, 0) << c.typed;
         EXPECT_EQ(typed.keyFile, c.keyAfter + "\n") << c.typed;
         EXPECT_EQ(typed.run.frameOf("playerKeyTyped", c.taken ? "\"taken\":true" : "\"taken\":false"), kReturn)
-            << c.typed << "\n" << wholeTrace(typed.run);
-        EXPECT_EQ(typed.run.frameOfText("log", c.taken ? "プレイヤーの鍵を受け取りました" : "プレイヤーの鍵ではありません"),
-                  kReturn)
+            << c.typed << "\n"
+            << wholeTrace(typed.run);
+        EXPECT_EQ(
+            typed.run.frameOfText("log", c.taken ? "プレイヤーの鍵を受け取りました" : "プレイヤーの鍵ではありません"),
+            kReturn)
             << c.typed;
         // Neither key, nor any run of the typed digits, reaches the journal or the trace.
         for (const std::string& secret : {kOwnKey, kCarried, std::string("0F1E2D3C"), std::string("0f1e2d3c")}) {

@@ -39,8 +39,7 @@ struct Played {
 };
 
 Played play(const std::string& script, long long frames) {
-    const fs::path path = fs::temp_directory_path() /
-                          ("torumerika-options-" + std::to_string(getpid()) + ".ini");
+    const fs::path path = fs::temp_directory_path() / ("torumerika-options-" + std::to_string(getpid()) + ".ini");
     std::ofstream(path) << kPlayersFile;
     sim::SimOptions options;
     options.headless.frames = frames;
@@ -58,8 +57,8 @@ Played play(const std::string& script, long long frames) {
 }
 
 std::string pad(long long frame, const char* button) {
-    return std::to_string(frame) + " pad " + button + " down\n" + std::to_string(frame + 1) + " pad " +
-           button + " up\n";
+    return std::to_string(frame) + " pad " + button + " down\n" + std::to_string(frame + 1) + " pad " + button +
+           " up\n";
 }
 
 // The line of `name` in the file's top section, or "".
@@ -74,11 +73,11 @@ std::string lineOf(const std::string& file, const std::string& name) {
 // Esc; then Z on the title still starts TrialMode, the entry its cursor was on.
 TEST(OptionsScreen, KeysChangeTheSettingsAndTheFileKeepsTheRest) {
     const long long o = kTitleOpen + 10;
-    std::string script = tap(o, "O") + tap(o + 10, "LEFT") + tap(o + 20, "LEFT") + tap(o + 30, "DOWN") +
-                         tap(o + 40, "LEFT");
+    std::string script =
+        tap(o, "O") + tap(o + 10, "LEFT") + tap(o + 20, "LEFT") + tap(o + 30, "DOWN") + tap(o + 40, "LEFT");
     for (long long f = o + 50; f < o + 80; f += 10) script += tap(f, "DOWN");  // to the language
-    script += tap(o + 80, "RIGHT") + tap(o + 90, "DOWN") + tap(o + 100, "Z") + tap(o + 110, "ESCAPE") +
-              tap(o + 120, "Z");
+    script +=
+        tap(o + 80, "RIGHT") + tap(o + 90, "DOWN") + tap(o + 100, "Z") + tap(o + 110, "ESCAPE") + tap(o + 120, "Z");
     const Played played = play(script, o + 120 + kSceneChange + 2);
     EXPECT_EQ(lineOf(played.file, "music_volume"), "music_volume = 80   ; loud") << played.file;
     EXPECT_EQ(lineOf(played.file, "effects_volume"), "effects_volume = 90") << played.file;
@@ -107,8 +106,8 @@ TEST(OptionsScreen, TheCursorWrapsAndZOnBackClosesWithoutConfirmingTheTitle) {
 // shared ranking on), Start closes. From the pause screen, whose Return then resumes the game.
 TEST(OptionsScreen, APadDrivesItFromThePauseScreen) {
     const long long start = kTitleOpen + 10, paused = start + 400, o = paused + 120;
-    std::string script = tap(start, "Z") + tap(paused, "ESCAPE") + pad(o, "y") + pad(o + 10, "dpdown") +
-                         pad(o + 20, "a");
+    std::string script =
+        tap(start, "Z") + tap(paused, "ESCAPE") + pad(o, "y") + pad(o + 10, "dpdown") + pad(o + 20, "a");
     for (long long f = o + 30; f < o + 80; f += 10) script += pad(f, "dpdown");  // to the shared ranking
     script += pad(o + 80, "a") + pad(o + 90, "start") + pad(o + 110, "a");
     const Played played = play(script, o + 110 + kSceneChange + 2);

@@ -16,8 +16,7 @@ using simtest::tap;
 // Esc reaches the pause 45 frames later and each Z the game again 45 frames after that.
 std::string pauseCycles(int cycles) {
     std::string script = tap(simtest::timeline::kEndlessDown, "DOWN") + tap(simtest::timeline::kEndlessConfirm, "Z");
-    for (int k = 0; k < cycles; ++k)
-        script += tap(605 + 200 * k, "ESCAPE") + tap(705 + 200 * k, "Z");
+    for (int k = 0; k < cycles; ++k) script += tap(605 + 200 * k, "ESCAPE") + tap(705 + 200 * k, "Z");
     return script;
 }
 

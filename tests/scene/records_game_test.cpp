@@ -29,8 +29,7 @@ std::string rankingPath(const std::string& workdir) {
 
 long long sceneAfter(const simtest::Run& run, long long from, int id) {
     for (const std::string& line : run.events("scene"))
-        if (simtest::Run::frameField(line) > from &&
-            simtest::numberField(line, "id") == id)
+        if (simtest::Run::frameField(line) > from && simtest::numberField(line, "id") == id)
             return simtest::Run::frameField(line);
     return -1;
 }
@@ -41,9 +40,8 @@ TEST(RecordsGame, TheFifthMissLeadsToTheResultWhichRecordsTheName) {
     std::ofstream(rankingPath(workdir), std::ios::binary) << three;
     const long long confirm = kResultOpen + 10;
     const std::string script = kTrialMode + std::to_string(kResultBuilt + 5) + " text Dee\n" +
-                               tap(kResultOpen, "DOWN") + std::to_string(confirm) +
-                               " key RSHIFT down\n" + std::to_string(confirm) +
-                               " key LCONTROL down\n";
+                               tap(kResultOpen, "DOWN") + std::to_string(confirm) + " key RSHIFT down\n" +
+                               std::to_string(confirm) + " key LCONTROL down\n";
     simtest::Run run = simtest::run(confirm + 50, script, 20061, workdir);
     EXPECT_EQ(run.frameOf("miss", "\"misses\":5"), kResultBuilt - 45);
     EXPECT_EQ(run.frameOf("scene", "\"id\":20"), kResultBuilt);
@@ -56,15 +54,13 @@ TEST(RecordsGame, TheFifthMissLeadsToTheResultWhichRecordsTheName) {
 // "Return" builds a fresh game: the misses count from one again.
 TEST(RecordsGame, PauseReturnResumesTheModeAfresh) {
     const long long confirm = kPauseBuilt + 44;
-    simtest::Run run = simtest::run(confirm + 300, kTrialMode + tap(1000, "ESCAPE") +
-                                                       tap(confirm, "Z"),
-                                    20061, simtest::makeWorkdir("records-game-pause"));
+    simtest::Run run = simtest::run(confirm + 300, kTrialMode + tap(1000, "ESCAPE") + tap(confirm, "Z"), 20061,
+                                    simtest::makeWorkdir("records-game-pause"));
     EXPECT_EQ(run.frameOf("scene", "\"id\":18"), kPauseBuilt);
     EXPECT_EQ(sceneAfter(run, kPauseBuilt, 10), confirm + 45);
     long long secondFirstMiss = -1;
     for (const std::string& line : run.events("miss"))
-        if (simtest::Run::frameField(line) > confirm + 45 &&
-            simtest::numberField(line, "misses") == 1)
+        if (simtest::Run::frameField(line) > confirm + 45 && simtest::numberField(line, "misses") == 1)
             secondFirstMiss = simtest::Run::frameField(line);
     EXPECT_GT(secondFirstMiss, confirm + 45);
     EXPECT_TRUE(run.events("ranking-write").empty());

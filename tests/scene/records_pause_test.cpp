@@ -52,8 +52,7 @@ TEST(PauseScreen, ChoicesLeadOnAndOnlyReturnKeepsTheResult) {
         {"Return to EndlessMode", SceneId::EndlessMode, "", SceneId::EndlessMode, kept},
         {"Title", SceneId::TrialMode, tap(10, "DOWN"), SceneId::Title, fresh},
         {"Up from Return selects End", SceneId::EndlessMode, tap(10, "UP"), SceneId::Quit, kept},
-        {"Down from End selects Return", SceneId::TrialMode,
-         tap(10, "UP") + tap(12, "DOWN"), SceneId::TrialMode, kept},
+        {"Down from End selects Return", SceneId::TrialMode, tap(10, "UP") + tap(12, "DOWN"), SceneId::TrialMode, kept},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -85,8 +84,7 @@ TEST(PauseScreen, ZHeldFromTheGameResumesAtOnce) {
 
 TEST(PauseScreen, KeysWhileTheWipeClosesChangeNothing) {
     Left left;
-    simtest::Run run =
-        runPause(SceneId::EndlessMode, tap(kConfirm, "Z") + tap(kConfirm + 5, "DOWN"), left);
+    simtest::Run run = runPause(SceneId::EndlessMode, tap(kConfirm, "Z") + tap(kConfirm + 5, "DOWN"), left);
     EXPECT_EQ(run.frameOf("se", "\"index\":2"), -1);
     EXPECT_EQ(run.frameOf("scene", "\"id\":15"), kCarriedOut);
 }

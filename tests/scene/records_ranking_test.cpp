@@ -27,8 +27,7 @@ using simtest::tap;
 // The frame in which the title came back after the ranking screen, or -1.
 long long titleAgain(const simtest::Run& run) {
     for (const std::string& line : run.events("scene"))
-        if (simtest::numberField(line, "id") == 0 &&
-            simtest::Run::frameField(line) > kRankingBuilt)
+        if (simtest::numberField(line, "id") == 0 && simtest::Run::frameField(line) > kRankingBuilt)
             return simtest::Run::frameField(line);
     return -1;
 }
@@ -38,25 +37,21 @@ const std::string kToRanking = tap(500, "DOWN") + tap(502, "DOWN") + tap(510, "Z
 std::string records(int count) {
     std::string bytes;
     for (int i = 1; i <= count; ++i)
-        bytes += "p" + std::to_string(i) + "," + std::to_string(i % 7 + 1) + "," +
-                 std::to_string(100000 - 1000 * i) + ",0\r\n";
+        bytes += "p" + std::to_string(i) + "," + std::to_string(i % 7 + 1) + "," + std::to_string(100000 - 1000 * i) +
+                 ",0\r\n";
     return bytes;
 }
 
 std::string workdirWith(const std::string& name, const std::string* ranking) {
     const std::string workdir = simtest::makeWorkdir(name);
-    if (ranking)
-        std::ofstream(fs::path(workdir) / ".." / "Item" / "RankData.csv", std::ios::binary)
-            << *ranking;
+    if (ranking) std::ofstream(fs::path(workdir) / ".." / "Item" / "RankData.csv", std::ios::binary) << *ranking;
     return workdir;
 }
 
 TEST(RankingScreen, IsBuiltFromTheTitleAndReturnsToIt) {
     const std::string file = records(3);
-    const std::string script = kToRanking + tap(kRankingOpen + 10, "DOWN") +
-                               tap(kRankingOpen + 20, "Z");
-    simtest::Run run = simtest::run(kRankingOpen + 70, script, 20061,
-                                    workdirWith("ranking-return", &file));
+    const std::string script = kToRanking + tap(kRankingOpen + 10, "DOWN") + tap(kRankingOpen + 20, "Z");
+    simtest::Run run = simtest::run(kRankingOpen + 70, script, 20061, workdirWith("ranking-return", &file));
     EXPECT_EQ(run.frameOf("scene", "\"id\":30"), kRankingBuilt);
     // One entry: Down keeps "Return" selected but is heard.
     EXPECT_EQ(run.frameOf("se", "\"index\":2}"), 500);
@@ -76,8 +71,8 @@ TEST(RankingScreen, AMissingFileIsToldAndTheScreenStillWorks) {
 // asked again when the wipe reopens after frame 559, counted closed in 560..564.
 TEST(RankingScreen, ZHeldIntoTheScreenReturnsAtOnce) {
     const std::string file = records(3);
-    simtest::Run run = simtest::run(600, tap(500, "DOWN") + tap(502, "DOWN") + "510 key Z down\n",
-                                    20061, workdirWith("ranking-zheld", &file));
+    simtest::Run run = simtest::run(600, tap(500, "DOWN") + tap(502, "DOWN") + "510 key Z down\n", 20061,
+                                    workdirWith("ranking-zheld", &file));
     EXPECT_EQ(run.frameOf("se", "\"index\":3}"), 510);
     EXPECT_EQ(titleAgain(run), kRankingBuilt + 10);
 }
@@ -97,8 +92,7 @@ TEST(RankingScreen, HoldsTheFirstTenRecordsInFileOrder) {
             names.push_back(scenes.ranking->table.records[static_cast<std::size_t>(k)].name);
     };
     simtest::runScreen(options);
-    EXPECT_EQ(names, (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8",
-                                               "p9", "p10"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10"}));
 }
 
 // Bright (near-white) pixels in the text box of each row, on the frame photographed.

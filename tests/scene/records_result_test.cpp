@@ -46,9 +46,8 @@ bool showsText(const Seen& seen, const std::string& fragment) {
     return false;
 }
 
-simtest::Run runResult(const std::string& workdir, PlayResult result, const std::string& script,
-                       long long frames, Seen* seen = nullptr,
-                       std::int32_t ran = SceneId::TrialMode) {
+simtest::Run runResult(const std::string& workdir, PlayResult result, const std::string& script, long long frames,
+                       Seen* seen = nullptr, std::int32_t ran = SceneId::TrialMode) {
     simtest::ScreenRun options;
     options.ran = ran;
     options.next = SceneId::Result;
@@ -98,8 +97,7 @@ TEST(ResultScreen, EveryEntryRecordsTheResultAtItsPlace) {
         std::string script = "10 text Zoe\n";
         for (int i = 0; i < c.downs; ++i) script += tap(50 + 2 * i, "DOWN");
         Seen seen;
-        simtest::Run run =
-            runResult(workdir, PlayResult{c.points, 3, 7}, script + kShiftCtrl, 200, &seen);
+        simtest::Run run = runResult(workdir, PlayResult{c.points, 3, 7}, script + kShiftCtrl, 200, &seen);
         EXPECT_EQ(seen.place, c.place);
         EXPECT_EQ(run.frameOf("scene", "\"id\":" + std::to_string(c.scene)), kCarriedOut);
         ASSERT_EQ(run.events("ranking-write").size(), 1u);
@@ -154,8 +152,7 @@ TEST(ResultScreen, OnlyShiftWithCtrlConfirms) {
         {"right Ctrl alone", hold(kConfirm, "RCONTROL"), false},
         {"Z held and typed", hold(kConfirm, "Z") + std::to_string(kConfirm) + " text z\n", false},
         {"left Shift + right Ctrl", kShiftCtrl, true},
-        {"right Shift + left Ctrl", hold(kConfirm, "RSHIFT") + hold(kConfirm + 30, "LCONTROL"),
-         true},
+        {"right Shift + left Ctrl", hold(kConfirm, "RSHIFT") + hold(kConfirm + 30, "LCONTROL"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,8 +178,8 @@ TEST(ResultScreen, WithoutRecordResultTheFileIsNotWritten) {
     const std::string workdir = simtest::makeWorkdir("result-norecord");
     writeRanking(workdir, kThree);
     Seen seen;
-    simtest::Run run = runResult(workdir, PlayResult{5000, 3, 7}, "10 text Zoe\n" + kShiftCtrl,
-                                 200, &seen, SceneId::EndlessMode);
+    simtest::Run run =
+        runResult(workdir, PlayResult{5000, 3, 7}, "10 text Zoe\n" + kShiftCtrl, 200, &seen, SceneId::EndlessMode);
     EXPECT_EQ(seen.recordResult, 0);
     EXPECT_TRUE(showsText(seen, "No record"));
     EXPECT_FALSE(showsText(seen, "位"));
@@ -221,8 +218,7 @@ TEST(ResultScreen, ThePlaceIsShownUpToTheTenth) {
             EXPECT_TRUE(showsText(seen, c.shown));
         } else {
             EXPECT_FALSE(showsText(seen, "位"));
-            EXPECT_NE(readRanking(workdir).find("P10,1,990,0\r\nNoName,3,5,7\r\n"),
-                      std::string::npos);
+            EXPECT_NE(readRanking(workdir).find("P10,1,990,0\r\nNoName,3,5,7\r\n"), std::string::npos);
         }
     }
 }
@@ -232,9 +228,8 @@ TEST(ResultScreen, ThePlaceIsShownUpToTheTenth) {
 TEST(ResultScreen, ArrowsMoveThePanelAndLettersStayInTheName) {
     const std::string workdir = simtest::makeWorkdir("result-arrows");
     writeRanking(workdir, kThree);
-    simtest::Run run = runResult(
-        workdir, PlayResult{100, 3, 7},
-        "10 text Zo\n" + tap(50, "UP") + "55 text e\n" + kShiftCtrl, 200);
+    simtest::Run run =
+        runResult(workdir, PlayResult{100, 3, 7}, "10 text Zo\n" + tap(50, "UP") + "55 text e\n" + kShiftCtrl, 200);
     EXPECT_EQ(run.frameOf("se", "\"index\":2"), 50);
     EXPECT_EQ(run.frameOf("quit"), kCarriedOut);
     EXPECT_EQ(readRanking(workdir), kThree + "Zoe,3,100,7\r\n");
@@ -247,8 +242,7 @@ TEST(ResultScreen, AFailedWriteIsToldAndTheGameGoesOn) {
     const std::string workdir = simtest::makeWorkdir("result-unwritable");
     writeRanking(workdir, kThree);
     testing::internal::CaptureStderr();
-    simtest::Run run =
-        runResult(workdir, PlayResult{100, 3, 7}, "0 writes fail\n" + kShiftCtrl, 200);
+    simtest::Run run = runResult(workdir, PlayResult{100, 3, 7}, "0 writes fail\n" + kShiftCtrl, 200);
     std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.frameOf("ranking-write", "\"ok\":false"), kCarriedOut);
     EXPECT_EQ(run.frameOfText("log", "write error"), kCarriedOut);

@@ -68,8 +68,7 @@ inline Run runScreen(const ScreenRun& options) {
 
     Scenes scenes;
     constructScene(scenes, *program, options.ran);
-    while (platform::present() == 0 && platform::processMessages() == 0 &&
-           platform::clearScreen() == 0) {
+    while (platform::present() == 0 && platform::processMessages() == 0 && platform::clearScreen() == 0) {
         const long long frame = platform::currentFrame();
         std::uint8_t snapshot[256];
         platform::readKeyboard(snapshot);

@@ -24,15 +24,13 @@ struct Outcome {
 };
 
 // Runs the runner from `folder` with `arguments` (and `environment` before it).
-Outcome runIn(const fs::path& folder, const std::string& arguments,
-              const std::string& environment = "") {
+Outcome runIn(const fs::path& folder, const std::string& arguments, const std::string& environment = "") {
     const fs::path err = folder / "stderr.txt";
-    const std::string command = "cd '" + folder.string() + "' && " + environment + " '" + kRunner +
-                                "' " + arguments + " 2>'" + err.string() + "' >/dev/null";
+    const std::string command = "cd '" + folder.string() + "' && " + environment + " '" + kRunner + "' " + arguments +
+                                " 2>'" + err.string() + "' >/dev/null";
     const int raw = std::system(command.c_str());
     std::ifstream in(err);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
-            std::string(std::istreambuf_iterator<char>(in), {})};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(std::istreambuf_iterator<char>(in), {})};
 }
 
 class RunnerFiles : public testing::Test {
@@ -48,8 +46,8 @@ protected:
 };
 
 TEST_F(RunnerFiles, RelativeOutputsLandInTheStartFolder) {
-    const Outcome outcome = runIn(start_, "--frames 3 --workdir '" + workdir_ +
-                                              "' --screenshot 1=shot.png --trace trace.jsonl");
+    const Outcome outcome =
+        runIn(start_, "--frames 3 --workdir '" + workdir_ + "' --screenshot 1=shot.png --trace trace.jsonl");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_GT(fs::file_size(start_ / "shot.png"), 0u);
     EXPECT_GT(fs::file_size(start_ / "trace.jsonl"), 0u);
@@ -80,16 +78,14 @@ TEST_F(RunnerFiles, SoundDeviceOnlyWithAudioAndEverySoundTraced) {
     const fs::path conf = start_ / "alsoft.conf";
     const fs::path wave = start_ / "heard.wav";
     std::ofstream(conf) << "[general]\ndrivers = wave\n[wave]\nfile = " << wave.string() << "\n";
-    const std::string environment =
-        "ALSOFT_CONF='" + conf.string() + "' ALSOFT_DRIVERS=wave";
+    const std::string environment = "ALSOFT_CONF='" + conf.string() + "' ALSOFT_DRIVERS=wave";
     // Z on the title (frame 500) plays the confirm sound and starts a game's music.
     std::ofstream(start_ / "input.txt") << "500 key Z down\n505 key Z up\n";
     const std::string run = "--frames 620 --input input.txt --workdir '" + workdir_ + "' ";
     for (bool audio : {false, true}) {
         fs::remove(wave);
         const std::string trace = audio ? "loud.jsonl" : "quiet.jsonl";
-        const Outcome outcome =
-            runIn(start_, run + "--trace " + trace + (audio ? " --audio" : ""), environment);
+        const Outcome outcome = runIn(start_, run + "--trace " + trace + (audio ? " --audio" : ""), environment);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(fs::exists(wave), audio) << (audio ? "--audio" : "silent run");
     }

@@ -59,8 +59,7 @@ TEST(InputScript, MessagesQuoteAShortAndWholeExcerpt) {
         std::string error;
     };
     const Case cases[] = {
-        {"5 " + std::string(100000, 'j') + "\n",
-         "line 1: unknown command '" + std::string(80, 'j') + "'..."},
+        {"5 " + std::string(100000, 'j') + "\n", "line 1: unknown command '" + std::string(80, 'j') + "'..."},
         {std::string("5 ju\0mp\x1b\n", 9), "line 1: unknown command 'ju\\x00mp\\x1B'"},
         {std::string("5\0 close\n", 9), "line 1: a frame number (0 or more) must come first, not '5\\x00'"},
     };
@@ -152,8 +151,7 @@ TEST(InputScript, AJournalIsCheckedWhole) {
         {header + "0 seed 7\n5 key Z down\n", "line 3: the journal is cut short"},
         {header + "0 seed 7\n5 key Z do", "line 3: 'key' needs down or up"},
         {header + "9 end\n10 key Z down\n", "line 3: the journal goes on after its 'end'"},
-        {"torumerika-journal 4 " + platform::gameRelease() + "\n9 end\n",
-         "line 1: journal format '4' is not one"},
+        {"torumerika-journal 4 " + platform::gameRelease() + "\n9 end\n", "line 1: journal format '4' is not one"},
         // Past frame 0 a seed is the reseed of a format-2 journal, and only of one.
         {"torumerika-journal 2 " + platform::gameRelease() + "\n0 seed 7\n400 seed 9\n900 end\n", nullptr},
         {"torumerika-journal 3 " + platform::gameRelease() + "\n0 seed 7\n400 seed 9\n900 end\n", nullptr},
@@ -165,13 +163,11 @@ TEST(InputScript, AJournalIsCheckedWhole) {
         {"\xEF\xBB\xBF" + header + "9 end\n", nullptr},  // a byte-order mark is no fault
         {header + "3 key Z down\n9 end\n", nullptr},
         {header + "12 key Z down\n9 end\n", "frame 12 comes after the 'end' at frame 9"},
-        {header + "0 clock 30000\n1 clock 0\n9 end\n",
-         "line 3: the clock goes back from 30000 to 0 ms"},
+        {header + "0 clock 30000\n1 clock 0\n9 end\n", "line 3: the clock goes back from 30000 to 0 ms"},
         {header + "0 clock 5 4\n9 end\n", "line 2: the clock goes back from 5 to 4 ms"},
         {header + "0 clock 2147483647\n1 clock 0\n9 end\n", "line 3: the clock goes back"},
         // Lines out of frame order play sorted: the clock is checked in that order too.
-        {header + "5 clock 400\n2 clock 401\n9 end\n",
-         "frame 5: the clock goes back from 401 to 400 ms"},
+        {header + "5 clock 400\n2 clock 401\n9 end\n", "frame 5: the clock goes back from 401 to 400 ms"},
         {header + "0 clock 0\n1 clock 86400000\n9 end\n", nullptr},
         {header + "0 clock 0\n1 clock 86400001\n9 end\n", "line 3: the clock leaps 86400001 ms"},
         {header + "1080000 end\n", nullptr},
@@ -240,10 +236,21 @@ TEST(InputScript, ReadingStopsAtTheBound) {
 
 TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"}, {"--frames", "-1"}, {"--seed", "x"}, {"--screenshot", "5"},
-        {"--screenshot", "a=b.png"}, {"--input", "/no/such/script"}, {"--fly"},
-        {"--input", "/dev/zero"}, {"--input", "/tmp"}, {"--settings"},
-        {"--frame", "7"}, {"--realtime=yes"}, {"stray"}, {"--frames", "7", "8"}, {"-x"},
+        {"--frames"},
+        {"--frames", "-1"},
+        {"--seed", "x"},
+        {"--screenshot", "5"},
+        {"--screenshot", "a=b.png"},
+        {"--input", "/no/such/script"},
+        {"--fly"},
+        {"--input", "/dev/zero"},
+        {"--input", "/tmp"},
+        {"--settings"},
+        {"--frame", "7"},
+        {"--realtime=yes"},
+        {"stray"},
+        {"--frames", "7", "8"},
+        {"-x"},
     };
     for (const auto& args : bad) {
         sim::SimOptions options;
@@ -253,9 +260,8 @@ TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
     }
     sim::SimOptions options;
     std::string error;
-    ASSERT_TRUE(sim::parseArguments({"--frames", "7", "--seed", "9", "--screenshot", "3=a.png",
-                                     "--trace", "-", "--realtime", "--fail-writes", "--settings",
-                                     "s.ini"},
+    ASSERT_TRUE(sim::parseArguments({"--frames", "7", "--seed", "9", "--screenshot", "3=a.png", "--trace", "-",
+                                     "--realtime", "--fail-writes", "--settings", "s.ini"},
                                     options, error))
         << error;
     EXPECT_EQ(options.headless.frames, 7);
@@ -266,8 +272,8 @@ TEST(RunnerOptions, MistakesAreRefusedBeforeTheRun) {
     EXPECT_EQ(options.headless.settingsFile, "s.ini");
 
     sim::SimOptions joined;
-    ASSERT_TRUE(sim::parseArguments({"--frames=7", "--seed=9", "--screenshot=3=a.png", "--trace=-",
-                                     "--settings=s.ini", "--data=", "--trace", "--data"},
+    ASSERT_TRUE(sim::parseArguments({"--frames=7", "--seed=9", "--screenshot=3=a.png", "--trace=-", "--settings=s.ini",
+                                     "--data=", "--trace", "--data"},
                                     joined, error))
         << error;
     EXPECT_EQ(joined.headless.frames, 7);

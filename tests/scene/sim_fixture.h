@@ -23,8 +23,7 @@ namespace simtest {
 // parallel processes.
 inline std::string makeWorkdir(const std::string& name) {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() /
-                    ("torumerika-test-" + name + "-" + std::to_string(getpid()));
+    fs::path root = fs::temp_directory_path() / ("torumerika-test-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "run");
     fs::create_directories(root / "Item");
@@ -71,22 +70,19 @@ constexpr long long kSplashClosing = 401;
 constexpr long long kTitleBuilt = 446;
 constexpr long long kTitleOpen = 490;
 constexpr long long kSceneChange = 45;
-constexpr long long kTrialBuilt = kTitleOpen + kSceneChange;                  // 535
-constexpr long long kTrialFirstFrame = kTrialBuilt + 1;                       // 536
+constexpr long long kTrialBuilt = kTitleOpen + kSceneChange;  // 535
+constexpr long long kTrialFirstFrame = kTrialBuilt + 1;       // 536
 constexpr long long kEndlessDown = 500;
 constexpr long long kEndlessConfirm = 510;
-constexpr long long kEndlessBuilt = kEndlessConfirm + kSceneChange;           // 555
-constexpr long long kEndlessFirstFrame = kEndlessBuilt + 1;                   // 556
+constexpr long long kEndlessBuilt = kEndlessConfirm + kSceneChange;  // 555
+constexpr long long kEndlessFirstFrame = kEndlessBuilt + 1;          // 556
 }  // namespace timeline
 
 // Script lines: a key pressed in `frame` and let go in the next, or pressed and held.
 inline std::string tap(long long frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) +
-           " key " + key + " up\n";
+    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";
 }
-inline std::string hold(long long frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n";
-}
+inline std::string hold(long long frame, const char* key) { return std::to_string(frame) + " key " + key + " down\n"; }
 
 inline Run run(long long frames, const std::string& script = "", std::uint32_t seed = 20061,
                const std::string& workdir = "") {

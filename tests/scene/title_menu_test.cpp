@@ -64,28 +64,30 @@ TEST(TitleMenu, ChoicesWrapAndLeadToTheirScenes) {
         {"Z at once", tap(kFirstOpenFrame, "Z"), {}, kFirstOpenFrame, 10},
         {"Up from the first selects the last", tap(500, "UP") + tap(510, "Z"), {500}, 510, 255},
         {"Down from the last selects the first",
-         tap(500, "UP") + tap(505, "DOWN") + tap(507, "DOWN") + tap(510, "Z"), {500, 505, 507}, 510,
+         tap(500, "UP") + tap(505, "DOWN") + tap(507, "DOWN") + tap(510, "Z"),
+         {500, 505, 507},
+         510,
          15},
         {"Down twice", tap(500, "DOWN") + tap(502, "DOWN") + tap(510, "Z"), {500, 502}, 510, 30},
         {"Up and Down together cancel, both heard",
          "500 key UP down\n500 key DOWN down\n501 key UP up\n501 key DOWN up\n" + tap(510, "Z"),
-         {500, 500}, 510, 10},
-        {"Z held while moving confirms the entry moved to",
-         "500 key DOWN down\n500 key Z down\n", {500}, 500, 15},
+         {500, 500},
+         510,
+         10},
+        {"Z held while moving confirms the entry moved to", "500 key DOWN down\n500 key Z down\n", {500}, 500, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         simtest::Run run = simtest::run(c.confirm + 60, c.script);
         EXPECT_EQ(soundFrames(run, 2), c.moveSounds);
         EXPECT_EQ(soundFrames(run, 3), (std::vector<long long>{c.confirm}));
-        EXPECT_EQ(scenesAfterTitle(run),
-                  (std::vector<std::pair<long long, int>>{{c.confirm + 45, c.scene}}));
+        EXPECT_EQ(scenesAfterTitle(run), (std::vector<std::pair<long long, int>>{{c.confirm + 45, c.scene}}));
     }
 }
 
 TEST(TitleMenu, KeysDuringTheClosingChangeNothing) {
-    const std::string script = tap(500, "Z") + tap(505, "DOWN") + tap(510, "Z") + tap(520, "UP") +
-                               "530 key Z down\n530 key DOWN down\n";
+    const std::string script =
+        tap(500, "Z") + tap(505, "DOWN") + tap(510, "Z") + tap(520, "UP") + "530 key Z down\n530 key DOWN down\n";
     simtest::Run run = simtest::run(600, script);
     EXPECT_TRUE(soundFrames(run, 2).empty());
     EXPECT_EQ(soundFrames(run, 3), (std::vector<long long>{500}));

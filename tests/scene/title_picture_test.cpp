@@ -27,8 +27,7 @@ protected:
     // Down is tapped in frame 500, so the square rests on "EndlessMode" when frame 540 is shot.
     static void SetUpTestSuite() {
         namespace fs = std::filesystem;
-        fs::path root = fs::temp_directory_path() /
-                        ("torumerika-test-title-picture-" + std::to_string(getpid()));
+        fs::path root = fs::temp_directory_path() / ("torumerika-test-title-picture-" + std::to_string(getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "run");
         fs::create_directories(root / "Item");
@@ -73,17 +72,15 @@ protected:
 std::vector<std::uint8_t>* TitlePicture::pixels_ = nullptr;
 
 TEST_F(TitlePicture, RedSquareRestsOnTheSelectedRow) {
-    EXPECT_EQ(count(45, 295, 55, 305, red), 100);   // "EndlessMode", centre (50, 300)
-    EXPECT_EQ(count(40, 250, 60, 290, red), 0);     // no longer on "TrialMode"
+    EXPECT_EQ(count(45, 295, 55, 305, red), 100);  // "EndlessMode", centre (50, 300)
+    EXPECT_EQ(count(40, 250, 60, 290, red), 0);    // no longer on "TrialMode"
     EXPECT_EQ(count(40, 306, 60, 400, red), 0);
 }
 
 TEST_F(TitlePicture, FourLabelsAndSixRuleLinesInWhite) {
-    for (int i = 0; i < 4; ++i)
-        EXPECT_GT(count(70, 250 + 40 * i, 170, 270 + 40 * i, white), 20) << "label " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_GT(count(70, 250 + 40 * i, 170, 270 + 40 * i, white), 20) << "label " << i;
     EXPECT_EQ(count(70, 410, 200, 470, white), 0);  // nothing below "End"
-    for (int i = 0; i < 6; ++i)
-        EXPECT_GT(count(225, 250 + 20 * i, 420, 268 + 20 * i, white), 20) << "rule line " << i;
+    for (int i = 0; i < 6; ++i) EXPECT_GT(count(225, 250 + 20 * i, 420, 268 + 20 * i, white), 20) << "rule line " << i;
     EXPECT_EQ(count(225, 375, 600, 470, white), 0);  // nothing below the sixth line
 }
 

@@ -76,7 +76,8 @@ public:
         for (int k = 0; k < seconds * 20; ++k) {
             Answer a = get("/api/v1/submissions/" + id);
             last = a.body;
-            if (a.status == 200 && (last["status"] == "accepted" || last["status"] == "rejected" || last["status"] == "held"))
+            if (a.status == 200 &&
+                (last["status"] == "accepted" || last["status"] == "rejected" || last["status"] == "held"))
                 return last;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }

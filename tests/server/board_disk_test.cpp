@@ -78,7 +78,8 @@ httplib::Result newGame(httplib::Client& http) { return http.Post("/api/v1/games
 std::string slowRunner(int seconds) {
     const std::string path = tempFolder("runner") + "/slow-runner";
     // It serves no replays (--serve), so each one is a process of its own and takes its time.
-    std::ofstream(path) << "#!/bin/sh\n[ \"$1\" = --serve ] && exit 2\nsleep " << seconds << "\nexec " << TORUMERIKA_RUNNER_BIN << " \"$@\"\n";
+    std::ofstream(path) << "#!/bin/sh\n[ \"$1\" = --serve ] && exit 2\nsleep " << seconds << "\nexec "
+                        << TORUMERIKA_RUNNER_BIN << " \"$@\"\n";
     fs::permissions(path, fs::perms::owner_all);
     return path;
 }
@@ -247,8 +248,8 @@ TEST(BoardDisk, AFullDiskAnswers503WithRetryAfterLogsLittleAndGivesTheJobBack) {
     const std::string game = pinnedBetweenRuns(disk.dir() + "/board", 11);
     // The replay waits for the word go: the disk is full by then.
     const std::string folder = tempFolder("gated-runner"), go = folder + "/go", runner = folder + "/runner";
-    std::ofstream(runner) << "#!/bin/sh\nwhile [ ! -e " << go << " ]; do sleep 0.1; done\nexec " << TORUMERIKA_RUNNER_BIN
-                          << " \"$@\"\n";
+    std::ofstream(runner) << "#!/bin/sh\nwhile [ ! -e " << go << " ]; do sleep 0.1; done\nexec "
+                          << TORUMERIKA_RUNNER_BIN << " \"$@\"\n";
     fs::permissions(runner, fs::perms::owner_all);
     ServerProcess server(diskArgs(disk.dir() + "/board", {"--runner", runner}));
     ApiClient client(server.port());
@@ -285,7 +286,8 @@ TEST(BoardDisk, AFullDiskAnswers503WithRetryAfterLogsLittleAndGivesTheJobBack) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     const std::string log = server.log();
     ASSERT_NE(log.find("cannot record a verdict"), std::string::npos)
-        << client.get("/api/v1/submissions/" + id).body.dump() << "\n" << log;
+        << client.get("/api/v1/submissions/" + id).body.dump() << "\n"
+        << log;
     EXPECT_LE(linesWith(log, "disk is full"), 3 * (seconds.count() + 2)) << log;
     EXPECT_NE(client.get("/api/v1/submissions/" + id).body["status"], "accepted");
     disk.empty();
@@ -334,12 +336,14 @@ TEST(BoardDisk, APostgresServerStoppedGivesItsJobsBack) {
     const std::vector<std::string> args = slowPostgresBoard(database);
     ServerProcess server(args);
     ApiClient client(server.port());
-    Answer a = client.submit(idleTrialJournal(5, "Lease", 21), claimOf({"Lease", 1, 0, 0}), pinnedGame(client, args, 21));
+    Answer a =
+        client.submit(idleTrialJournal(5, "Lease", 21), claimOf({"Lease", 1, 0, 0}), pinnedGame(client, args, 21));
     ASSERT_EQ(a.status, 202);
     ASSERT_EQ(waitForStatus(client, a.body["id"], "verifying", 10)["status"], "verifying");
     // The lease runs out five minutes from the database's now.
     const std::string lease = postgres().psql(
-        database, "SELECT abs(lease_until - (extract(epoch FROM now()) * 1000)::bigint - 300000) < 10000 FROM submissions");
+        database,
+        "SELECT abs(lease_until - (extract(epoch FROM now()) * 1000)::bigint - 300000) < 10000 FROM submissions");
     EXPECT_EQ(lease, "t");
     EXPECT_EQ(server.stop(), 0);
     EXPECT_EQ(postgres().psql(database, "SELECT status || ' ' || lease_until FROM submissions"), "pending 0");
@@ -367,7 +371,8 @@ std::unique_ptr<ServerProcess> aheadTwoDays(const std::vector<std::string>& args
     setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 1);
     auto server = std::make_unique<ServerProcess>(args);
     unsetenv("LD_PRELOAD");
-    if (asan) setenv("ASAN_OPTIONS", sanitizer.c_str(), 1); else unsetenv("ASAN_OPTIONS");
+    if (asan) setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
     unsetenv("FAKETIME");
     unsetenv("FAKETIME_DONT_FAKE_MONOTONIC");
     return server;
@@ -385,7 +390,8 @@ TEST(BoardDisk, OnPostgresGamesAndLeasesGoByTheDatabaseClockNotTheProcesses) {
     Answer game = first.post("/api/v1/games", "");
     ASSERT_EQ(game.status, 201);
     const std::uint32_t seed = game.body["seed"];
-    json body{{"journal", playedOnIssuedSeed(seed, "Clock")}, {"claim", claimOf({"Clock", 1, 0, 0})},
+    json body{{"journal", playedOnIssuedSeed(seed, "Clock")},
+              {"claim", claimOf({"Clock", 1, 0, 0})},
               {"game", game.body["game"]}};
     EXPECT_EQ(onTime.stop(), 0);
     Answer sent = second.post("/api/v1/submissions", body.dump());
@@ -396,9 +402,10 @@ TEST(BoardDisk, OnPostgresGamesAndLeasesGoByTheDatabaseClockNotTheProcesses) {
         ASSERT_EQ(waitForStatus(second, sent.body["id"], "verifying", 10)["status"], "verifying");
     }
     const std::string times = postgres().psql(
-        database, "SELECT bool_and(abs(submitted_at - (extract(epoch FROM now()) * 1000)::bigint) < 60000) AND"
-                  " bool_and(status <> 'verifying' OR abs(lease_until - (extract(epoch FROM now()) * 1000)::bigint"
-                  " - 300000) < 60000) FROM submissions");
+        database,
+        "SELECT bool_and(abs(submitted_at - (extract(epoch FROM now()) * 1000)::bigint) < 60000) AND"
+        " bool_and(status <> 'verifying' OR abs(lease_until - (extract(epoch FROM now()) * 1000)::bigint"
+        " - 300000) < 60000) FROM submissions");
     EXPECT_EQ(times, "t");
     EXPECT_EQ(ahead->stop(), 0);
 }

@@ -25,12 +25,14 @@ void putRecords(const std::string& board, const std::vector<std::string>& names)
     for (const std::string& name : names) {
         char id[33];
         std::snprintf(id, sizeof id, "%032x", ++k);
-        db->run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points, claim_progress, status,"
-                " submitted_at, decided_at) VALUES ($1, 'j', $2, 1, $3, 0, 'accepted', $4, $4)",
-                {std::string(id), name, 100LL * k, now});
-        db->run("INSERT INTO records (id, name, level, points, level_progress, at, week, game_digest, later_all,"
-                " later_week) VALUES ($1, $2, 1, $3, 0, $4, 'old', $5, 0, 0)",
-                {std::string(id), name, 100LL * k, now, "before fair play " + std::to_string(k)});
+        db->run(
+            "INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points, claim_progress, status,"
+            " submitted_at, decided_at) VALUES ($1, 'j', $2, 1, $3, 0, 'accepted', $4, $4)",
+            {std::string(id), name, 100LL * k, now});
+        db->run(
+            "INSERT INTO records (id, name, level, points, level_progress, at, week, game_digest, later_all,"
+            " later_week) VALUES ($1, $2, 1, $3, 0, $4, 'old', $5, 0, 0)",
+            {std::string(id), name, 100LL * k, now, "before fair play " + std::to_string(k)});
     }
 }
 

@@ -92,7 +92,8 @@ protected:
     void accept(const std::string& name, long long points, long long at) {
         char id[33];
         std::snprintf(id, sizeof id, "%032x", ++ids_);
-        test_support::acceptRecord(*store_, id, {name, 1, points, 0}, at, R"({"shots":)" + std::to_string(points) + "}");
+        test_support::acceptRecord(*store_, id, {name, 1, points, 0}, at,
+                                   R"({"shots":)" + std::to_string(points) + "}");
     }
     // Every way of reading the board, as the API writes it.
     std::vector<std::string> readings(server::BoardStore& store, const std::string& week) {

@@ -20,8 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A submission as it arrives, with no game, key or reseeds named.
-server::NewSubmission pending(std::string id, std::string journal, server::GameResult claim,
-                              long long at) {
+server::NewSubmission pending(std::string id, std::string journal, server::GameResult claim, long long at) {
     server::NewSubmission submission;
     submission.id = std::move(id);
     submission.journal = std::move(journal);
@@ -91,8 +90,7 @@ TEST_F(BoardStoreTest, EqualPointsGoRightAfterTheFirstOfThemAsInTheGame) {
     const std::string c = accept("C", 1500, now);
     accept("Low", 900, now);
     // The game inserts a result equal to others right after the first of them: A, C, B.
-    EXPECT_EQ(names(store_->board(server::Board::AllTime, week, 0, 100)),
-              (V{"1:Top", "2:A", "3:C", "4:B", "5:Low"}));
+    EXPECT_EQ(names(store_->board(server::Board::AllTime, week, 0, 100)), (V{"1:Top", "2:A", "3:C", "4:B", "5:Low"}));
     EXPECT_EQ(names(store_->board(server::Board::AllTime, "", 2, 2)), (V{"3:C", "4:B"}));
     EXPECT_EQ(store_->board(server::Board::AllTime, "", 2, 2).total, 5);
     // Each tied record's own rank says the same, on both boards and wherever it is asked for.
@@ -114,10 +112,12 @@ TEST_F(BoardStoreTest, RanksAroundARecordAndByNameAgreeWithThePage) {
     // Points 1100 down to 0: id k ranks 12 - k.
     EXPECT_EQ(store_->submission(ids[4])->rank, 8);
     EXPECT_EQ(store_->submission(ids[4])->record, ids[4]);
-    EXPECT_EQ(names(*store_->around(server::Board::AllTime, "", ids[4], 2)), (V{"6:Same", "7:P5", "8:P4", "9:Same", "10:P2"}));
+    EXPECT_EQ(names(*store_->around(server::Board::AllTime, "", ids[4], 2)),
+              (V{"6:Same", "7:P5", "8:P4", "9:Same", "10:P2"}));
     EXPECT_EQ(names(*store_->around(server::Board::AllTime, "", ids[11], 2)), (V{"1:P11", "2:P10", "3:Same"}));
     EXPECT_FALSE(store_->around(server::Board::AllTime, "", nextId(), 2));
-    EXPECT_EQ(names(store_->byName(server::Board::AllTime, "", "Same", 100)), (V{"3:Same", "6:Same", "9:Same", "12:Same"}));
+    EXPECT_EQ(names(store_->byName(server::Board::AllTime, "", "Same", 100)),
+              (V{"3:Same", "6:Same", "9:Same", "12:Same"}));
 }
 
 TEST_F(BoardStoreTest, TheWeekBoardHoldsThisWeeksRecordsWithTheirOwnTies) {

@@ -11,13 +11,14 @@ namespace {
 
 long long day(int y, int m, int d, int hour = 12) {
     using namespace std::chrono;
-    const sys_days date = std::chrono::year(y) / std::chrono::month(static_cast<unsigned>(m)) / std::chrono::day(static_cast<unsigned>(d));
+    const sys_days date = std::chrono::year(y) / std::chrono::month(static_cast<unsigned>(m)) /
+                          std::chrono::day(static_cast<unsigned>(d));
     return duration_cast<milliseconds>(date.time_since_epoch()).count() + hour * 3600000LL;
 }
 
 TEST(Calendar, IsoWeeksStartOnMondayAndBelongToTheirThursdaysYear) {
-    EXPECT_EQ(server::isoWeek(day(2021, 1, 3)), "2020-W53");   // a Sunday
-    EXPECT_EQ(server::isoWeek(day(2021, 1, 4)), "2021-W01");   // the Monday after
+    EXPECT_EQ(server::isoWeek(day(2021, 1, 3)), "2020-W53");  // a Sunday
+    EXPECT_EQ(server::isoWeek(day(2021, 1, 4)), "2021-W01");  // the Monday after
     EXPECT_EQ(server::isoWeek(day(2024, 12, 30)), "2025-W01");
     EXPECT_EQ(server::isoWeek(day(2025, 6, 15, 23)), "2025-W24");
     EXPECT_EQ(server::isoWeek(day(2025, 6, 16, 0)), "2025-W25");

@@ -38,15 +38,27 @@ TEST(ClientShares, ATrustedProxyNamesTheClientAndNoOneElseDoes) {
         bool apart;  // the two count to buckets of their own
     };
     const Case cases[] = {
-        {"X-Forwarded-For from the proxy", {"--trust-proxy", "127.0.0.0/8"},
-         {{"X-Forwarded-For", "203.0.113.1"}}, {{"X-Forwarded-For", "203.0.113.2"}}, true},
-        {"Forwarded from the proxy", {"--trust-proxy", "127.0.0.1"},
-         {{"Forwarded", "for=203.0.113.1;proto=https"}}, {{"Forwarded", "for=\"[2001:db8::2]:4711\""}}, true},
-        {"the client's own claim before the proxy's", {"--trust-proxy", "127.0.0.1/32"},
-         {{"X-Forwarded-For", "198.51.100.7, 203.0.113.1"}}, {{"X-Forwarded-For", "198.51.100.7, 203.0.113.2"}}, true},
+        {"X-Forwarded-For from the proxy",
+         {"--trust-proxy", "127.0.0.0/8"},
+         {{"X-Forwarded-For", "203.0.113.1"}},
+         {{"X-Forwarded-For", "203.0.113.2"}},
+         true},
+        {"Forwarded from the proxy",
+         {"--trust-proxy", "127.0.0.1"},
+         {{"Forwarded", "for=203.0.113.1;proto=https"}},
+         {{"Forwarded", "for=\"[2001:db8::2]:4711\""}},
+         true},
+        {"the client's own claim before the proxy's",
+         {"--trust-proxy", "127.0.0.1/32"},
+         {{"X-Forwarded-For", "198.51.100.7, 203.0.113.1"}},
+         {{"X-Forwarded-For", "198.51.100.7, 203.0.113.2"}},
+         true},
         {"no proxy trusted", {}, {{"X-Forwarded-For", "203.0.113.1"}}, {{"X-Forwarded-For", "203.0.113.2"}}, false},
-        {"another proxy trusted", {"--trust-proxy", "10.0.0.0/8"}, {{"X-Forwarded-For", "203.0.113.1"}},
-         {{"X-Forwarded-For", "203.0.113.2"}}, false},
+        {"another proxy trusted",
+         {"--trust-proxy", "10.0.0.0/8"},
+         {{"X-Forwarded-For", "203.0.113.1"}},
+         {{"X-Forwarded-For", "203.0.113.2"}},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -77,14 +89,15 @@ TEST(ClientShares, HeadersNoHonestClientSendsAndAGameAskedForWithoutABody) {
         const char* status;
     };
     const Case cases[] = {
-        {"two lengths", "POST /api/v1/submissions HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 30\r\n\r\n{}",
+        {"two lengths",
+         "POST /api/v1/submissions HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 30\r\n\r\n{}",
          "HTTP/1.1 400"},
         {"a list of lengths", "POST /api/v1/submissions HTTP/1.1\r\nHost: x\r\nContent-Length: 2, 30\r\n\r\n{}",
          "HTTP/1.1 400"},
         {"a length that is no number", "POST /api/v1/games HTTP/1.1\r\nHost: x\r\nContent-Length: +2\r\n\r\n{}",
          "HTTP/1.1 400"},
-        {"the same length twice", "POST /api/v1/games HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\n{}",
-         "HTTP/1.1 201"},
+        {"the same length twice",
+         "POST /api/v1/games HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\n{}", "HTTP/1.1 201"},
         {"a new game, no body, no length", "POST /api/v1/games HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 201"},
         {"a submission without its length", "POST /api/v1/submissions HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 411"},
     };
@@ -103,17 +116,19 @@ TEST(ClientShares, OneClientsWaitingSubmissionsAreCappedAndClientsAreServedInTur
     // Each replay takes a second: the order they are taken in shows.
     const std::string runner = tempFolder("turn-runner") + "/runner";
     // It serves no replays (--serve), so each one is a process of its own and takes its second.
-    std::ofstream(runner) << "#!/bin/sh\n[ \"$1\" = --serve ] && exit 2\nsleep 1\nexec " << TORUMERIKA_RUNNER_BIN << " \"$@\"\n";
+    std::ofstream(runner) << "#!/bin/sh\n[ \"$1\" = --serve ] && exit 2\nsleep 1\nexec " << TORUMERIKA_RUNNER_BIN
+                          << " \"$@\"\n";
     fs::permissions(runner, fs::perms::owner_all);
     // Games are pinned in the database behind the server's back.
-    const std::vector<std::string> args = sharesArgs(tempFolder("turns"), {"--rate", "0", "--pending-limit", "3",
-                                                     "--trust-proxy", "127.0.0.1", "--runner", runner,
-                                                     "--shared-board-file"});
+    const std::vector<std::string> args =
+        sharesArgs(tempFolder("turns"), {"--rate", "0", "--pending-limit", "3", "--trust-proxy", "127.0.0.1",
+                                         "--runner", runner, "--shared-board-file"});
     ServerProcess server(args);
     ApiClient client(server.port());
     auto submitAs = [&](const std::string& address, std::uint32_t seed) {
         const std::string name = "T" + std::to_string(seed);
-        json body{{"journal", idleTrialJournal(5, name, seed)}, {"claim", claimOf({name, 1, 0, 0})},
+        json body{{"journal", idleTrialJournal(5, name, seed)},
+                  {"claim", claimOf({name, 1, 0, 0})},
                   {"game", pinnedGame(client, args, seed)}};
         return client.post("/api/v1/submissions", body.dump(), {{"X-Forwarded-For", address}});
     };
@@ -152,7 +167,8 @@ TEST(ClientShares, AReasonShowsNoServerPath) {
     const std::string reason = verdict["reason"];
     EXPECT_NE(reason.find("cannot read"), std::string::npos) << reason;
     EXPECT_NE(reason.find(": gone"), std::string::npos) << reason;
-    for (const char* hidden : {"/tmp", "4242", "torumerika-server-"}) EXPECT_EQ(reason.find(hidden), std::string::npos) << reason;
+    for (const char* hidden : {"/tmp", "4242", "torumerika-server-"})
+        EXPECT_EQ(reason.find(hidden), std::string::npos) << reason;
 }
 
 TEST(ClientShares, ARefusedBodyIsNotKeptAndOldGamesKeysAndRefusalsArePruned) {

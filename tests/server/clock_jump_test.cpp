@@ -41,7 +41,8 @@ std::unique_ptr<ServerProcess> steppedServer(const std::vector<std::string>& arg
     for (const auto& [name, value] : fake) setenv(name, value.c_str(), 1);
     auto server = std::make_unique<ServerProcess>(args);
     for (const auto& [name, value] : fake) unsetenv(name);
-    if (asan) setenv("ASAN_OPTIONS", sanitizer.c_str(), 1); else unsetenv("ASAN_OPTIONS");
+    if (asan) setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
     return server;
 }
 
@@ -55,7 +56,8 @@ std::string waitingRunner(int seconds) {
 }
 
 std::unique_ptr<server::SqlConnection> boardOf(const std::vector<std::string>& args) {
-    return args.at(0) == "--data" ? server::openSqlite(args.at(1) + "/board.sqlite3") : server::openPostgres(args.at(1));
+    return args.at(0) == "--data" ? server::openSqlite(args.at(1) + "/board.sqlite3")
+                                  : server::openPostgres(args.at(1));
 }
 
 std::string statusOf(ApiClient& client, const std::string& id) {
@@ -64,7 +66,8 @@ std::string statusOf(ApiClient& client, const std::string& id) {
 
 // A submission on an issued game whose replay a worker has in hand: its id, empty when it is not.
 std::string inHand(ApiClient& client, const std::vector<std::string>& args, std::uint32_t seed) {
-    Answer held = client.submit(idleTrialJournal(5, "Held", seed), claimOf({"Held", 1, 0, 0}), pinnedGame(client, args, seed));
+    Answer held =
+        client.submit(idleTrialJournal(5, "Held", seed), claimOf({"Held", 1, 0, 0}), pinnedGame(client, args, seed));
     EXPECT_EQ(held.status, 202) << held.body.dump();
     const std::string id = held.body.value("id", "");
     for (int n = 0; n < 100 && statusOf(client, id) != "verifying"; ++n)
@@ -115,8 +118,9 @@ TEST_P(ClockJump, TwoDaysOnReplayNothingTwiceAndEndNoOpenGame) {
     ASSERT_EQ(fresh.status, 202) << fresh.body.dump();
     EXPECT_EQ(client.verdict(fresh.body["id"], 60)["status"], "accepted") << fresh.body.dump();
     // The board's times stay with the board's clock: every verdict within a minute of its submission.
-    EXPECT_EQ(boardOf(args)->run("SELECT count(*) FROM submissions WHERE abs(decided_at - submitted_at) > 60000").at(0).at(0),
-              "0");
+    EXPECT_EQ(
+        boardOf(args)->run("SELECT count(*) FROM submissions WHERE abs(decided_at - submitted_at) > 60000").at(0).at(0),
+        "0");
     const std::string log = server->log();
     EXPECT_EQ(log.find("taken over before its verdict"), std::string::npos) << log;
     EXPECT_NE(log.find("the system clock stepped +1728"), std::string::npos) << log;
@@ -134,13 +138,14 @@ TEST(ClockJump, TheDatabasesClockTwoDaysOnTakesNoJobFromTheProcessHoldingIt) {
                                 fs::perms::others_read | fs::perms::others_exec);
     const std::string offset = folder + "/offset";
     std::ofstream(offset) << "+0\n";
-    fs::permissions(offset, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(offset,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     PostgresCluster database("127.0.0.1", "",
                              {std::string("LD_PRELOAD=") + library, "FAKETIME_TIMESTAMP_FILE=" + offset,
                               "FAKETIME_NO_CACHE=1", "FAKETIME_DONT_FAKE_MONOTONIC=1"});
     ASSERT_TRUE(database.running());
     std::vector<std::string> args = {"--database", database.newDatabase(), "--workers", "2", "--rate", "0",
-                                     "--runner", waitingRunner(4)};
+                                     "--runner",   waitingRunner(4)};
     if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
     ServerProcess first(args), second(args);
     ApiClient client(first.port());
@@ -148,7 +153,8 @@ TEST(ClockJump, TheDatabasesClockTwoDaysOnTakesNoJobFromTheProcessHoldingIt) {
     ASSERT_FALSE(id.empty());
     std::ofstream(offset) << "+2d\n";
     const long long ahead =
-        std::stoll(database.psql("postgres", "SELECT extract(epoch FROM clock_timestamp())::bigint")) - std::time(nullptr);
+        std::stoll(database.psql("postgres", "SELECT extract(epoch FROM clock_timestamp())::bigint")) -
+        std::time(nullptr);
     EXPECT_GT(ahead, 86400) << "the database's clock did not step";
     // Three free workers in two processes look four times a second.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));

@@ -27,7 +27,10 @@ constexpr int kMachines = 3;
 class MachineServer {
 public:
     MachineServer(const PrivateNetwork& network, int k, std::string offset, std::vector<std::string> args)
-        : network_(network), k_(k), offset_(std::move(offset)), args_(std::move(args)),
+        : network_(network),
+          k_(k),
+          offset_(std::move(offset)),
+          args_(std::move(args)),
           log_(tempFolder("machine") + "/server.log") {}
     ~MachineServer() { kill9(); }
 
@@ -112,8 +115,8 @@ TEST(Cluster, ThreeMachinesKilledInTurnJudgeEverySubmissionExactlyOnce) {
     std::ofstream(runner) << "#!/bin/sh\n[ \"$1\" = --serve ] && exit 2\nsleep 0.2\nexec " << TORUMERIKA_RUNNER_BIN
                           << " \"$@\"\n";
     fs::permissions(runner, fs::perms::owner_all);
-    std::vector<std::string> args = {"--database", url, "--workers", "2", "--rate", "0", "--pending-limit", "1000",
-                                     "--runner", runner};
+    std::vector<std::string> args = {"--database",      url,    "--workers", "2",   "--rate", "0",
+                                     "--pending-limit", "1000", "--runner",  runner};
     if (TORUMERIKA_SANITIZED) args.insert(args.end(), {"--replay-memory-mb", "0"});
     // Minutes apart, ahead and behind: what they share goes by the database's clock.
     const std::string offsets[kMachines] = {"-5m", "", "+7m"};
@@ -147,8 +150,8 @@ TEST(Cluster, ThreeMachinesKilledInTurnJudgeEverySubmissionExactlyOnce) {
                 ApiClient api(port, s.address());
                 if (game.empty()) game = pinnedGame(api, args, seed);
                 if (game.empty()) continue;
-                json body{{"journal", idleTrialJournal(5, name, seed)}, {"claim", claimOf({name, 1, 0, 0})},
-                          {"game", game}};
+                json body{
+                    {"journal", idleTrialJournal(5, name, seed)}, {"claim", claimOf({name, 1, 0, 0})}, {"game", game}};
                 Answer a = api.post("/api/v1/submissions", body.dump(), {{"Idempotency-Key", key}});
                 if (a.status == 202 && a.body.is_object()) id = a.body.value("id", "");
             }
@@ -171,8 +174,10 @@ TEST(Cluster, ThreeMachinesKilledInTurnJudgeEverySubmissionExactlyOnce) {
         // Killed with a job in hand (or after 4 s).
         const std::string pid = std::to_string(servers[k]->pid());
         for (int n = 0; n < 80; ++n) {
-            if (n >= 20 && postgres.psql(database, "SELECT count(*) FROM submissions WHERE status = 'verifying' AND"
-                                                   " split_part(lease_owner, ':', 2) = '" + pid + "'") != "0")
+            if (n >= 20 && postgres.psql(database,
+                                         "SELECT count(*) FROM submissions WHERE status = 'verifying' AND"
+                                         " split_part(lease_owner, ':', 2) = '" +
+                                             pid + "'") != "0")
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -192,8 +197,9 @@ TEST(Cluster, ThreeMachinesKilledInTurnJudgeEverySubmissionExactlyOnce) {
         if (open == "0") break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_EQ(open, "0") << postgres.psql(database, "SELECT id, status, lease_owner FROM submissions"
-                                                    " WHERE status IN ('pending', 'verifying')");
+    EXPECT_EQ(open, "0") << postgres.psql(database,
+                                          "SELECT id, status, lease_owner FROM submissions"
+                                          " WHERE status IN ('pending', 'verifying')");
     const std::string stored = postgres.psql(database, "SELECT count(*) FROM submissions");
     std::cout << "submissions " << stored << " (" << ids.size() << " answered, " << unanswered
               << " never answered), taken again after a kill: "
@@ -213,25 +219,30 @@ TEST(Cluster, ThreeMachinesKilledInTurnJudgeEverySubmissionExactlyOnce) {
     EXPECT_EQ(postgres.psql(database, "SELECT count(*) FROM records"), stored);
     // One verdict each, none twice.
     EXPECT_EQ(postgres.psql(database, "SELECT count(*) FROM audit_verdicts"), stored);
-    EXPECT_EQ(postgres.psql(database, "SELECT count(*) FROM (SELECT id FROM audit_verdicts GROUP BY id"
-                                      " HAVING count(*) <> 1) AS twice"),
+    EXPECT_EQ(postgres.psql(database,
+                            "SELECT count(*) FROM (SELECT id FROM audit_verdicts GROUP BY id"
+                            " HAVING count(*) <> 1) AS twice"),
               "0");
     // A job was taken again only from a process that had been killed.
     std::string dead;
     for (pid_t pid : killed) dead += (dead.empty() ? "'" : ",'") + std::to_string(pid) + "'";
-    EXPECT_EQ(postgres.psql(database, "SELECT count(*) FROM audit_claims a WHERE EXISTS (SELECT 1 FROM audit_claims b"
-                                      " WHERE b.id = a.id AND b.n > a.n) AND split_part(a.owner, ':', 2) NOT IN (" +
-                                          dead + ")"),
+    EXPECT_EQ(postgres.psql(database,
+                            "SELECT count(*) FROM audit_claims a WHERE EXISTS (SELECT 1 FROM audit_claims b"
+                            " WHERE b.id = a.id AND b.n > a.n) AND split_part(a.owner, ':', 2) NOT IN (" +
+                                dead + ")"),
               "0")
-        << postgres.psql(database, "SELECT * FROM audit_claims WHERE id IN (SELECT id FROM audit_claims GROUP BY id"
-                                   " HAVING count(*) > 1)");
+        << postgres.psql(database,
+                         "SELECT * FROM audit_claims WHERE id IN (SELECT id FROM audit_claims GROUP BY id"
+                         " HAVING count(*) > 1)");
     // The board's times come from one clock: nothing is judged before it was sent.
     EXPECT_EQ(postgres.psql(database, "SELECT count(*) FROM submissions WHERE decided_at < submitted_at"), "0");
     // The restarted processes took their share.
-    EXPECT_GE(std::stoi(postgres.psql(database, "SELECT count(DISTINCT regexp_replace(lease_owner, ':[^:]*$', ''))"
-                                                " FROM submissions")),
+    EXPECT_GE(std::stoi(postgres.psql(database,
+                                      "SELECT count(DISTINCT regexp_replace(lease_owner, ':[^:]*$', ''))"
+                                      " FROM submissions")),
               4);
-    for (const auto& s : servers) EXPECT_EQ(s->log().find("taken over before its verdict"), std::string::npos) << s->log();
+    for (const auto& s : servers)
+        EXPECT_EQ(s->log().find("taken over before its verdict"), std::string::npos) << s->log();
     servers.clear();
 }
 

@@ -87,7 +87,8 @@ public:
 
 private:
     bool readSome(Clock::time_point until, bool* closed) {
-        const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+        const int left =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
         pollfd p{fd_, POLLIN, 0};
         if (left <= 0 || poll(&p, 1, left) <= 0) return false;
         char buffer[4096];
@@ -114,8 +115,7 @@ long long boardLatency(int port) {
     const auto start = Clock::now();
     auto res = http.Get("/api/v1/boards/alltime");
     if (!res || res->status != 200) return 0;
-    return std::max<long long>(
-        1, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    return std::max<long long>(1, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
 TEST(CrowdedSockets, SlowSendersDoNotKeepOthersWaiting) {
@@ -146,9 +146,9 @@ TEST(CrowdedSockets, AConnectionThatNeverFinishesItsRequestIsClosedAtItsDeadline
     ServerProcess server(crowdArgs({"--header-timeout", "2", "--keep-alive-timeout", "1"}));
     struct Case {
         const char* what;
-        bool servedOnce;   // one request answered first: the idle limit applies
-        bool trickle;      // a byte every 300 ms, never the end of the headers
-        int lowMs, highMs; // when it must be closed
+        bool servedOnce;    // one request answered first: the idle limit applies
+        bool trickle;       // a byte every 300 ms, never the end of the headers
+        int lowMs, highMs;  // when it must be closed
     };
     const Case cases[] = {
         {"headers a byte at a time", false, true, 1500, 3500},
@@ -181,8 +181,8 @@ TEST(CrowdedSockets, AKeptConnectionServesRequestAfterRequest) {
     Socket socket(server.port());
     int answered = 0;
     for (int k = 0; k < 20; ++k) {
-        const std::string request = k % 2 ? kBoardRequest + "\r\n"
-                                          : "POST /api/v1/games HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}";
+        const std::string request =
+            k % 2 ? kBoardRequest + "\r\n" : "POST /api/v1/games HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}";
         ASSERT_TRUE(socket.send(request)) << "request " << k;
         const std::string answer = socket.answer(3000);
         EXPECT_EQ(answer.rfind(k % 2 ? "HTTP/1.1 200" : "HTTP/1.1 201", 0), 0u) << "request " << k << ": " << answer;
@@ -197,14 +197,18 @@ TEST(CrowdedSockets, AClientPastItsShareOfConnectionsIsRefusedWhileOthersAreServ
     struct Case {
         const char* what;
         std::vector<std::string> options;
-        const char* first;   // the socket's address
+        const char* first;  // the socket's address
         const char* second;
         std::string firstHeader, secondHeader;  // what a proxy says of the client
     };
     const Case cases[] = {
         {"clients by their address", {}, "127.0.0.1", "127.0.0.2", "", ""},
-        {"clients behind a trusted proxy", {"--trust-proxy", "127.0.0.1"}, "127.0.0.1", "127.0.0.1",
-         "X-Forwarded-For: 203.0.113.1\r\n", "X-Forwarded-For: 203.0.113.2\r\n"},
+        {"clients behind a trusted proxy",
+         {"--trust-proxy", "127.0.0.1"},
+         "127.0.0.1",
+         "127.0.0.1",
+         "X-Forwarded-For: 203.0.113.1\r\n",
+         "X-Forwarded-For: 203.0.113.2\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -24,8 +24,8 @@ using namespace servertest;
 // the game records a session: `hits` targets aimed at, each `reactFrames` after it appeared (the
 // cursor gliding there over `glideFrames`, `offset` pixels off), then the game lost to its
 // misses and the name confirmed.
-Game aimedGame(std::uint32_t issued, const std::string& name, int hits, long long reactFrames,
-               long long glideFrames, int offset) {
+Game aimedGame(std::uint32_t issued, const std::string& name, int hits, long long reactFrames, long long glideFrames,
+               int offset) {
     using simtest::tap;
     Game game;
     auto play = [&](const std::string& script, long long frames, std::string* journal) {
@@ -34,8 +34,7 @@ Game aimedGame(std::uint32_t issued, const std::string& name, int hits, long lon
         if (journal) {
             const auto records = server::readRankData(ranking);
             EXPECT_EQ(records.size(), 1u);
-            if (!records.empty())
-                game.record = {name, records[0].level, records[0].points, records[0].levelProgress};
+            if (!records.empty()) game.record = {name, records[0].level, records[0].points, records[0].levelProgress};
         }
         return run;
     };
@@ -57,9 +56,11 @@ Game aimedGame(std::uint32_t issued, const std::string& name, int hits, long lon
         x += (k % 2) * offset;
         const long long start = spawn + std::max(1LL, reactFrames - glideFrames);
         for (long long g = 1; g <= glideFrames; ++g)
-            script += std::to_string(start + g - 1) + " mouse " + std::to_string(lastX + (x - lastX) * g / glideFrames) +
-                      " " + std::to_string(lastY + (y - lastY) * g / glideFrames) + "\n";
-        if (glideFrames == 0) script += std::to_string(spawn + 1) + " mouse " + std::to_string(x) + " " + std::to_string(y) + "\n";
+            script += std::to_string(start + g - 1) + " mouse " +
+                      std::to_string(lastX + (x - lastX) * g / glideFrames) + " " +
+                      std::to_string(lastY + (y - lastY) * g / glideFrames) + "\n";
+        if (glideFrames == 0)
+            script += std::to_string(spawn + 1) + " mouse " + std::to_string(x) + " " + std::to_string(y) + "\n";
         script += tap(spawn + reactFrames, "Z");
         lastX = x;
         lastY = y;
@@ -127,9 +128,10 @@ protected:
     // The board page as a browser shows it once its script ran (headless Chromium).
     std::string renderedBoard() {
         const std::string profile = tempFolder("board-browser");
-        const std::string command = "chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + profile +
-                                    " --virtual-time-budget=5000 --dump-dom http://127.0.0.1:" +
-                                    std::to_string(server_->port()) + "/ 2>/dev/null";
+        const std::string command =
+            "chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + profile +
+            " --virtual-time-budget=5000 --dump-dom http://127.0.0.1:" + std::to_string(server_->port()) +
+            "/ 2>/dev/null";
         std::string out;
         if (FILE* p = popen(command.c_str(), "r")) {
             char block[4096];
@@ -141,7 +143,8 @@ protected:
         return out;
     }
     std::string review(const std::string& words) {
-        const std::string command = std::string(TORUMERIKA_SERVER_BIN) + " review " + words + " --data " + data_ + " 2>&1";
+        const std::string command =
+            std::string(TORUMERIKA_SERVER_BIN) + " review " + words + " --data " + data_ + " 2>&1";
         std::string out;
         if (FILE* p = popen(command.c_str(), "r")) {
             char block[4096];
@@ -167,7 +170,10 @@ TEST_F(FairPlay, GamesNotPlayedLiveOnAnIssuedSeedAreRefusedWithTheirReason) {
     // Sooner than its play could have taken: issued just now, 28 s of play.
     sent = send(journal, "Idle", game);
     EXPECT_EQ(sent["status"], "rejected");
-    EXPECT_NE(sent.value("reason", "").find("live: the journal holds 19.0 s of play at 60 frames a second, but only 0."), std::string::npos) << sent.dump();
+    EXPECT_NE(
+        sent.value("reason", "").find("live: the journal holds 19.0 s of play at 60 frames a second, but only 0."),
+        std::string::npos)
+        << sent.dump();
     // Its seed issued long before its game began: rehearsed.
     const auto [late, lateSeed] = issue();
     issuedEarlier(late, 60LL * 60 * 1000);
@@ -304,7 +310,8 @@ TEST_F(FairPlay, AHeldGameRefusedOnReviewStaysOffTheBoards) {
     EXPECT_EQ(client_->get("/api/v1/boards/alltime").body["total"], 0);
     // A decided game is decided: neither word moves it again, and mistakes are said.
     const auto status = [&](const std::string& words) {
-        return WEXITSTATUS(std::system((std::string(TORUMERIKA_SERVER_BIN) + " review " + words + " >/dev/null 2>&1").c_str()));
+        return WEXITSTATUS(
+            std::system((std::string(TORUMERIKA_SERVER_BIN) + " review " + words + " >/dev/null 2>&1").c_str()));
     };
     EXPECT_EQ(status("accept " + id + " --data " + data_), 1);
     EXPECT_EQ(status("show " + std::string(32, 'a') + " --data " + data_), 1);

@@ -66,8 +66,10 @@ TEST(HttpLimits, TheBodyLimitHoldsToTheByteForABodySentInPieces) {
     for (const std::size_t length : {kLimit, kLimit + 1}) {
         SCOPED_TRACE(length);
         RawConnection raw(server.port());
-        raw.send("POST /api/v1/submissions HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
-                 "Content-Length: " + std::to_string(length) + "\r\n\r\n");
+        raw.send(
+            "POST /api/v1/submissions HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+            "Content-Length: " +
+            std::to_string(length) + "\r\n\r\n");
         // Each piece goes once the server has had its moment to answer the bytes so far.
         std::string answer;
         std::size_t sent = 0;
@@ -110,17 +112,21 @@ TEST(HttpLimits, MalformedRequestsGetAJsonErrorWithTheirStatus) {
         {"not JSON", "POST", "/api/v1/submissions", "{journal", 400},
         {"no claim", "POST", "/api/v1/submissions", json{{"journal", journal}}.dump(), 400},
         {"points as text", "POST", "/api/v1/submissions",
-         json{{"journal", journal}, {"claim", {{"name", "A"}, {"level", 1}, {"points", "0"}, {"levelProgress", 0}}}}.dump(),
+         json{{"journal", journal}, {"claim", {{"name", "A"}, {"level", 1}, {"points", "0"}, {"levelProgress", 0}}}}
+             .dump(),
          400},
         {"a level of 1.5", "POST", "/api/v1/submissions",
-         json{{"journal", journal}, {"claim", {{"name", "A"}, {"level", 1.5}, {"points", 0}, {"levelProgress", 0}}}}.dump(),
+         json{{"journal", journal}, {"claim", {{"name", "A"}, {"level", 1.5}, {"points", 0}, {"levelProgress", 0}}}}
+             .dump(),
          400},
         {"a level beyond 32 bits", "POST", "/api/v1/submissions",
-         json{{"journal", journal}, {"claim", {{"name", "A"}, {"level", 1LL << 40}, {"points", 0}, {"levelProgress", 0}}}}
+         json{{"journal", journal},
+              {"claim", {{"name", "A"}, {"level", 1LL << 40}, {"points", 0}, {"levelProgress", 0}}}}
              .dump(),
          400},
         {"a journal that is no text", "POST", "/api/v1/submissions",
-         json{{"journal", 5}, {"claim", {{"name", "A"}, {"level", 1}, {"points", 0}, {"levelProgress", 0}}}}.dump(), 400},
+         json{{"journal", 5}, {"claim", {{"name", "A"}, {"level", 1}, {"points", 0}, {"levelProgress", 0}}}}.dump(),
+         400},
         {"invalid UTF-8", "POST", "/api/v1/submissions", "{\"journal\":\"\xff\"}", 400},
         {"a page of 101", "GET", "/api/v1/boards/alltime?limit=101", "", 400},
         {"a negative offset", "GET", "/api/v1/boards/alltime?offset=-1", "", 400},

@@ -41,9 +41,8 @@ protected:
         Answer a = client.post("/api/v1/games", "");
         EXPECT_EQ(a.status, 201) << a.body.dump();
         EXPECT_TRUE(a.body["seed"].is_number_unsigned()) << a.body.dump();
-        std::unique_ptr<server::SqlConnection> db = args_[0] == "--data"
-                                                        ? server::openSqlite(args_[1] + "/board.sqlite3")
-                                                        : server::openPostgres(args_[1]);
+        std::unique_ptr<server::SqlConnection> db =
+            args_[0] == "--data" ? server::openSqlite(args_[1] + "/board.sqlite3") : server::openPostgres(args_[1]);
         db->run("UPDATE games SET issued_at = issued_at - 120000 WHERE id = $1", {a.body.value("game", "")});
         return {a.body.value("game", ""), a.body.value("seed", 0u)};
     }
@@ -89,9 +88,8 @@ TEST_P(IssuedGames, GamesTheServerCannotVouchForAreRefused) {
     // A day old: the database is told so behind the server's back.
     const auto [old, oldSeed] = issue(client);
     {
-        std::unique_ptr<server::SqlConnection> db = args[0] == "--data"
-                                                        ? server::openSqlite(args[1] + "/board.sqlite3")
-                                                        : server::openPostgres(args[1]);
+        std::unique_ptr<server::SqlConnection> db =
+            args[0] == "--data" ? server::openSqlite(args[1] + "/board.sqlite3") : server::openPostgres(args[1]);
         db->run("UPDATE games SET issued_at = issued_at - 86400001 WHERE id = $1", {old});
     }
     // The line names the seed, but where no game is built: the game plays on its own seed.
@@ -110,7 +108,8 @@ TEST_P(IssuedGames, GamesTheServerCannotVouchForAreRefused) {
         {"another seed in the journal",
          replaced(journal, seedLine, seedLine.substr(0, seedLine.rfind(' ')) + " " + std::to_string(seed ^ 1)),
          issue(client).first, "does not carry the seed issued", true},
-        {"a format-1 journal with no seed line", idleTrialJournal(5, "Seeded"), issue(client).first, "format 1 lets the clock steer", true},
+        {"a format-1 journal with no seed line", idleTrialJournal(5, "Seeded"), issue(client).first,
+         "format 1 lets the clock steer", true},
         {"the seed line where no game is built", misplaced, first, "not played on the seed issued", false},
     };
     for (const Case& c : cases) {
@@ -142,7 +141,8 @@ TEST_P(IssuedGames, ARetryUnderItsKeyIsStoredOnce) {
     EXPECT_EQ(client.verdict(first.body["id"])["status"], "accepted");
     EXPECT_EQ(client.post("/api/v1/submissions", body, key).body["status"], "accepted");
 
-    Answer other = client.post("/api/v1/submissions", submission(idleTrialJournal(6, "Other"), "Other", "").dump(), key);
+    Answer other =
+        client.post("/api/v1/submissions", submission(idleTrialJournal(6, "Other"), "Other", "").dump(), key);
     EXPECT_EQ(other.status, 409);
     EXPECT_TRUE(other.body.contains("error")) << other.body.dump();
     // The key names the whole body: the same journal with another claim is another submission.
@@ -215,7 +215,8 @@ TEST_P(IssuedGames, TheSessionsSecondGameCountsAloneOnItsOwnSeed) {
     EXPECT_NE(verdict.value("reason", "").find("name"), std::string::npos) << verdict.dump();
     // Its own record, under its own (fresh) game: accepted, and the board holds both games once.
     const auto [game3, seed3] = issue(client);
-    const std::string own = replaced(second, " seed " + std::to_string(seed2) + "\n", " seed " + std::to_string(seed3) + "\n");
+    const std::string own =
+        replaced(second, " seed " + std::to_string(seed2) + "\n", " seed " + std::to_string(seed3) + "\n");
     Answer right = client.post("/api/v1/submissions", submission(own, "Two", game3).dump());
     ASSERT_EQ(right.status, 202) << right.body.dump();
     verdict = client.verdict(right.body["id"]);

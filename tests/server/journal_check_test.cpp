@@ -10,8 +10,9 @@
 namespace {
 
 const std::string kHeader = "torumerika-journal 1 1.1.0 (abc123)\n";
-const std::string kBody = "0 seed 5\n490 key Z down\n491 key Z up\n500 mouse 10 20\n600 text なまえ # kept\n"
-                          "601 edit BACK\n650 clock 10833 10840\n700 focus lost\n# a comment\n\n800 end\n";
+const std::string kBody =
+    "0 seed 5\n490 key Z down\n491 key Z up\n500 mouse 10 20\n600 text なまえ # kept\n"
+    "601 edit BACK\n650 clock 10833 10840\n700 focus lost\n# a comment\n\n800 end\n";
 
 TEST(JournalCheck, AJournalAsTheGameWritesItPassesWithItsEndFrame) {
     server::JournalCheck check = server::checkJournal(kHeader + kBody, 1000);
@@ -53,7 +54,8 @@ TEST(JournalCheck, RefusesWhatTheGameNeverWrites) {
         {"a pad", kHeader + "10 pad a down\n800 end\n", "'pad' is not one the game records"},
         {"an unknown command", kHeader + "10 teleport\n800 end\n", "line 2: unknown command 'teleport'"},
         {"empty typed text", kHeader + "10 text\n800 end\n", "'text' needs"},
-        {"past the frame limit", kHeader + "0 seed 1\n5000 end\n", "the journal runs to frame 5000, past the limit of 1000"},
+        {"past the frame limit", kHeader + "0 seed 1\n5000 end\n",
+         "the journal runs to frame 5000, past the limit of 1000"},
         {"a reseed in format 1", kHeader + "0 seed 5\n535 seed 9\n800 end\n", "line 3: 'seed' belongs to frame 0"},
         {"a reseed past 32 bits", "torumerika-journal 2 1.1.0\n535 seed 4294967296\n800 end\n", "line 2: 'seed' needs"},
         {"a reseed without its seed", "torumerika-journal 2 1.1.0\n535 seed\n800 end\n", "line 2: 'seed' needs"},

@@ -26,33 +26,33 @@ TEST(NameKey, NamesThatLookTheSameFoldTogetherAndOthersDoNot) {
     };
     const Case cases[] = {
         {"Alice", "alice", true},
-        {"Alice", "ＡＬＩＣＥ", true},             // full-width
-        {"аlice", "alice", true},                  // Cyrillic а
-        {"АLICE", "alice", true},                  // Cyrillic capital А
-        {"ΑLΙCΕ", "alice", true},                  // Greek capitals Α Ι Ε
-        {"рорсоrn", "popcorn", true},              // Cyrillic р о с
-        {"  alice　", "alice", true},              // spaces around, also U+3000
-        {"ali  ce", "ali ce", true},               // a run of spaces inside is one
-        {"ｶﾞﾝﾏﾝ", "ガンマン", true},                // half-width katakana with its voiced mark
+        {"Alice", "ＡＬＩＣＥ", true},  // full-width
+        {"аlice", "alice", true},       // Cyrillic а
+        {"АLICE", "alice", true},       // Cyrillic capital А
+        {"ΑLΙCΕ", "alice", true},       // Greek capitals Α Ι Ε
+        {"рорсоrn", "popcorn", true},   // Cyrillic р о с
+        {"  alice　", "alice", true},   // spaces around, also U+3000
+        {"ali  ce", "ali ce", true},    // a run of spaces inside is one
+        {"ｶﾞﾝﾏﾝ", "ガンマン", true},    // half-width katakana with its voiced mark
         {"ﾊﾟﾝ", "パン", true},
         {"ｳﾞｨ", "ヴィ", true},
-        {"カ゛", "ガ", true},                       // a spacing voiced mark joins the kana
+        {"カ゛", "ガ", true},  // a spacing voiced mark joins the kana
         {"がっこう", "か゛っこう", true},
-        {"Ⅳ世", "iv世", true},                     // NEC's Roman numerals
-        {"¥100", "\\100", true},                   // CP932's 0x5C shows as a yen sign
+        {"Ⅳ世", "iv世", true},    // NEC's Roman numerals
+        {"¥100", "\\100", true},  // CP932's 0x5C shows as a yen sign
         {"￥100", "\\100", true},
         {"a‾b", "a~b", true},
         {"a−b", "a-b", true},
         {"１２３", "123", true},
-        {"alice", "alicе2", false},                // one more character
+        {"alice", "alicе2", false},  // one more character
         {"alice", "alise", false},
-        {"ガンマン", "カンマン", false},            // the voiced mark tells them apart
+        {"ガンマン", "カンマン", false},  // the voiced mark tells them apart
         {"ハン", "パン", false},
         {"ｶﾝ", "ガン", false},
-        {"η", "h", false},                         // η does not look like h, though Η does H
+        {"η", "h", false},  // η does not look like h, though Η does H
         {"Η", "h", true},
-        {"ab", "a b", false},                      // a space inside counts
-        {"がっこう", "ガッコウ", false},            // hiragana and katakana differ
+        {"ab", "a b", false},             // a space inside counts
+        {"がっこう", "ガッコウ", false},  // hiragana and katakana differ
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);

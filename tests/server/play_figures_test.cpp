@@ -51,10 +51,8 @@ TEST(PlayFigures, ABotIsHeldAndPeopleAreNot) {
         SCOPED_TRACE(c.what);
         const server::PlayFigures f = server::figuresOf(c.play, {}, 0, 1 << 20);
         const std::string held = server::heldBecause(f);
-        if (c.held)
-            EXPECT_NE(held.find(c.held), std::string::npos) << held;
-        else
-            EXPECT_EQ(held, "");
+        if (c.held) EXPECT_NE(held.find(c.held), std::string::npos) << held;
+        else EXPECT_EQ(held, "");
     }
 }
 

@@ -15,9 +15,7 @@ namespace {
 
 using namespace servertest;
 
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::vector<std::string> baseArgs(const std::string& name) {
     std::vector<std::string> args = {"--data", tempFolder(name), "--workers", "1", "--rate", "0"};
@@ -148,12 +146,12 @@ TEST(PlayFolder, NothingOutsideTheFolderIsServed) {
     args.insert(args.end(), {"--play", folder.page});
     ServerProcess server(args);
     // Raw requests: a client would tidy the dots away before sending.
-    const char* paths[] = {"/play/../secret.txt",         "/play/%2e%2e/secret.txt",
-                           "/play/sub/../../secret.txt",  "/play/sub/%2E%2E/%2E%2E/secret.txt",
-                           "/play/..%2fsecret.txt",       "/play/linked.txt",
-                           "/play/up/secret.txt",         "/play/.hidden",
-                           "/play//etc/passwd",           "/play/sub",
-                           "/play/missing.js",            "/play/torumerika.html%00.png"};
+    const char* paths[] = {"/play/../secret.txt",        "/play/%2e%2e/secret.txt",
+                           "/play/sub/../../secret.txt", "/play/sub/%2E%2E/%2E%2E/secret.txt",
+                           "/play/..%2fsecret.txt",      "/play/linked.txt",
+                           "/play/up/secret.txt",        "/play/.hidden",
+                           "/play//etc/passwd",          "/play/sub",
+                           "/play/missing.js",           "/play/torumerika.html%00.png"};
     for (const char* path : paths) {
         httplib::Client http("127.0.0.1", server.port());
         http.set_url_encode(false);

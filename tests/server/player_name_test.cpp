@@ -22,28 +22,28 @@ TEST(PlayerName, RefusesWhatItCannotStoreOrWouldShowFalsely) {
     };
     const Case cases[] = {
         {"", "empty"},
-        {"123456789012345678", ""},                        // 18 bytes: the most
+        {"123456789012345678", ""},  // 18 bytes: the most
         {"1234567890123456789", "19 bytes, more than the game's 18"},
-        {"十文字の名前ですよね", "20 bytes"},                // 10 double-byte characters
+        {"十文字の名前ですよね", "20 bytes"},  // 10 double-byte characters
         {"Ann\x01", "control character"},
         {"Ann\n", "control character"},
-        {"Ann\xc2\x85", "control character"},             // NEL
-        {"Ann\xe2\x80\xae" "evil", "bidirectional"},      // RIGHT-TO-LEFT OVERRIDE
-        {"\xe2\x81\xa6x", "bidirectional"},               // LEFT-TO-RIGHT ISOLATE
+        {"Ann\xc2\x85", "control character"},  // NEL
+        {"Ann\xe2\x80\xae"
+         "evil",
+         "bidirectional"},                   // RIGHT-TO-LEFT OVERRIDE
+        {"\xe2\x81\xa6x", "bidirectional"},  // LEFT-TO-RIGHT ISOLATE
         {"Ann\xff", "not valid UTF-8"},
-        {"\xc0\xae", "not valid UTF-8"},                  // overlong
-        {"\xed\xa0\x80", "not valid UTF-8"},              // a surrogate
-        {"\xf4\x90\x80\x80", "not valid UTF-8"},          // past U+10FFFF
-        {"An\xe3\x81", "not valid UTF-8"},                // cut off
+        {"\xc0\xae", "not valid UTF-8"},          // overlong
+        {"\xed\xa0\x80", "not valid UTF-8"},      // a surrogate
+        {"\xf4\x90\x80\x80", "not valid UTF-8"},  // past U+10FFFF
+        {"An\xe3\x81", "not valid UTF-8"},        // cut off
         {"😀", "cannot store"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string problem = server::nameProblem(c.name);
-        if (std::string(c.reason).empty())
-            EXPECT_EQ(problem, "");
-        else
-            EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
+        if (std::string(c.reason).empty()) EXPECT_EQ(problem, "");
+        else EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
     }
 }
 

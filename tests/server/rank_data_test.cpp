@@ -31,7 +31,10 @@ TEST(RankData, ReadsTheGamesBytes) {
         {"a record cut off by the end", "Ann,5,3000,2", V{}},
         {"a comment line", "/ note\r\nAnn,5,3000,2\r\n", V{"Ann|5|3000|2"}},
         {"a tab splits a field", "A\tB,1,2\r\n", V{"A|0|1|2"}},
-        {"a byte 255 ends the data", "Ann,5,3000,2\r\n\xff" "Bob,1,1,1\r\n", V{"Ann|5|3000|2"}},
+        {"a byte 255 ends the data",
+         "Ann,5,3000,2\r\n\xff"
+         "Bob,1,1,1\r\n",
+         V{"Ann|5|3000|2"}},
         {"numbers beyond 32 bits stop at the end", "Ann,1,99999999999,-99999999999\n",
          V{"Ann|1|2147483647|-2147483648"}},
         {"empty", "", V{}},

@@ -47,7 +47,8 @@ TEST(RankFollow, EachProcessRanksTheRecordsTheOtherAccepted) {
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
         const std::string name = "F" + std::to_string(seed);
         ApiClient& client = seed % 2 ? a : b;
-        Answer answer = client.submit(idleTrialJournal(5, name, seed), claimOf({name, 1, 0, 0}), pinnedGame(client, args, seed));
+        Answer answer =
+            client.submit(idleTrialJournal(5, name, seed), claimOf({name, 1, 0, 0}), pinnedGame(client, args, seed));
         ASSERT_EQ(answer.status, 202);
         ids.push_back(answer.body["id"]);
     }
@@ -76,11 +77,15 @@ TEST(RankFollow, EachProcessRanksTheRecordsTheOtherAccepted) {
     // A record committed by a process that sent no notification (its connection dropped before
     // the commit's message went out) is still taken in, by the high-water mark.
     const std::string id(32, 'e');
-    postgres().psql(database,
-                    "INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points, claim_progress,"
-                    " status, submitted_at) VALUES ('" + id + "', '', 'Quiet', 1, 500, 0, 'accepted', 0);"
-                    "INSERT INTO records (id, name, level, points, level_progress, at, week, game_digest, later_all,"
-                    " later_week) VALUES ('" + id + "', 'Quiet', 1, 500, 0, 0, 'old', 'quiet', 0, 0)");
+    postgres().psql(
+        database,
+        "INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points, claim_progress,"
+        " status, submitted_at) VALUES ('" +
+            id +
+            "', '', 'Quiet', 1, 500, 0, 'accepted', 0);"
+            "INSERT INTO records (id, name, level, points, level_progress, at, week, game_digest, later_all,"
+            " later_week) VALUES ('" +
+            id + "', 'Quiet', 1, 500, 0, 0, 'old', 'quiet', 0, 0)");
     for (ApiClient* client : {&a, &b}) {
         json page;
         for (int k = 0; k < 100; ++k) {
@@ -111,10 +116,14 @@ TEST(RankFollow, ASharedSqliteFileIsFollowedWithoutNotices) {
     {
         std::unique_ptr<server::SqlConnection> db = server::openSqlite(data + "/board.sqlite3");
         const std::string id(32, 'f');
-        db->run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points, claim_progress, status,"
-                " submitted_at) VALUES ($1, '', 'Other', 1, 300, 0, 'accepted', 0)", {id});
-        db->run("INSERT INTO records (id, name, level, points, level_progress, at, week, game_digest, later_all,"
-                " later_week) VALUES ($1, 'Other', 1, 300, 0, 0, 'old', 'other', 0, 0)", {id});
+        db->run(
+            "INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points, claim_progress, status,"
+            " submitted_at) VALUES ($1, '', 'Other', 1, 300, 0, 'accepted', 0)",
+            {id});
+        db->run(
+            "INSERT INTO records (id, name, level, points, level_progress, at, week, game_digest, later_all,"
+            " later_week) VALUES ($1, 'Other', 1, 300, 0, 0, 'old', 'other', 0, 0)",
+            {id});
     }
     json page;
     for (int k = 0; k < 100; ++k) {

@@ -55,8 +55,8 @@ protected:
         auto c = server::openSqlite((folder_ / "board.sqlite3").string(), false);
         std::vector<Row> out;
         for (const server::SqlRow& r : c->run("SELECT id, name, week, points, later_all, later_week, seq FROM records"))
-            out.push_back(Row{*r[0], *r[1], *r[2], std::stoll(*r[3]), std::stoll(*r[4]), std::stoll(*r[5]),
-                              std::stoll(*r[6])});
+            out.push_back(
+                Row{*r[0], *r[1], *r[2], std::stoll(*r[3]), std::stoll(*r[4]), std::stoll(*r[5]), std::stoll(*r[6])});
         return out;
     }
     // 1 + the records on the board ahead of `me`, counted one by one.
@@ -64,7 +64,8 @@ protected:
         long long ahead = 0;
         for (const Row& r : all) {
             if (!week.empty() && r.week != week) continue;
-            const long long rl = week.empty() ? r.laterAll : r.laterWeek, ml = week.empty() ? me.laterAll : me.laterWeek;
+            const long long rl = week.empty() ? r.laterAll : r.laterWeek,
+                            ml = week.empty() ? me.laterAll : me.laterWeek;
             ahead += r.points > me.points || (r.points == me.points && (rl < ml || (rl == ml && r.seq > me.seq)));
         }
         return ahead + 1;
@@ -144,9 +145,8 @@ TEST_F(RankIndexTest, RanksPagesAndSizesAgreeWithAPlainCountOnABoardOfTies) {
         ASSERT_TRUE(state);
         EXPECT_EQ(state->rank, countedRank(all, r, ""));
         EXPECT_EQ(state->weekRank, r.week == week ? countedRank(all, r, week) : 0);
-        EXPECT_EQ(state->weekSize, static_cast<long long>(std::count_if(all.begin(), all.end(), [&](const Row& x) {
-                                       return x.week == week;
-                                   })));
+        EXPECT_EQ(state->weekSize, static_cast<long long>(std::count_if(all.begin(), all.end(),
+                                                                        [&](const Row& x) { return x.week == week; })));
     }
 }
 

@@ -143,7 +143,8 @@ public:
                              const std::vector<std::string>& env = {}) {
         const std::string bin = "/usr/lib/postgresql/15/bin/";
         if (!fs::exists(bin + "postgres")) {
-            ADD_FAILURE() << "PostgreSQL 15 is not installed (" << bin << "postgres); scripts/install-deps.sh installs it";
+            ADD_FAILURE() << "PostgreSQL 15 is not installed (" << bin
+                          << "postgres); scripts/install-deps.sh installs it";
             return;
         }
         dir_ = tempFolder("postgres");
@@ -165,15 +166,16 @@ public:
             return words;
         };
         const std::string data = dir_ + "/data";
-        pid_t init = spawn(command({bin + "initdb", "-D", data, "-A", "trust", "-U", "postgres", "--no-sync", "-E",
-                                    "UTF8"}),
-                           dir_ + "/initdb.log");
+        pid_t init =
+            spawn(command({bin + "initdb", "-D", data, "-A", "trust", "-U", "postgres", "--no-sync", "-E", "UTF8"}),
+                  dir_ + "/initdb.log");
         int status = reap(init, 120);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             ADD_FAILURE() << "initdb failed:\n" << readAll(dir_ + "/initdb.log");
             return;
         }
-        if (!trusted.empty()) std::ofstream(data + "/pg_hba.conf", std::ios::app) << "host all all " << trusted << " trust\n";
+        if (!trusted.empty())
+            std::ofstream(data + "/pg_hba.conf", std::ios::app) << "host all all " << trusted << " trust\n";
         // The free port may be taken by another test before PostgreSQL binds it: then it stops
         // at once, and another port is tried.
         for (int attempt = 0; attempt < 5; ++attempt) {
@@ -217,8 +219,8 @@ public:
     // One query through psql; its unaligned output without the last line end.
     std::string psql(const std::string& database, const std::string& sql) const {
         const std::string out = dir_ + "/psql.out";
-        pid_t pid = spawn({"/usr/bin/psql", "-X", "-q", "-A", "-t", "-h", "127.0.0.1", "-p", std::to_string(port_), "-U",
-                           "postgres", "-d", database, "-c", sql},
+        pid_t pid = spawn({"/usr/bin/psql", "-X", "-q", "-A", "-t", "-h", "127.0.0.1", "-p", std::to_string(port_),
+                           "-U", "postgres", "-d", database, "-c", sql},
                           out);
         reap(pid, 30);
         std::string text = readAll(out);

@@ -95,18 +95,18 @@ TEST(SharedRankingClient, AGameOnTheServersSeedIsAcceptedAndItsPlaceIsSaid) {
     // The panel says the verdict in full, in either language.
     const std::vector<platform::network::SharedVerdict> verdicts = ranking.takeVerdicts();
     ASSERT_EQ(verdicts.size(), 1u);
-    const std::string watch = address(server.port()) + "/play/?watch=" +
-                              board["entries"][0]["record"].get<std::string>();
+    const std::string watch =
+        address(server.port()) + "/play/?watch=" + board["entries"][0]["record"].get<std::string>();
     // The game went with the key it made; the player's own records are at its digest.
     const std::string key = platform::network::loadPlayerKey(keyFile);
     ASSERT_FALSE(key.empty());
     const std::string records = address(server.port()) + "/?player=" + server::playerDigest(key);
-    const std::vector<std::string> japanese{"共有ランキングの判定", "今週: 1 位（1 人中）", "全期間: 1 位（1 人中）",
-                                            "あなたの最高: 1 位（レベル 1、0 点）", "再生: " + watch,
-                                            "あなたの記録: " + records};
-    const std::vector<std::string> english{"Shared ranking: the verdict", "This week: No. 1 of 1",
-                                           "All time: No. 1 of 1", "Your best: No. 1 (level 1, 0 points)",
-                                           "Watch: " + watch, "Your records: " + records};
+    const std::vector<std::string> japanese{"共有ランキングの判定",   "今週: 1 位（1 人中）",
+                                            "全期間: 1 位（1 人中）", "あなたの最高: 1 位（レベル 1、0 点）",
+                                            "再生: " + watch,         "あなたの記録: " + records};
+    const std::vector<std::string> english{
+        "Shared ranking: the verdict",          "This week: No. 1 of 1", "All time: No. 1 of 1",
+        "Your best: No. 1 (level 1, 0 points)", "Watch: " + watch,       "Your records: " + records};
     platform::useLanguage(platform::Language::Japanese, {});
     EXPECT_EQ(platform::network::verdictLines(verdicts[0]), japanese);
     platform::useLanguage(platform::Language::English, {TORUMERIKA_ENGLISH_MO});
@@ -206,8 +206,9 @@ public:
     }
     // An HTTP answer with `status` and a JSON body, for every request.
     static std::string answer(int status, const std::string& body) {
-        return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: application/json\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\n\r\n" + body;
+        return "HTTP/1.1 " + std::to_string(status) +
+               " X\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+               body;
     }
     ~BadServer() {
         stopping_ = true;
@@ -252,12 +253,8 @@ private:
             return n == static_cast<ssize_t>(text.size());
         };
         switch (way_) {
-            case Way::Garbage:
-                put("HTTP/1.1 201 Created\r\nContent-Length: 9\r\n\r\n{\"game\":[");
-                break;
-            case Way::Failing:
-                put("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\n{}");
-                break;
+            case Way::Garbage: put("HTTP/1.1 201 Created\r\nContent-Length: 9\r\n\r\n{\"game\":["); break;
+            case Way::Failing: put("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\n{}"); break;
             case Way::Silent:
                 for (int k = 0; k < 100 && !stopping_; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 break;
@@ -351,7 +348,8 @@ TEST(SharedRankingClient, ARefusedLetterIsSetAsideAsKeyRefusedAndNotSentAgain) {
 }
 
 TEST(SharedRankingClient, TheOutboxGoesOutOldestFirst) {
-    BadServer taking(BadServer::Way::Fixed, BadServer::answer(202, R"({"id":"1","status":"rejected","reason":"seen"})"));
+    BadServer taking(BadServer::Way::Fixed,
+                     BadServer::answer(202, R"({"id":"1","status":"rejected","reason":"seen"})"));
     const std::string outbox = tempFolder("outbox");
     putLetter(outbox, kNewer, 10);
     putLetter(outbox, kOlder, 100);  // its key sorts after the newer one's

@@ -29,7 +29,8 @@ TEST(TwoServers, OnePostgresBoardVerifiesEverySubmissionExactlyOnce) {
     for (std::uint32_t seed = 1; seed <= 24; ++seed) {
         const std::string name = "P" + std::to_string(seed);
         ApiClient& client = seed % 2 ? a : b;
-        Answer answer = client.submit(idleTrialJournal(5, name, seed), claimOf({name, 1, 0, 0}), pinnedGame(client, args, seed));
+        Answer answer =
+            client.submit(idleTrialJournal(5, name, seed), claimOf({name, 1, 0, 0}), pinnedGame(client, args, seed));
         ASSERT_EQ(answer.status, 202);
         ids.push_back(answer.body["id"]);
     }
@@ -37,7 +38,8 @@ TEST(TwoServers, OnePostgresBoardVerifiesEverySubmissionExactlyOnce) {
     // Each was taken once, judged once, and holds one record; both processes took their share.
     EXPECT_EQ(postgres().psql(database, "SELECT count(*) FROM submissions WHERE attempts <> 1"), "0");
     EXPECT_EQ(postgres().psql(database, "SELECT count(*) FROM records"), "24");
-    EXPECT_EQ(postgres().psql(database, "SELECT count(DISTINCT split_part(lease_owner, ':', 2)) FROM submissions"), "2");
+    EXPECT_EQ(postgres().psql(database, "SELECT count(DISTINCT split_part(lease_owner, ':', 2)) FROM submissions"),
+              "2");
     const std::string owners = postgres().psql(
         database, "SELECT count(*) FROM (SELECT 1 FROM submissions GROUP BY id HAVING count(*) > 1) AS twice");
     EXPECT_EQ(owners, "0");

@@ -67,9 +67,8 @@ TEST_P(Verification, GenuineGamesAreAcceptedAndRankedAsTheGameRanksThem) {
     const std::string idle = idleTrialJournal(5, "NoShot", 13);
     std::vector<std::pair<const server::GameResult, std::string>> sent;
     std::uint32_t seed = 11;
-    for (const auto& [journal, record] :
-         {std::pair{a.journal, a.record}, std::pair{b.journal, b.record},
-          std::pair{idle, server::GameResult{"NoShot", 1, 0, 0}}}) {
+    for (const auto& [journal, record] : {std::pair{a.journal, a.record}, std::pair{b.journal, b.record},
+                                          std::pair{idle, server::GameResult{"NoShot", 1, 0, 0}}}) {
         Answer answer = client.submit(journal, claimOf(record), pinnedGame(client, args, seed++));
         ASSERT_EQ(answer.status, 202) << answer.body.dump();
         EXPECT_EQ(answer.body["status"], "pending");
@@ -82,7 +81,8 @@ TEST_P(Verification, GenuineGamesAreAcceptedAndRankedAsTheGameRanksThem) {
         json verdict = client.verdict(id);
         ASSERT_EQ(verdict["status"], "accepted") << verdict.dump();
         EXPECT_EQ(verdict["record"], id);
-        const long long ahead = std::count_if(points.begin(), points.end(), [&](long long p) { return p > record.points; });
+        const long long ahead =
+            std::count_if(points.begin(), points.end(), [&](long long p) { return p > record.points; });
         EXPECT_EQ(verdict["rank"], ahead + 1) << record.name;
     }
     for (const char* board : {"alltime", "week"}) {
@@ -154,13 +154,22 @@ TEST_P(Verification, ForgeriesAreRejectedWithTheirReason) {
         {"an EndlessMode game", endlessJournal(11), claimOf({"NoName", 1, 0, 0}), "wrote no record", false},
         {"another release", replaced(game.journal, header, "torumerika-journal 1 1.0.0\n"), claimOf(game.record),
          "recorded by torumerika 1.0.0", true},
-        {"cut short", game.journal.substr(0, game.journal.rfind('\n', game.journal.size() - 2) + 1), claimOf(game.record),
-         "cut short", true},
-        {"a test-only command", replaced(game.journal, "0 seed 5\n", "0 seed 5\n1 writes fail\n"),
-         claimOf(game.record), "'writes' is not one the game records", true},
-        {"a bad name", replaced(game.journal, " text Ann", " text A\xe2\x80\xae" "nn"),
-         claim([](auto& r) { r.name = "A\xe2\x80\xae" "nn"; }), "name: the name holds a bidirectional", true},
-        {"a 10^9-frame journal", header + "0 seed 1\n1000000000 end\n", claimOf(game.record), "past the last frame", true},
+        {"cut short", game.journal.substr(0, game.journal.rfind('\n', game.journal.size() - 2) + 1),
+         claimOf(game.record), "cut short", true},
+        {"a test-only command", replaced(game.journal, "0 seed 5\n", "0 seed 5\n1 writes fail\n"), claimOf(game.record),
+         "'writes' is not one the game records", true},
+        {"a bad name",
+         replaced(game.journal, " text Ann",
+                  " text A\xe2\x80\xae"
+                  "nn"),
+         claim([](auto& r) {
+             r.name =
+                 "A\xe2\x80\xae"
+                 "nn";
+         }),
+         "name: the name holds a bidirectional", true},
+        {"a 10^9-frame journal", header + "0 seed 1\n1000000000 end\n", claimOf(game.record), "past the last frame",
+         true},
     };
     std::vector<std::string> ids;
     for (const Case& c : cases) {

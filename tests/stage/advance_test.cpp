@@ -6,15 +6,13 @@
 namespace {
 
 bool isRed(const Panel& panel) {
-    return panel.colour.r == 255 && panel.colour.g == 0 && panel.colour.b == 0 &&
-           panel.colour.a == 255;
+    return panel.colour.r == 255 && panel.colour.g == 0 && panel.colour.b == 0 && panel.colour.a == 255;
 }
 
 // Row of the one red pair in column c, or -1 when none; -2 when the pair disagrees or there
 // are several.
 template <int Rows>
-int redRow(const Panel (&deciding)[Rows][Stage::kColumns],
-           const Panel (&partner)[Rows][Stage::kColumns], int c) {
+int redRow(const Panel (&deciding)[Rows][Stage::kColumns], const Panel (&partner)[Rows][Stage::kColumns], int c) {
     int found = -1;
     for (int r = 0; r < Rows; ++r) {
         if (isRed(deciding[r][c]) != isRed(partner[r][c])) return -2;

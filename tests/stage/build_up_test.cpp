@@ -14,8 +14,8 @@ int countVisible(const Panel (&surface)[Rows][Stage::kColumns]) {
 }
 
 int countVisible(const Stage& stage) {
-    return countVisible(stage.leftWall) + countVisible(stage.rightWall) +
-           countVisible(stage.ceiling) + countVisible(stage.floor);
+    return countVisible(stage.leftWall) + countVisible(stage.rightWall) + countVisible(stage.ceiling) +
+           countVisible(stage.floor);
 }
 
 template <int Rows>
@@ -80,7 +80,7 @@ TEST(StageBuildUp, ColumnPatternsCompleteOnFrame59OfThePlayLoop) {
         stage.buildPattern = static_cast<std::int8_t>(pattern);
         while (stage.frames < 59) runBuildUpFrame(stage);
         EXPECT_EQ(countVisible(stage), 522);  // 29 steps of 18 panels
-        runBuildUpFrame(stage);  // frames 59: the 30th step
+        runBuildUpFrame(stage);               // frames 59: the 30th step
         EXPECT_EQ(countVisible(stage), 540);
         runBuildUpFrame(stage);
         runBuildUpFrame(stage);  // frames 61: the 31st step

@@ -11,9 +11,9 @@ TEST(StageConstruction, PanelsStandWhereTheCorridorNeedsThem) {
         float x, y, z;
     };
     const Case cases[] = {
-        {stage.leftWall[0][0], 300, 15, -300},   {stage.leftWall[2][29], 300, 145, 1585},
-        {stage.rightWall[1][3], 700, 80, -105},  {stage.ceiling[0][0], 315, 210, -300},
-        {stage.ceiling[5][29], 640, 210, 1585},  {stage.floor[3][10], 510, 0, 350},
+        {stage.leftWall[0][0], 300, 15, -300},  {stage.leftWall[2][29], 300, 145, 1585},
+        {stage.rightWall[1][3], 700, 80, -105}, {stage.ceiling[0][0], 315, 210, -300},
+        {stage.ceiling[5][29], 640, 210, 1585}, {stage.floor[3][10], 510, 0, 350},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.panel.x, c.x);

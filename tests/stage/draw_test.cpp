@@ -84,9 +84,9 @@ TEST(StageCamera, SwaysWithTheFrameCount) {
     const double s60 = std::sin(2 * M_PI * 75 / 450);
     const Case cases[] = {
         {0, 500, 70},
-        {75, 550, 70 + 20 * s60},    // a quarter of the sideways period
-        {225, 450, 70},              // three quarters of it, half the vertical period
-        {450, 500, 70},              // a whole vertical period
+        {75, 550, 70 + 20 * s60},  // a quarter of the sideways period
+        {225, 450, 70},            // three quarters of it, half the vertical period
+        {450, 500, 70},            // a whole vertical period
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);

@@ -8,7 +8,7 @@ TEST(MarkerAim, CursorIsClampedToTheAimingArea) {
         int mouseX, mouseY, clampedX, clampedY;
     };
     const Case cases[] = {
-        {-40, -1, 0, 0},     {0, 0, 0, 0},         {640, 350, 640, 350}, {641, 351, 640, 350},
+        {-40, -1, 0, 0},      {0, 0, 0, 0},          {640, 350, 640, 350}, {641, 351, 640, 350},
         {320, 479, 320, 350}, {320, 2000, 320, 350}, {100, 200, 100, 200},
     };
     for (const Case& c : cases) {
@@ -72,11 +72,11 @@ TEST(MarkerAim, StepIsTheCubeOfTheDistanceNearTheGoal) {
         float x, heightOffset, speedX, speedY;
     };
     const Case cases[] = {
-        {490, 0, 1000.0f / 3000.0f, 0},     // 10 units left: a third of a unit
-        {500, 10, 0, -1000.0f / 3000.0f},   // 10 units down: moves up
-        {500, -10, 0, 1000.0f / 3000.0f},   // 10 units up: positive speedY moves down
-        {450, 0, 125000.0f / 3000.0f, 0},   // 50 units: under the limit
-        {446, 0, 50, 0},                    // 54 units: at the limit
+        {490, 0, 1000.0f / 3000.0f, 0},    // 10 units left: a third of a unit
+        {500, 10, 0, -1000.0f / 3000.0f},  // 10 units down: moves up
+        {500, -10, 0, 1000.0f / 3000.0f},  // 10 units up: positive speedY moves down
+        {450, 0, 125000.0f / 3000.0f, 0},  // 50 units: under the limit
+        {446, 0, 50, 0},                   // 54 units: at the limit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.heightOffset);

@@ -15,9 +15,9 @@ inline bool offscreenDrawingRequired() {
 }
 }  // namespace testsupport
 
-#define SKIP_WITHOUT_OFFSCREEN_DRAWING()                                                      \
-    do {                                                                                      \
-        if (testsupport::offscreenDrawingRequired())                                          \
+#define SKIP_WITHOUT_OFFSCREEN_DRAWING()                                                        \
+    do {                                                                                        \
+        if (testsupport::offscreenDrawingRequired())                                            \
             GTEST_FAIL() << "no offscreen drawing here, and TORUMERIKA_REQUIRE_GL asks for it"; \
-        GTEST_SKIP() << "no offscreen drawing here";                                          \
+        GTEST_SKIP() << "no offscreen drawing here";                                            \
     } while (false)

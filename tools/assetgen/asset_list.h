@@ -11,9 +11,8 @@ struct TrackFile {
 };
 
 inline constexpr std::array<const char*, 13> kPictureFiles{
-    "SceneChange.png", "Sf_title.png", "title.png",   "Line.png",    "Target1.png",
-    "Target2.png",     "Target3.png",  "Target4.png", "LevelUp.png", "StateBar.png",
-    "GameOver.png",    "Porse.png",    "Ranking.png"};
+    "SceneChange.png", "Sf_title.png", "title.png",    "Line.png",     "Target1.png", "Target2.png", "Target3.png",
+    "Target4.png",     "LevelUp.png",  "StateBar.png", "GameOver.png", "Porse.png",   "Ranking.png"};
 
 inline constexpr std::array<TrackFile, 5> kTrackFiles{{
     {"MORVELTIN/MORVELTIN01.ogg", 0},
@@ -25,8 +24,7 @@ inline constexpr std::array<TrackFile, 5> kTrackFiles{{
 
 // In the order of the game's effect table: shot, hit, menu move, menu confirm, level-up.
 inline constexpr std::array<const char*, 5> kEffectFiles{
-    "MORVELTIN/sse03.ogg", "MORVELTIN/sse05.ogg", "MORVELTIN/sse04.ogg", "MORVELTIN/sse02.ogg",
-    "MORVELTIN/sse01.ogg"};
+    "MORVELTIN/sse03.ogg", "MORVELTIN/sse05.ogg", "MORVELTIN/sse04.ogg", "MORVELTIN/sse02.ogg", "MORVELTIN/sse01.ogg"};
 
 inline constexpr int kSampleRate = 44100;
 

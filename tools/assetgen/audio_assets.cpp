@@ -17,22 +17,21 @@ namespace {
 constexpr float kMusicQuality = 0.3f, kEffectQuality = 0.5f;
 
 // Every file is stereo, the effects with the same sound on both sides.
-bool writeStereo(const std::string& path, const std::vector<float>& left,
-                 const std::vector<float>& right, float quality, int serial,
-                 const std::string& title) {
+bool writeStereo(const std::string& path, const std::vector<float>& left, const std::vector<float>& right,
+                 float quality, int serial, const std::string& title) {
     std::vector<float> samples(left.size() * 2);
     for (std::size_t i = 0; i < left.size(); ++i) {
         samples[2 * i] = left[i];
         samples[2 * i + 1] = right[i];
     }
-    return writeOgg(path, samples, 2, kSampleRate, quality, serial,
-                    {{"TITLE", title}, {"ARTIST", "トルメリカ"}});
+    return writeOgg(path, samples, 2, kSampleRate, quality, serial, {{"TITLE", title}, {"ARTIST", "トルメリカ"}});
 }
 
 bool writeTrack(const std::string& folder, int index, const std::function<Song()>& compose) {
     const StereoSamples samples = renderSong(compose());
     const std::string path = folder + "/" + (std::string(kTrackFiles[index].path).substr(10));
-    if (writeStereo(path, samples.left, samples.right, kMusicQuality, 0x544d0100 + index, path.substr(folder.size() + 1)))
+    if (writeStereo(path, samples.left, samples.right, kMusicQuality, 0x544d0100 + index,
+                    path.substr(folder.size() + 1)))
         return true;
     std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
     return false;
@@ -51,7 +50,7 @@ bool writeAudio(const std::string& folder) {
         });
 
     const std::function<std::vector<float>()> effects[5] = {shotEffect, hitEffect, menuMoveEffect, confirmEffect,
-                                                           levelUpEffect};
+                                                            levelUpEffect};
     bool effectsOk = true;
     for (int i = 0; i < 5; ++i) {
         const std::vector<float> mono = effects[i]();

@@ -71,9 +71,7 @@ Rgba Canvas::pixel(int x, int y) const {
 
 std::vector<std::uint8_t> Canvas::toRgba8() const {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * height_ * 4);
-    auto byte = [](float v) {
-        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-    };
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     for (int i = 0; i < width_ * height_; ++i) {
         const Premultiplied& p = pixels_[i];
         const std::uint8_t alpha = byte(p.a);

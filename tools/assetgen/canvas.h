@@ -19,7 +19,9 @@ inline Rgba mix(Rgba p, Rgba q, float t) {
 }
 
 using Paint = std::function<Rgba(float x, float y)>;
-inline Paint solid(Rgba c) { return [c](float, float) { return c; }; }
+inline Paint solid(Rgba c) {
+    return [c](float, float) { return c; };
+}
 
 class Canvas {
 public:

@@ -27,8 +27,8 @@ GlyphWriter::~GlyphWriter() {
     delete library_;
 }
 
-bool GlyphWriter::open(const std::string& pattern, const std::string& family,
-                       const std::string& package, std::string& error) {
+bool GlyphWriter::open(const std::string& pattern, const std::string& family, const std::string& package,
+                       std::string& error) {
     FcConfig* config = FcInitLoadConfigAndFonts();
     FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
     FcConfigSubstitute(config, wanted, FcMatchPattern);
@@ -38,8 +38,7 @@ bool GlyphWriter::open(const std::string& pattern, const std::string& family,
     std::string file, foundFamily;
     if (match) {
         FcChar8* value = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
-            file = reinterpret_cast<const char*>(value);
+        if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) file = reinterpret_cast<const char*>(value);
         if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
             foundFamily = reinterpret_cast<const char*>(value);
         FcPatternDestroy(match);
@@ -96,8 +95,11 @@ Mask GlyphWriter::render(const std::string& utf8, const TextStyle& style) const 
             FT_Outline_Translate(&slot->outline, static_cast<FT_Pos>(std::lround((penX - std::floor(penX)) * 64)), 0);
             FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
             const FT_Bitmap& bitmap = slot->bitmap;
-            PlacedGlyph g{static_cast<int>(std::floor(penX)) + slot->bitmap_left, -slot->bitmap_top,
-                          static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows), {}};
+            PlacedGlyph g{static_cast<int>(std::floor(penX)) + slot->bitmap_left,
+                          -slot->bitmap_top,
+                          static_cast<int>(bitmap.width),
+                          static_cast<int>(bitmap.rows),
+                          {}};
             g.coverage.resize(static_cast<std::size_t>(g.width) * g.rows);
             for (int row = 0; row < g.rows; ++row)
                 for (int col = 0; col < g.width; ++col)

@@ -24,8 +24,7 @@ public:
 
     // Opens the face fontconfig gives for `pattern` ("DejaVu Sans:style=Bold"). Fails with a
     // message naming the package to install when the match is not of the wanted family.
-    bool open(const std::string& pattern, const std::string& family, const std::string& package,
-              std::string& error);
+    bool open(const std::string& pattern, const std::string& family, const std::string& package, std::string& error);
 
     // The text's coverage, cropped to its ink plus the padding.
     Mask render(const std::string& utf8, const TextStyle& style) const;

@@ -19,19 +19,19 @@ Canvas drawIcon(int size) {
     canvas.paint(rounded, vertical(rgb(18, 30, 60), rgb(6, 10, 24), 16 * s, 240 * s));
 
     // The cube, seen from a little below and to the left, as targets come down the corridor.
-    const shape::Point front[4] = {{c - 34 * s, c - 26 * s}, {c + 26 * s, c - 26 * s},
-                                   {c + 26 * s, c + 34 * s}, {c - 34 * s, c + 34 * s}};
+    const shape::Point front[4] = {
+        {c - 34 * s, c - 26 * s}, {c + 26 * s, c - 26 * s}, {c + 26 * s, c + 34 * s}, {c - 34 * s, c + 34 * s}};
     const float dx = 14 * s, dy = -14 * s;
     const Mask face = Mask::fromDistance(size, size, [&](float x, float y) {
         return shape::polygon(x, y, {front[0], front[1], front[2], front[3]});
     });
     const Mask top = Mask::fromDistance(size, size, [&](float x, float y) {
-        return shape::polygon(x, y, {front[0], {front[0].x + dx, front[0].y + dy},
-                                     {front[1].x + dx, front[1].y + dy}, front[1]});
+        return shape::polygon(
+            x, y, {front[0], {front[0].x + dx, front[0].y + dy}, {front[1].x + dx, front[1].y + dy}, front[1]});
     });
     const Mask side = Mask::fromDistance(size, size, [&](float x, float y) {
-        return shape::polygon(x, y, {front[1], {front[1].x + dx, front[1].y + dy},
-                                     {front[2].x + dx, front[2].y + dy}, front[2]});
+        return shape::polygon(
+            x, y, {front[1], {front[1].x + dx, front[1].y + dy}, {front[2].x + dx, front[2].y + dy}, front[2]});
     });
     canvas.paint(top, solid(rgb(220, 220, 220)));
     canvas.paint(side, solid(rgb(184, 184, 184)));
@@ -46,8 +46,7 @@ Canvas drawIcon(int size) {
             const float ca = i == 0 ? 1.0f : i == 2 ? -1.0f : 0.0f;
             const float sa = i == 1 ? 1.0f : i == 3 ? -1.0f : 0.0f;
             d = std::min(d, shape::segment(x, y, {c + 72 * s * ca, c + 72 * s * sa},
-                                           {c + 100 * s * ca, c + 100 * s * sa},
-                                           std::max(3.0f * s, 1.2f)));
+                                           {c + 100 * s * ca, c + 100 * s * sa}, std::max(3.0f * s, 1.2f)));
         }
         return d;
     });

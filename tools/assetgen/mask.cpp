@@ -8,8 +8,7 @@ namespace assetgen {
 Mask Mask::fromDistance(int width, int height, const std::function<float(float, float)>& sdf) {
     Mask mask(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            mask(x, y) = std::clamp(0.5f - sdf(x + 0.5f, y + 0.5f), 0.0f, 1.0f);
+        for (int x = 0; x < width; ++x) mask(x, y) = std::clamp(0.5f - sdf(x + 0.5f, y + 0.5f), 0.0f, 1.0f);
     return mask;
 }
 
@@ -65,14 +64,12 @@ Mask Mask::scaled(float factor) const {
 
 void Mask::unite(const Mask& other, int offsetX, int offsetY) {
     for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            (*this)(x, y) = std::max((*this)(x, y), other.at(x - offsetX, y - offsetY));
+        for (int x = 0; x < width_; ++x) (*this)(x, y) = std::max((*this)(x, y), other.at(x - offsetX, y - offsetY));
 }
 
 void Mask::cut(const Mask& other, int offsetX, int offsetY) {
     for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            (*this)(x, y) *= 1.0f - other.at(x - offsetX, y - offsetY);
+        for (int x = 0; x < width_; ++x) (*this)(x, y) *= 1.0f - other.at(x - offsetX, y - offsetY);
 }
 
 void Mask::multiply(const Mask& other) {

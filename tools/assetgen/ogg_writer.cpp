@@ -16,8 +16,8 @@ bool writePage(std::FILE* file, const ogg_page& page) {
 }
 }  // namespace
 
-bool writeOgg(const std::string& path, const std::vector<float>& samples, int channels, int rate,
-              float quality, int serial, const std::vector<OggTag>& tags) {
+bool writeOgg(const std::string& path, const std::vector<float>& samples, int channels, int rate, float quality,
+              int serial, const std::vector<OggTag>& tags) {
     if (channels < 1) return false;
     const std::string temporary = temporaryPathFor(path);
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
@@ -58,8 +58,7 @@ bool writeOgg(const std::string& path, const std::vector<float>& samples, int ch
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
             for (std::size_t i = 0; i < count; ++i)
                 for (int c = 0; c < channels; ++c)
-                    buffer[c][i] = samples[(at + i) * static_cast<std::size_t>(channels) +
-                                           static_cast<std::size_t>(c)];
+                    buffer[c][i] = samples[(at + i) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
         }
         vorbis_analysis_wrote(&dsp, static_cast<int>(count));  // 0 marks the end of the stream
         while (vorbis_analysis_blockout(&dsp, &block) == 1) {

@@ -14,7 +14,7 @@ struct OggTag {
 
 // `samples` interleaved, -1..1; `quality` is libvorbis's VBR quality (-0.1 .. 1). The stream
 // serial number is fixed by `serial`, so the same samples always give the same bytes.
-bool writeOgg(const std::string& path, const std::vector<float>& samples, int channels, int rate,
-              float quality, int serial, const std::vector<OggTag>& tags = {});
+bool writeOgg(const std::string& path, const std::vector<float>& samples, int channels, int rate, float quality,
+              int serial, const std::vector<OggTag>& tags = {});
 
 }  // namespace assetgen

@@ -11,7 +11,8 @@ namespace assetgen {
 Canvas drawPause(const Faces& faces) {
     Canvas canvas(640, 480);
     constexpr float x0 = 166, y0 = 236, x1 = 474, y1 = 372;
-    const Mask window = Mask::fromDistance(640, 480, [&](float x, float y) { return shape::box(x, y, x0, y0, x1, y1); });
+    const Mask window =
+        Mask::fromDistance(640, 480, [&](float x, float y) { return shape::box(x, y, x0, y0, x1, y1); });
     Mask veil(640, 480);
     veil.unite(Mask::fromDistance(640, 480, [](float, float) { return -1.0f; }));
     veil.cut(window);
@@ -20,14 +21,16 @@ Canvas drawPause(const Faces& faces) {
         const float line = (static_cast<int>(y) % 3 == 0) ? 0.12f : 0.0f;
         return rgb(0, 4, 12, 0.42f + line);
     });
-    canvas.paint(Mask::fromDistance(640, 480, [&](float x, float y) {
-                     return std::fabs(shape::box(x, y, x0 - 2, y0 - 2, x1 + 2, y1 + 2)) - 1.0f;
-                 }),
+    canvas.paint(Mask::fromDistance(640, 480,
+                                    [&](float x, float y) {
+                                        return std::fabs(shape::box(x, y, x0 - 2, y0 - 2, x1 + 2, y1 + 2)) - 1.0f;
+                                    }),
                  solid(rgb(90, 200, 255, 0.9f)));
-    canvas.paint(Mask::fromDistance(640, 480, [&](float x, float y) {
-                     return std::min(shape::box(x, y, x1 - 60, y1 + 5, x1 + 3, y1 + 9),
-                                     shape::box(x, y, x0 - 3, y0 - 9, x0 + 90, y0 - 5));
-                 }),
+    canvas.paint(Mask::fromDistance(640, 480,
+                                    [&](float x, float y) {
+                                        return std::min(shape::box(x, y, x1 - 60, y1 + 5, x1 + 3, y1 + 9),
+                                                        shape::box(x, y, x0 - 3, y0 - 9, x0 + 90, y0 - 5));
+                                    }),
                  solid(rgb(255, 150, 40)));
 
     // The pause sign and the word above the window.

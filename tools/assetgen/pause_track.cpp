@@ -21,7 +21,7 @@ const char* kThemeA =
     "a5 - - - c6 - g5 - - - e5 - f5 - - - d6 - c6 - - - a5 - "
     "bb5 - a5 - g5 - e5 - - - g5 - f5 - - - - - - - - - . . ";
 const std::vector<std::string> kChordsA{"F", "C", "Dm", "Am", "Bb", "F", "Gm", "C",
-                                        "F", "C", "Dm", "Am", "Bb", "C", "F", "F"};
+                                        "F", "C", "Dm", "Am", "Bb", "C", "F",  "F"};
 }  // namespace
 
 // MORVELTIN03, the pause screen: a calm waltz in F major, a music box over a soft e-piano.

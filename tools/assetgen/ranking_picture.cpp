@@ -24,9 +24,8 @@ Canvas drawRanking(const Faces& faces) {
             const float t = std::clamp((px - x) / length, 0.0f, 1.0f);
             return Rgba{tint.r * 0.55f, tint.g * 0.55f, tint.b * 0.55f, 1.0f - 0.75f * t};
         });
-        const Mask badge = Mask::fromDistance(640, 480, [=](float px, float py) {
-            return shape::box(px, py, x, y - 3, x + 3, y + 20);
-        });
+        const Mask badge = Mask::fromDistance(
+            640, 480, [=](float px, float py) { return shape::box(px, py, x, y - 3, x + 3, y + 20); });
         light.paint(badge, solid(rank <= 3 ? rgb(255, 200, 80) : rgb(90, 200, 255)));
     }
     const Mask rules = Mask::fromDistance(640, 480, [](float x, float y) {
@@ -44,7 +43,8 @@ Canvas drawRanking(const Faces& faces) {
     const Mask heading = faces.latin.render("Ranking", style);
     const int hx = 176, hy = 80 - heading.height() + 8;
     light.glow(heading.blurred(5), solid(rgb(40, 130, 255, 0.8f)), hx, hy);
-    light.paint(heading, vertical(rgb(255, 255, 255), rgb(110, 210, 255), hy + 8.0f, hy + heading.height() - 8.0f), hx, hy);
+    light.paint(heading, vertical(rgb(255, 255, 255), rgb(110, 210, 255), hy + 8.0f, hy + heading.height() - 8.0f), hx,
+                hy);
     return asAdditive(light);
 }
 

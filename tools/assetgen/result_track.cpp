@@ -17,7 +17,7 @@ void ballad(Score& s, int bar, const std::string& chord, bool drums) {
 }
 
 const std::vector<std::string> kChordsA{"C", "G", "Am", "Em", "F", "C", "Dm", "G",
-                                        "C", "G", "Am", "Em", "F", "G", "C", "C"};
+                                        "C", "G", "Am", "Em", "F", "G", "C",  "C"};
 const char* kTuneA =
     "e5 - - - g5 - c6 - b5 - - - a5 - g5 - a5 - - - e5 - - - g5 - - - - - . . "
     "f5 - a5 - c6 - a5 - b5 - - - d6 - b5 - c6 - - - - - - - - - - - . . . . ";
@@ -42,7 +42,7 @@ Song composeResultTrack() {
 
     Score& s = song.body;
     const std::vector<std::string> chordsB{"F", "G", "Em", "Am", "Dm", "G", "C", "C",
-                                           "F", "G", "Em", "Am", "F", "G", "C", "C"};
+                                           "F", "G", "Em", "Am", "F",  "G", "C", "C"};
     for (int bar = 0; bar < 16; ++bar) ballad(s, bar, chordsB[bar], true);
     s.drums(0, Voice::Crash, "x", 1, 0.6f);
     s.drums(8, Voice::Crash, "x", 1, 0.6f);

@@ -46,8 +46,8 @@ Rgba closedScreen(float x, float y) {
     Rgba c = mix(rgb(22, 34, 62), rgb(5, 8, 18), std::clamp(r / 420.0f, 0.0f, 1.0f));
     const float u = std::fabs(std::fmod(std::fabs(dx + dy), 24.0f) - 12.0f);
     const float v = std::fabs(std::fmod(std::fabs(dx - dy), 24.0f) - 12.0f);
-    const float lattice = std::max(std::clamp(1.2f - (12.0f - u), 0.0f, 1.0f),
-                                   std::clamp(1.2f - (12.0f - v), 0.0f, 1.0f));
+    const float lattice =
+        std::max(std::clamp(1.2f - (12.0f - u), 0.0f, 1.0f), std::clamp(1.2f - (12.0f - v), 0.0f, 1.0f));
     c = mix(c, rgb(40, 70, 120), 0.35f * lattice);
     auto ringCover = [r](float radius, float halfWidth) {
         return std::clamp(halfWidth + 0.5f - std::fabs(r - radius), 0.0f, 1.0f);

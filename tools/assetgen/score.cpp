@@ -8,13 +8,13 @@ namespace assetgen {
 namespace {
 int noteClass(char letter) {
     switch (std::tolower(static_cast<unsigned char>(letter))) {
-    case 'c': return 0;
-    case 'd': return 2;
-    case 'e': return 4;
-    case 'f': return 5;
-    case 'g': return 7;
-    case 'a': return 9;
-    case 'b': return 11;
+        case 'c': return 0;
+        case 'd': return 2;
+        case 'e': return 4;
+        case 'f': return 5;
+        case 'g': return 7;
+        case 'a': return 9;
+        case 'b': return 11;
     }
     return -1;
 }

@@ -21,13 +21,12 @@ public:
     explicit Score(int beatsPerBeatGroup) : beatsPerBar_(beatsPerBeatGroup) {}
     int beatsPerBar() const { return beatsPerBar_; }
 
-    void melody(int bar, Voice voice, const std::string& tokens, int stepsPerBeat, float velocity = 1,
-                float pan = 0, float echo = 0, int transpose = 0);
-    void drums(int bar, Voice voice, const std::string& pattern, int stepsPerBeat, float velocity = 1,
-               float pan = 0, int pitch = 60);
+    void melody(int bar, Voice voice, const std::string& tokens, int stepsPerBeat, float velocity = 1, float pan = 0,
+                float echo = 0, int transpose = 0);
+    void drums(int bar, Voice voice, const std::string& pattern, int stepsPerBeat, float velocity = 1, float pan = 0,
+               int pitch = 60);
     // A held chord over `bars` bars, its tones spread across the stereo field.
-    void chord(int bar, int bars, Voice voice, const std::string& name, int octave, float velocity = 1,
-               float echo = 0);
+    void chord(int bar, int bars, Voice voice, const std::string& name, int octave, float velocity = 1, float echo = 0);
     // Chord tones by pattern within one bar.
     void line(int bar, Voice voice, const std::string& chordName, const std::string& pattern, int stepsPerBeat,
               int octave, float velocity = 1, float pan = 0, float echo = 0);

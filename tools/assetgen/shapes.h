@@ -11,9 +11,7 @@ struct Point {
     float x, y;
 };
 
-inline float circle(float x, float y, float cx, float cy, float r) {
-    return std::hypot(x - cx, y - cy) - r;
-}
+inline float circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
 inline float ring(float x, float y, float cx, float cy, float r, float halfWidth) {
     return std::fabs(std::hypot(x - cx, y - cy) - r) - halfWidth;
 }
@@ -37,7 +35,7 @@ inline float polygon(float x, float y, const std::vector<Point>& v) {
         const float wx = x - v[i].x, wy = y - v[i].y;
         const float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
         d = std::min(d, std::hypot(wx - ex * t, wy - ey * t));
-        const bool c1 = y >= v[i].y, c2 = y < v[j].y, c3 = ex * wy > ey * wx;
+        const bool c1 = y >= v[i].y, c2 = y<v[j].y, c3 = ex * wy> ey * wx;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
     }
     return sign * d;

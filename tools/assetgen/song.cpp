@@ -8,15 +8,15 @@
 namespace assetgen {
 
 double secondsPerBeat(const Song& song) {
-    if (song.introBars > 0)
-        return song.loopStartMs / 1000.0 / (song.introBars * song.intro.beatsPerBar());
+    if (song.introBars > 0) return song.loopStartMs / 1000.0 / (song.introBars * song.intro.beatsPerBar());
     return 60.0 / song.tempo;
 }
 
 namespace {
 void renderAll(const Score& score, std::size_t offset, double beatSeconds, MixBuffers& mix) {
     for (const NoteEvent& note : score.notes()) {
-        const std::size_t start = offset + static_cast<std::size_t>(std::llround(note.beat * beatSeconds * kSampleRate));
+        const std::size_t start =
+            offset + static_cast<std::size_t>(std::llround(note.beat * beatSeconds * kSampleRate));
         renderNote(note, start, note.beats * beatSeconds, mix);
     }
 }
@@ -42,8 +42,8 @@ void addEcho(MixBuffers& mix, std::size_t delay, float feedback) {
 StereoSamples renderSong(const Song& song) {
     const double beatSeconds = secondsPerBeat(song);
     const std::size_t loopStart = static_cast<std::size_t>(std::llround(song.loopStartMs * (kSampleRate / 1000.0)));
-    const std::size_t body = static_cast<std::size_t>(
-        std::llround(song.bodyBars * song.body.beatsPerBar() * beatSeconds * kSampleRate));
+    const std::size_t body =
+        static_cast<std::size_t>(std::llround(song.bodyBars * song.body.beatsPerBar() * beatSeconds * kSampleRate));
     const std::size_t tail = 6 * kSampleRate;  // longer than any note rings
 
     // The body once, with what rings past its end folded back onto its opening: exactly what a
@@ -69,7 +69,8 @@ StereoSamples renderSong(const Song& song) {
     out.left.insert(out.left.end(), mix.left.begin() + loopStart + body, mix.left.end());
     out.right.insert(out.right.end(), mix.right.begin() + loopStart + body, mix.right.end());
     float peak = 1e-6f;
-    for (std::size_t i = 0; i < out.left.size(); ++i) peak = std::max({peak, std::fabs(out.left[i]), std::fabs(out.right[i])});
+    for (std::size_t i = 0; i < out.left.size(); ++i)
+        peak = std::max({peak, std::fabs(out.left[i]), std::fabs(out.right[i])});
     const float gain = 0.84f / peak;
     for (float& s : out.left) s *= gain;
     for (float& s : out.right) s *= gain;

@@ -10,8 +10,8 @@
 namespace assetgen {
 
 struct Song {
-    int loopStartMs = 0;    // where the game loops back to; the intro fills exactly this
-    double tempo = 120;     // beats per minute, used only when there is no intro to fit
+    int loopStartMs = 0;  // where the game loops back to; the intro fills exactly this
+    double tempo = 120;   // beats per minute, used only when there is no intro to fit
     int introBars = 0;
     int bodyBars = 16;
     double echoBeats = 0.75;
@@ -29,10 +29,10 @@ double secondsPerBeat(const Song& song);
 StereoSamples renderSong(const Song& song);
 
 // The tracks, each in its own file.
-Song composeTitleTrack();       // MORVELTIN01: the title screen
-Song composeDrivingTrack();     // MORVELTIN02(修正): a game track, bright and fast
-Song composePauseTrack();       // MORVELTIN03: the pause screen
-Song composeResultTrack();      // MORVELTIN04: result and ranking
-Song composeTenseTrack();       // MORVELTIN05: a game track, dark and tense
+Song composeTitleTrack();    // MORVELTIN01: the title screen
+Song composeDrivingTrack();  // MORVELTIN02(修正): a game track, bright and fast
+Song composePauseTrack();    // MORVELTIN03: the pause screen
+Song composeResultTrack();   // MORVELTIN04: result and ranking
+Song composeTenseTrack();    // MORVELTIN05: a game track, dark and tense
 
 }  // namespace assetgen

@@ -55,7 +55,8 @@ std::vector<float> hitEffect() {
         low += (0.08 + 0.5 * std::exp(-t / 0.05)) * (noise.next() - low);
         const double crunch = low * std::exp(-t / 0.18) * 1.4;
         ping += 1760 / kRate;
-        const double glass = std::sin(2 * kPi * ping + 2.0 * std::sin(2 * kPi * ping * 2.76)) * std::exp(-t / 0.08) * 0.25;
+        const double glass =
+            std::sin(2 * kPi * ping + 2.0 * std::sin(2 * kPi * ping * 2.76)) * std::exp(-t / 0.08) * 0.25;
         out[i] = static_cast<float>(std::tanh((body + crunch + glass) * 1.8));
     }
     return finished(out, 0.85f);
@@ -98,8 +99,8 @@ std::vector<float> levelUpEffect() {
             const double t = i / kRate - start;
             phase += notes[n] * (1 + 0.004 * std::sin(2 * kPi * 6 * t)) / kRate;
             const double pulse = std::fmod(phase, 1.0) < 0.25 ? 1.0 : -0.33;
-            const double env = std::min(1.0, t / 0.003) * (t < hold ? 1.0 : std::exp(-(t - hold) / 0.08)) *
-                               std::exp(-t / 0.5);
+            const double env =
+                std::min(1.0, t / 0.003) * (t < hold ? 1.0 : std::exp(-(t - hold) / 0.08)) * std::exp(-t / 0.5);
             out[i] += static_cast<float>(pulse * env * 0.5);
         }
     }

@@ -5,10 +5,10 @@
 
 namespace assetgen {
 
-std::vector<float> shotEffect();       // sse03: a shot leaves
-std::vector<float> hitEffect();        // sse05: a target bursts
-std::vector<float> menuMoveEffect();   // sse04: the selection moves
-std::vector<float> confirmEffect();    // sse02: a choice is confirmed
-std::vector<float> levelUpEffect();    // sse01: the level rises
+std::vector<float> shotEffect();      // sse03: a shot leaves
+std::vector<float> hitEffect();       // sse05: a target bursts
+std::vector<float> menuMoveEffect();  // sse04: the selection moves
+std::vector<float> confirmEffect();   // sse02: a choice is confirmed
+std::vector<float> levelUpEffect();   // sse01: the level rises
 
 }  // namespace assetgen

@@ -70,7 +70,8 @@ void addPanels(std::vector<Quad>& quads, const Camera& camera) {
         if ((column + 4) % rows == row) colour = rgb(255, 0, 0);
         const Vec centre{(a.x + c.x) / 2, (a.y + c.y) / 2, (a.z + c.z) / 2};
         quads.push_back({{camera.project(a), camera.project(b), camera.project(c), camera.project(d)},
-                         camera.depth(centre), shade(colour, camera, centre)});
+                         camera.depth(centre),
+                         shade(colour, camera, centre)});
     };
     // Columns from 2 on: nearer panels would cross the camera's near plane.
     for (int c = 2; c < 30; ++c) {
@@ -82,8 +83,7 @@ void addPanels(std::vector<Quad>& quads, const Camera& camera) {
         }
         for (int r = 0; r < 6; ++r) {
             const float x = 315.0f + 65 * r;
-            for (float y : {210.0f, 0.0f})
-                add({x, y, z}, {x + 50, y, z}, {x + 50, y, z + 50}, {x, y, z + 50}, c, r, 6);
+            for (float y : {210.0f, 0.0f}) add({x, y, z}, {x + 50, y, z}, {x + 50, y, z + 50}, {x, y, z + 50}, c, r, 6);
         }
     }
 }
@@ -94,9 +94,10 @@ void addCube(std::vector<Quad>& quads, const Camera& camera, Vec centre, float h
                 z0 = centre.z - half, z1 = centre.z + half;
     auto face = [&](Vec a, Vec b, Vec c, Vec d, float light) {
         const Vec mid{(a.x + c.x) / 2, (a.y + c.y) / 2, (a.z + c.z) / 2};
-        quads.push_back({{camera.project(a), camera.project(b), camera.project(c), camera.project(d)},
-                         camera.depth(mid) - 1000, rgb(static_cast<int>(255 * light), static_cast<int>(255 * light),
-                                                       static_cast<int>(255 * light))});
+        quads.push_back(
+            {{camera.project(a), camera.project(b), camera.project(c), camera.project(d)},
+             camera.depth(mid) - 1000,
+             rgb(static_cast<int>(255 * light), static_cast<int>(255 * light), static_cast<int>(255 * light))});
     };
     face({x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}, 1.0f);
     face({x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}, 0.86f);
@@ -115,9 +116,8 @@ void paintQuad(Canvas& canvas, const Quad& quad) {
     const int left = std::max(0, static_cast<int>(minX) - 1), top = std::max(0, static_cast<int>(minY) - 1);
     const int right = std::min(640, static_cast<int>(maxX) + 2), bottom = std::min(480, static_cast<int>(maxY) + 2);
     if (left >= right || top >= bottom) return;
-    const Mask mask = Mask::fromDistance(right - left, bottom - top, [&](float x, float y) {
-        return shape::polygon(x + left, y + top, quad.corners);
-    });
+    const Mask mask = Mask::fromDistance(
+        right - left, bottom - top, [&](float x, float y) { return shape::polygon(x + left, y + top, quad.corners); });
     canvas.paint(mask, solid(quad.colour), left, top);
 }
 }  // namespace
@@ -136,7 +136,8 @@ Canvas drawSplash(const Faces& faces) {
 
     // The shot: a cyan streak from below the camera toward the cube.
     const shape::Point from = camera.project({500, 0, 20}), to = camera.project({556, 76, 240});
-    const Mask shot = Mask::fromDistance(640, 480, [&](float x, float y) { return shape::segment(x, y, from, to, 2.5f); });
+    const Mask shot =
+        Mask::fromDistance(640, 480, [&](float x, float y) { return shape::segment(x, y, from, to, 2.5f); });
     canvas.glow(shot.blurred(5), solid(rgb(60, 220, 255, 0.9f)));
     canvas.paint(shot, solid(rgb(220, 255, 255)));
 
@@ -163,9 +164,11 @@ Canvas drawSplash(const Faces& faces) {
     // A dark band carries the name across the upper corridor.
     canvas.paint(Mask::fromDistance(640, 480, [](float x, float y) { return shape::box(x, y, -10, 62, 650, 198); }),
                  vertical(rgb(4, 8, 20, 0.55f), rgb(4, 8, 20, 0.85f), 62, 198));
-    canvas.paint(Mask::fromDistance(640, 480, [](float x, float y) {
-                     return std::min(shape::box(x, y, -10, 62, 650, 64), shape::box(x, y, -10, 196, 650, 198));
-                 }),
+    canvas.paint(Mask::fromDistance(640, 480,
+                                    [](float x, float y) {
+                                        return std::min(shape::box(x, y, -10, 62, 650, 64),
+                                                        shape::box(x, y, -10, 196, 650, 198));
+                                    }),
                  horizontal(rgb(255, 150, 40), rgb(90, 200, 255), 0, 640));
     paintName(canvas, faces, 100, 320, 72);
     return canvas;

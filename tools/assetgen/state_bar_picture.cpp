@@ -19,24 +19,28 @@ Canvas drawStateBar(const Faces&) {
     canvas.paint(Mask::fromDistance(kWidth, kHeight, [&](float x, float y) { return shape::polygon(x, y, body); }),
                  vertical(rgb(24, 40, 78, 0.88f), rgb(6, 12, 28, 0.92f), 9, 40));
     // Fine diagonal hatching toward the right end, where the plate shows.
-    canvas.paint(Mask::fromDistance(kWidth, kHeight, [&](float x, float y) {
-                     const float stripe = std::fabs(std::fmod(x + y, 8.0f) - 4.0f) - 3.0f;
-                     return std::max(shape::polygon(x, y, body), stripe);
-                 }),
+    canvas.paint(Mask::fromDistance(kWidth, kHeight,
+                                    [&](float x, float y) {
+                                        const float stripe = std::fabs(std::fmod(x + y, 8.0f) - 4.0f) - 3.0f;
+                                        return std::max(shape::polygon(x, y, body), stripe);
+                                    }),
                  horizontal(rgb(70, 120, 200, 0.0f), rgb(70, 120, 200, 0.22f), 220, 340));
     canvas.paint(Mask::fromDistance(kWidth, kHeight, [&](float x, float y) { return shape::polygon(x, y, tab); }),
                  solid(rgb(14, 26, 52, 0.9f)));
-    canvas.paint(Mask::fromDistance(kWidth, kHeight, [](float x, float y) {
-                     float d = 1e9f;
-                     for (int i = 0; i < 6; ++i) d = std::min(d, shape::box(x, y, 262.0f + 14 * i, 4, 270.0f + 14 * i, 6));
-                     return d;
-                 }),
+    canvas.paint(Mask::fromDistance(kWidth, kHeight,
+                                    [](float x, float y) {
+                                        float d = 1e9f;
+                                        for (int i = 0; i < 6; ++i)
+                                            d = std::min(d, shape::box(x, y, 262.0f + 14 * i, 4, 270.0f + 14 * i, 6));
+                                        return d;
+                                    }),
                  solid(rgb(90, 210, 255, 0.9f)));
     canvas.paint(Mask::fromDistance(kWidth, kHeight, [&](float x, float y) { return shape::polygon(x, y, accent); }),
                  horizontal(rgb(255, 120, 30), rgb(255, 190, 70), 344, 384));
     // The lit top edge, brightest near the accent.
-    canvas.paint(Mask::fromDistance(kWidth, kHeight, [](float x, float y) { return shape::box(x, y, 0, 9, 390, 10.5f); }),
-                 horizontal(rgb(60, 170, 255, 0.4f), rgb(140, 230, 255, 1.0f), 0, 390));
+    canvas.paint(
+        Mask::fromDistance(kWidth, kHeight, [](float x, float y) { return shape::box(x, y, 0, 9, 390, 10.5f); }),
+        horizontal(rgb(60, 170, 255, 0.4f), rgb(140, 230, 255, 1.0f), 0, 390));
     return canvas;
 }
 

@@ -45,13 +45,13 @@ Song composeTenseTrack() {
         if (bar >= 2) intro.drums(bar, Voice::Kick, "x...x...x...x...", 4);
         if (bar >= 3) intro.chord(bar, 1, Voice::Pad, start[bar], 3, 0.6f);
     }
-    intro.melody(2, Voice::Bell, "d5 - - - . . a4 - - - . . f5 - - - e5 - - - - - - - . . . . . . . . ", 4,
-                 0.7f, 0.3f, 0.5f);
+    intro.melody(2, Voice::Bell, "d5 - - - . . a4 - - - . . f5 - - - e5 - - - - - - - . . . . . . . . ", 4, 0.7f, 0.3f,
+                 0.5f);
     turn(intro, 5);
 
     Score& s = song.body;
-    const std::vector<std::string> chords{"Dm", "Dm", "Bb", "A", "Dm", "Dm", "Gm", "A",
-                                          "Bb", "C", "Dm", "Dm", "Bb", "C", "A", "A"};
+    const std::vector<std::string> chords{"Dm", "Dm", "Bb", "A",  "Dm", "Dm", "Gm", "A",
+                                          "Bb", "C",  "Dm", "Dm", "Bb", "C",  "A",  "A"};
     for (int bar = 0; bar < 15; ++bar) groove(s, bar, chords[bar], bar >= 8);
     turn(s, 15);
     for (int bar : {0, 8}) s.drums(bar, Voice::Crash, "x", 1, 0.8f);

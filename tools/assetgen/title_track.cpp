@@ -13,8 +13,8 @@ Song composeTitleTrack() {
     song.bodyBars = 16;
     song.echoBeats = 0.75;
     Score& s = song.body;
-    const std::vector<std::string> chords{"F", "G", "Em", "Am", "F", "G", "Em", "Am",
-                                          "F", "G", "Em", "Am", "Dm", "G", "C", "E7"};
+    const std::vector<std::string> chords{"F", "G", "Em", "Am", "F",  "G", "Em", "Am",
+                                          "F", "G", "Em", "Am", "Dm", "G", "C",  "E7"};
     for (int bar = 0; bar < 16; ++bar) {
         const std::string& c = chords[bar];
         s.chord(bar, 1, Voice::Pad, c, 4, bar < 4 ? 0.7f : 1.0f);

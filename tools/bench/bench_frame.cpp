@@ -14,8 +14,7 @@ namespace {
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 struct Figures {
@@ -39,12 +38,12 @@ Figures timeRun(long long frames, bool realtime, const char* workdir) {
 int main(int argc, char** argv) {
     const char* workdir = argc > 1 ? argv[1] : nullptr;
     Figures fast = timeRun(10000, false, workdir);
-    std::printf("headless, drawing off: 10000 frames in %.2f s (%.0f frames/s; target under 10 s)\n",
-                fast.wall, 10000 / fast.wall);
+    std::printf("headless, drawing off: 10000 frames in %.2f s (%.0f frames/s; target under 10 s)\n", fast.wall,
+                10000 / fast.wall);
     Figures paced = timeRun(600, true, workdir);
-    std::printf("real time: 600 frames in %.3f s (target 10 s within 1%%: %.2f%% off), "
-                "CPU %.3f s (%.1f%% of the wall time)\n",
-                paced.wall, (paced.wall - 10.0) / 10.0 * 100, paced.cpu,
-                paced.cpu / paced.wall * 100);
+    std::printf(
+        "real time: 600 frames in %.3f s (target 10 s within 1%%: %.2f%% off), "
+        "CPU %.3f s (%.1f%% of the wall time)\n",
+        paced.wall, (paced.wall - 10.0) / 10.0 * 100, paced.cpu, paced.cpu / paced.wall * 100);
     return 0;
 }

@@ -27,8 +27,8 @@ double millisSince(Clock::time_point t0) {
 }
 
 struct Figures {
-    std::vector<double> frame;  // clear, frame routine, present (drawing included)
-    std::vector<double> step;   // the frame routine alone: simulation and recording of draws
+    std::vector<double> frame;    // clear, frame routine, present (drawing included)
+    std::vector<double> step;     // the frame routine alone: simulation and recording of draws
     std::vector<double> physics;  // the debris step alone
 };
 
@@ -105,10 +105,11 @@ Figures typical() {
 
 void print(const char* name, const Figures& f, double empty) {
     const double median = percentile(f.frame, 0.5), p95 = percentile(f.frame, 0.95);
-    std::printf("%-9s %5zu frames: frame median %6.2f ms, 95%% %6.2f ms (%.1fx an empty frame); "
-                "frame routine median %.3f ms, 95%% %.3f ms; debris step median %.3f ms, max %.3f ms\n",
-                name, f.frame.size(), median, p95, median / empty, percentile(f.step, 0.5),
-                percentile(f.step, 0.95), percentile(f.physics, 0.5), percentile(f.physics, 1.0));
+    std::printf(
+        "%-9s %5zu frames: frame median %6.2f ms, 95%% %6.2f ms (%.1fx an empty frame); "
+        "frame routine median %.3f ms, 95%% %.3f ms; debris step median %.3f ms, max %.3f ms\n",
+        name, f.frame.size(), median, p95, median / empty, percentile(f.step, 0.5), percentile(f.step, 0.95),
+        percentile(f.physics, 0.5), percentile(f.physics, 1.0));
 }
 
 }  // namespace
@@ -130,8 +131,8 @@ int main(int argc, char** argv) {
     platform::processMessages();
     const Figures empty = emptyFrames();
     const double emptyMedian = percentile(empty.frame, 0.5);
-    std::printf("empty     %5zu frames: frame median %6.2f ms, 95%% %6.2f ms\n", empty.frame.size(),
-                emptyMedian, percentile(empty.frame, 0.95));
+    std::printf("empty     %5zu frames: frame median %6.2f ms, 95%% %6.2f ms\n", empty.frame.size(), emptyMedian,
+                percentile(empty.frame, 0.95));
     print("typical", typical(), emptyMedian);
     print("heaviest", heaviest(), emptyMedian);
     std::printf("(60 frames per second leaves 16.67 ms a frame)\n");

@@ -40,9 +40,8 @@ int main(int argc, char** argv) {
             const int now = startMs + static_cast<int>(frame * 1000 / 60) + static_cast<int>(frame % 3);
             journal.clockRead(frame, now);
             journal.clockRead(frame, now + static_cast<int>(frame % 5 == 0));
-            costs.push_back(std::chrono::duration<double, std::micro>(
-                                std::chrono::steady_clock::now() - start)
-                                .count());
+            costs.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
         journal.finish(kFrames - 1);
     }
@@ -61,8 +60,9 @@ int main(int argc, char** argv) {
     for (double c : costs) total += c;
     std::printf("frames: %lld (five minutes at 60 frames a second)\n", kFrames);
     std::printf("journal size: %ld bytes (%.0f KiB)\n", size, size / 1024.0);
-    std::printf("recording cost per frame: mean %.2f us, median %.2f us, 99th percentile %.2f us, "
-                "worst %.1f us (a frame lasts 16667 us)\n",
-                total / kFrames, sorted[kFrames / 2], sorted[kFrames * 99 / 100], sorted.back());
+    std::printf(
+        "recording cost per frame: mean %.2f us, median %.2f us, 99th percentile %.2f us, "
+        "worst %.1f us (a frame lasts 16667 us)\n",
+        total / kFrames, sorted[kFrames / 2], sorted[kFrames * 99 / 100], sorted.back());
     return 0;
 }

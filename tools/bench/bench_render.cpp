@@ -79,8 +79,7 @@ double runFrame(const std::function<void()>& draw, double* cpu = nullptr) {
     platform::clearScreen();
     draw();
     platform::present();  // draws the frame and reads it back, so the time includes the GPU
-    double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                      .count();
+    double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (cpu) *cpu = cpuMillis() - cpuStart;
     return wall;
 }
@@ -127,9 +126,7 @@ int main(int argc, char** argv) {
     std::mt19937 random(20061);
     std::uniform_real_distribution<float> x(300, 700), y(0, 210), z(-300, 600);
     std::vector<Cube> cubes(5000);
-    for (Cube& c : cubes)
-        c = {{x(random), y(random), z(random)},
-             colour(200 + random() % 56, 100 + random() % 36, 0)};
+    for (Cube& c : cubes) c = {{x(random), y(random), z(random)}, colour(200 + random() % 56, 100 + random() % 36, 0)};
 
     Figures empty = measure(frames, [](int) {});
     Figures corridor = measure(frames, drawCorridor);
@@ -137,17 +134,15 @@ int main(int argc, char** argv) {
         drawCorridor(frame);
         for (const Cube& c : cubes)
             platform::drawBox3D({c.centre.x - 4, c.centre.y - 4, c.centre.z - 4},
-                                {c.centre.x + 4, c.centre.y + 4, c.centre.z + 4}, c.colour,
-                                colour(255, 255, 255), true);
+                                {c.centre.x + 4, c.centre.y + 4, c.centre.z + 4}, c.colour, colour(255, 255, 255),
+                                true);
     });
     platform::shutdown();
 
     std::printf("bench_render: %d frames each, 640 x 480 offscreen\n", frames);
-    std::printf("%-34s %10s %10s %8s %12s\n", "frame", "median ms", "p95 ms", "x empty",
-                "cpu ms (all)");
+    std::printf("%-34s %10s %10s %8s %12s\n", "frame", "median ms", "p95 ms", "x empty", "cpu ms (all)");
     auto row = [&](const char* name, Figures f) {
-        std::printf("%-34s %10.2f %10.2f %8.1f %12.2f\n", name, f.median, f.p95,
-                    f.median / empty.median, f.cpuMedian);
+        std::printf("%-34s %10.2f %10.2f %8.1f %12.2f\n", name, f.median, f.p95, f.median / empty.median, f.cpuMedian);
     };
     row("empty (clear and read back)", empty);
     row("540 panels", corridor);

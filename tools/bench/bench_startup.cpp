@@ -52,10 +52,11 @@ struct SoundFile {
     double seconds;
 };
 const SoundFile kSounds[] = {
-    {"MORVELTIN01.ogg", 48},         {"MORVELTIN02(修正).ogg", 56}, {"MORVELTIN03.ogg", 40},
-    {"MORVELTIN04.ogg", 60},         {"MORVELTIN05.ogg", 52},       {"sse01.ogg", 1.2},
-    {"sse02.ogg", 0.5},              {"sse03.ogg", 0.3},            {"sse04.ogg", 0.2},
-    {"sse05.ogg", 0.8},
+    {"MORVELTIN01.ogg", 48}, {"MORVELTIN02(修正).ogg", 56},
+    {"MORVELTIN03.ogg", 40}, {"MORVELTIN04.ogg", 60},
+    {"MORVELTIN05.ogg", 52}, {"sse01.ogg", 1.2},
+    {"sse02.ogg", 0.5},      {"sse03.ogg", 0.3},
+    {"sse04.ogg", 0.2},      {"sse05.ogg", 0.8},
 };
 
 // A few detuned chords with some movement, so the encoder works as hard as on real music.
@@ -119,9 +120,7 @@ double startupMillis(const std::string& workdir) {
     options.headless.traceSink = [&](const std::string& line) {
         // Shutting down begins right after that first present.
         if (presented < 0 && line.find("\"event\":\"quit\"") != std::string::npos)
-            presented = std::chrono::duration<double, std::milli>(
-                            std::chrono::steady_clock::now() - t0)
-                            .count();
+            presented = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     };
     sim::runSim(options);
     return presented;
@@ -135,9 +134,7 @@ long residentKilobytes(const std::string& workdir, bool render) {
     options.headless.render = render;
     options.headless.audio = true;
     long largest = 0;
-    options.headless.traceSink = [&](const std::string&) {
-        largest = std::max(largest, statusKilobytes("VmRSS:"));
-    };
+    options.headless.traceSink = [&](const std::string&) { largest = std::max(largest, statusKilobytes("VmRSS:")); };
     sim::runSim(options);
     return std::max(largest, statusKilobytes("VmHWM:"));
 }
@@ -153,8 +150,7 @@ double soundLoadMillis(const std::string& workdir, long& kilobytes) {
     effects.load();
     MusicPlayer music;
     music.loadBank();
-    double millis =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    double millis = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     // Start a track and let it stream a while: its decoder state counts as well.
     controlMusic(music, 0, 1);
     for (int i = 0; i < 30; ++i) {
@@ -190,7 +186,6 @@ auto inChild(F measure) -> decltype(measure()) {
     waitpid(child, &status, 0);
     return value;
 }
-
 
 double monotonicMillis() {
     timespec now{};
@@ -262,8 +257,8 @@ std::string journalHeaderOf(const std::string& game) {
     }
     while (!version.empty() && (version.back() == '\n' || version.back() == '\r')) version.pop_back();
     const std::size_t space = version.find(' ');
-    return std::string(platform::kJournalMagic) + " " + std::to_string(platform::kJournalFormat) +
-           " " + (space == std::string::npos ? version : version.substr(space + 1));
+    return std::string(platform::kJournalMagic) + " " + std::to_string(platform::kJournalFormat) + " " +
+           (space == std::string::npos ? version : version.substr(space + 1));
 }
 
 // The window game (and any other build of it named) against the empty window, alternating, in
@@ -282,8 +277,8 @@ void windowStartup(const fs::path& root, const std::vector<std::string>& games) 
     for (std::size_t i = 0; i < games.size(); ++i) {
         const fs::path journal = root / ("two-frames-" + std::to_string(i) + ".replay");
         std::ofstream(journal) << journalHeaderOf(games[i]) << "\n1 end\n";
-        commands.push_back({games[i], "--data", (root / "Item").string(), "--ranking",
-                            (root / "RankData.csv").string(), "--replay", journal.string()});
+        commands.push_back({games[i], "--data", (root / "Item").string(), "--ranking", (root / "RankData.csv").string(),
+                            "--replay", journal.string()});
     }
     const std::vector<std::string> empty = {TORUMERIKA_EMPTY_WINDOW};
     // One unmeasured run each, so that none pays for a cold file cache alone.
@@ -306,8 +301,8 @@ void windowStartup(const fs::path& root, const std::vector<std::string>& games) 
         for (std::size_t i = 0; i < games.size(); ++i) {
             WindowStart g = timeWindowProgram(commands[i]);
             if (g.status != 0 || g.presents.size() < 2) {
-                std::printf("window start-up: %s failed (%d, %zu frames)\n", games[i].c_str(),
-                            g.status, g.presents.size());
+                std::printf("window start-up: %s failed (%d, %zu frames)\n", games[i].c_str(), g.status,
+                            g.presents.size());
                 return;
             }
             gameFigures[i].cleared.push_back(g.presents[0]);
@@ -327,11 +322,11 @@ void windowStartup(const fs::path& root, const std::vector<std::string>& games) 
         printRuns("frame 0 (its first frame)", g.first);
         printRuns("ended", g.ended);
         printRuns("processor time", g.processor);
-        std::printf("  first frame / empty window's: %.2f (target at most 1.3); ended: %.2f; "
-                    "processor time: %.2f\n",
-                    median(g.first) / median(emptyFigures.first),
-                    median(g.ended) / median(emptyFigures.ended),
-                    median(g.processor) / median(emptyFigures.processor));
+        std::printf(
+            "  first frame / empty window's: %.2f (target at most 1.3); ended: %.2f; "
+            "processor time: %.2f\n",
+            median(g.first) / median(emptyFigures.first), median(g.ended) / median(emptyFigures.ended),
+            median(g.processor) / median(emptyFigures.processor));
     }
 }
 
@@ -343,11 +338,10 @@ struct Resident {
 
 // Mesa's software OpenGL and what it alone brings in (LLVM and its own libraries).
 bool isMesa(const std::string& path) {
-    static const char* const kParts[] = {"/dri/",      "libLLVM",     "libgallium", "libGLX",
-                                         "libEGL",     "libGL.so",    "libglapi",   "libGLdispatch",
-                                         "libOpenGL",  "libz3",       "libicu",     "libxml2",
-                                         "libedit",    "libelf",      "libdrm",     "libsensors",
-                                         "libtinfo",   "libpciaccess", "libxshmfence", "libgbm",
+    static const char* const kParts[] = {"/dri/",      "libLLVM",          "libgallium",    "libGLX",       "libEGL",
+                                         "libGL.so",   "libglapi",         "libGLdispatch", "libOpenGL",    "libz3",
+                                         "libicu",     "libxml2",          "libedit",       "libelf",       "libdrm",
+                                         "libsensors", "libtinfo",         "libpciaccess",  "libxshmfence", "libgbm",
                                          "libXxf86vm", "mesa_shader_cache"};
     for (const char* part : kParts)
         if (path.find(part) != std::string::npos) return true;
@@ -440,12 +434,12 @@ void printMemoryBreakdown(const std::string& workdir) {
     const double drawn = inChild([&] {
         PlayMemory all = playMemory(workdir, true, true);
         const Resident& r = all.largest;
-        std::printf("resident memory while playing (TrialMode from frame 645 to 1500, drawn, with "
-                    "sound), largest of %d samples: %.1f MB\n"
-                    "  Mesa's libraries %.1f, other system libraries %.1f, the program %.1f, "
-                    "other files %.1f, heap and anonymous %.1f MB (our pictures' pixels %.1f MB of it)\n",
-                    all.samples, r.total(), r.mesa, r.libraries, r.program, r.files, r.anonymous,
-                    all.pictures);
+        std::printf(
+            "resident memory while playing (TrialMode from frame 645 to 1500, drawn, with "
+            "sound), largest of %d samples: %.1f MB\n"
+            "  Mesa's libraries %.1f, other system libraries %.1f, the program %.1f, "
+            "other files %.1f, heap and anonymous %.1f MB (our pictures' pixels %.1f MB of it)\n",
+            all.samples, r.total(), r.mesa, r.libraries, r.program, r.files, r.anonymous, all.pictures);
         return r.anonymous;
     });
     const double pictures = inChild([&] { return playMemory(workdir, true, false).pictures; });
@@ -469,15 +463,17 @@ void printMemoryBreakdown(const std::string& workdir) {
     const Largest undrawnPart = largest(true, &Resident::anonymous);
     const Largest quietPart = largest(false, &Resident::anonymous);
     const double program = programPart.megabytes, undrawn = undrawnPart.megabytes, quiet = quietPart.megabytes;
-    std::printf("  heap and anonymous by owner (the same play undrawn, then also silent; at least %d "
-                "samples a play): OpenGL (Mesa) %.1f, sound (OpenAL's mixer and our effects) %.1f, the "
-                "rest %.1f MB (our heap with SDL's and the runner's; an undrawn play decodes no "
-                "picture)\n",
-                std::min({programPart.samples, undrawnPart.samples, quietPart.samples}), drawn - undrawn - pictures,
-                undrawn - quiet, quiet);
-    std::printf("  our own part at most (the program, the rest, the pictures' pixels and the whole sound "
-                "share): %.1f MB (target under 30 MB)\n",
-                program + quiet + pictures + std::max(0.0, undrawn - quiet));
+    std::printf(
+        "  heap and anonymous by owner (the same play undrawn, then also silent; at least %d "
+        "samples a play): OpenGL (Mesa) %.1f, sound (OpenAL's mixer and our effects) %.1f, the "
+        "rest %.1f MB (our heap with SDL's and the runner's; an undrawn play decodes no "
+        "picture)\n",
+        std::min({programPart.samples, undrawnPart.samples, quietPart.samples}), drawn - undrawn - pictures,
+        undrawn - quiet, quiet);
+    std::printf(
+        "  our own part at most (the program, the rest, the pictures' pixels and the whole sound "
+        "share): %.1f MB (target under 30 MB)\n",
+        program + quiet + pictures + std::max(0.0, undrawn - quiet));
 }
 
 }  // namespace
@@ -511,17 +507,19 @@ int main(int argc, char** argv) {
     long soundKilobytes = 0;
     double soundMillis = inChild([&] {
         double millis = soundLoadMillis(workdir, soundKilobytes);
-        std::printf("sound device, 5 effects and the 5-track bank: loaded in %.1f ms, "
-                    "%.1f MB resident with the title track streaming\n",
-                    millis, soundKilobytes / 1024.0);
+        std::printf(
+            "sound device, 5 effects and the 5-track bank: loaded in %.1f ms, "
+            "%.1f MB resident with the title track streaming\n",
+            millis, soundKilobytes / 1024.0);
         return millis;
     });
     (void)soundMillis;
 
     double kilobytes = inChild([&] { return static_cast<double>(residentKilobytes(workdir, true)); });
-    std::printf("resident memory of the running game (900 frames, splash to title): %.1f MB "
-                "(target under 80 MB)\n",
-                kilobytes / 1024.0);
+    std::printf(
+        "resident memory of the running game (900 frames, splash to title): %.1f MB "
+        "(target under 80 MB)\n",
+        kilobytes / 1024.0);
     double undrawn = inChild([&] { return static_cast<double>(residentKilobytes(workdir, false)); });
     std::printf("  the same with drawing off (no OpenGL): %.1f MB\n", undrawn / 1024.0);
     printMemoryBreakdown(workdir);

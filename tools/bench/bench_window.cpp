@@ -51,7 +51,7 @@ double processorMillis() {
 }
 
 constexpr std::size_t kBurstStart = 250;
-std::vector<double> gProcessor;  // processor time of each frame timed by loopOnce
+std::vector<double> gProcessor;                       // processor time of each frame timed by loopOnce
 std::vector<platform::renderer::FrameTimes> gPhases;  // where each of those frames' time went
 
 // One pass of the main loop as the game runs it, `routine` standing for the scene.
@@ -90,8 +90,7 @@ std::vector<double> titleFrames() {
         const double ms = loopOnce([&] {
             runSceneStep(scenes, program);
             runTransitionStep(program.transition, program.transitionOpen);
-            platform::drawFormat(10, 10, platform::colour(255, 255, 255), program.fonts.large,
-                                 "%.1f", 60.0);
+            platform::drawFormat(10, 10, platform::colour(255, 255, 255), program.fonts.large, "%.1f", 60.0);
         });
         if (i >= 100) t.push_back(ms);  // after the wipe has opened
     }
@@ -135,12 +134,12 @@ std::vector<double> playFrames() {
 void print(const char* size, const char* scene, const std::vector<double>& t, double empty) {
     const double median = bench::percentile(t, 0.5), p95 = bench::percentile(t, 0.95);
     std::vector<double> processor(gProcessor.end() - static_cast<long>(t.size()), gProcessor.end());
-    std::printf("%-10s %-6s %5zu frames: median %6.2f ms, 95%% %6.2f ms, 99%% %6.2f ms, most %6.2f ms, "
-                "%5.1fx the empty frame; processor median %6.2f ms, 95%% %6.2f ms%s\n",
-                size, scene, t.size(), median, p95, bench::percentile(t, 0.99), bench::percentile(t, 1.0),
-                median / empty,
-                bench::percentile(processor, 0.5), bench::percentile(processor, 0.95),
-                p95 > 1000.0 / 60 ? "  (over 16.67 ms)" : "");
+    std::printf(
+        "%-10s %-6s %5zu frames: median %6.2f ms, 95%% %6.2f ms, 99%% %6.2f ms, most %6.2f ms, "
+        "%5.1fx the empty frame; processor median %6.2f ms, 95%% %6.2f ms%s\n",
+        size, scene, t.size(), median, p95, bench::percentile(t, 0.99), bench::percentile(t, 1.0), median / empty,
+        bench::percentile(processor, 0.5), bench::percentile(processor, 0.95),
+        p95 > 1000.0 / 60 ? "  (over 16.67 ms)" : "");
     // The bursts' first frames are the heaviest; how many light frames follow them varies with
     // the run, so they are also given on their own.
     if (std::strcmp(scene, "bursts") == 0 && t.size() > kBurstStart) {
@@ -154,11 +153,11 @@ void print(const char* size, const char* scene, const std::vector<double>& t, do
         paint.push_back(p->paint);
         show.push_back(p->show);
     }
-    std::printf("%-17s phases (median / 95%%): batches %.2f / %.2f ms, to OpenGL %.2f / %.2f ms, "
-                "shown and swapped %.2f / %.2f ms\n",
-                "", bench::percentile(build, 0.5), bench::percentile(build, 0.95),
-                bench::percentile(paint, 0.5), bench::percentile(paint, 0.95),
-                bench::percentile(show, 0.5), bench::percentile(show, 0.95));
+    std::printf(
+        "%-17s phases (median / 95%%): batches %.2f / %.2f ms, to OpenGL %.2f / %.2f ms, "
+        "shown and swapped %.2f / %.2f ms\n",
+        "", bench::percentile(build, 0.5), bench::percentile(build, 0.95), bench::percentile(paint, 0.5),
+        bench::percentile(paint, 0.95), bench::percentile(show, 0.5), bench::percentile(show, 0.95));
     gProcessor.clear();
     gPhases.clear();
 }

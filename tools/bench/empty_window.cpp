@@ -22,9 +22,8 @@ int main() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_Window* window =
-        SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context) {
         std::fprintf(stderr, "bench_empty_window: no window or OpenGL: %s\n", SDL_GetError());
@@ -35,8 +34,7 @@ int main() {
     SDL_ShowWindow(window);
 
     ALCdevice* device = alcOpenDevice(nullptr);
-    const ALCint attributes[] = {ALC_MONO_SOURCES, 64, ALC_STEREO_SOURCES, 64,
-                                 ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    const ALCint attributes[] = {ALC_MONO_SOURCES, 64, ALC_STEREO_SOURCES, 64, ALC_MAX_AUXILIARY_SENDS, 0, 0};
     ALCcontext* sound = device ? alcCreateContext(device, attributes) : nullptr;
     if (sound) alcMakeContextCurrent(sound);
 

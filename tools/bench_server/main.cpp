@@ -1,7 +1,7 @@
 // bench_server: figures for torumerika-server. The runner's cost a replay (bench_server runner),
 // replay throughput on 5-minute sessions (one worker, then two, in the same run), latencies with
-// 100,000 records stored and 64 clients, the time from submit to verdict, and the others' latency while one address floods the server.
-// `bench_server board RECORDS CLIENTS...` reads the board hard beside genuine five-minute
+// 100,000 records stored and 64 clients, the time from submit to verdict, and the others' latency while one address
+// floods the server. `bench_server board RECORDS CLIENTS...` reads the board hard beside genuine five-minute
 // submissions, and `bench_server slowloris RECORDS CLIENTS` does so with 1,000 slow sockets
 // hanging on (BENCH_SERVER_CPUS / BENCH_CLIENT_CPUS pin the server and the load, BENCH_SERVER_BIN
 // measures another build's server, BENCH_FILL_DIR keeps the filled boards, BENCH_SECONDS).
@@ -164,8 +164,16 @@ double verifyAll(int port, const std::vector<std::pair<std::string, std::string>
 std::vector<std::string> serverArgs(const fs::path& data) {
     // Every client of the benchmark comes from one address: none is held to one client's share,
     // of its submissions or of its connections.
-    return {"--data", data.string(), "--runner", TORUMERIKA_RUNNER_BIN, "--game-data", TORUMERIKA_ITEM_DIR,
-            "--pending-limit", "100000000", "--connections-per-client", "0"};
+    return {"--data",
+            data.string(),
+            "--runner",
+            TORUMERIKA_RUNNER_BIN,
+            "--game-data",
+            TORUMERIKA_ITEM_DIR,
+            "--pending-limit",
+            "100000000",
+            "--connections-per-client",
+            "0"};
 }
 
 double median(std::vector<double> values) {
@@ -207,8 +215,8 @@ void runnerFigures(const fs::path& root) {
     limits.memoryBytes = 0;
     const int kRounds = 15;
     auto processes = [&](const char* label, const std::string& runner) {
-        for (const auto& [name, journal, end] : {std::tuple{"aimed game", aimed, aimedEnd},
-                                                 std::tuple{"one frame", oneFrame, 1LL}}) {
+        for (const auto& [name, journal, end] :
+             {std::tuple{"aimed game", aimed, aimedEnd}, std::tuple{"one frame", oneFrame, 1LL}}) {
             std::vector<double> wall, cpu;
             for (int k = 0; k < kRounds; ++k) {
                 const double before = childrenCpu();
@@ -224,17 +232,17 @@ void runnerFigures(const fs::path& root) {
             }
             // A replay forked by the service is the service's child: its processor time is not ours to see.
             if (median(cpu) > 0)
-                std::printf("%-28s %-10s: %7.2f ms a replay (processor %7.2f ms) = %6.2f a second per core\n",
-                            label, name, median(wall) * 1000, median(cpu) * 1000, 1 / median(cpu));
+                std::printf("%-28s %-10s: %7.2f ms a replay (processor %7.2f ms) = %6.2f a second per core\n", label,
+                            name, median(wall) * 1000, median(cpu) * 1000, 1 / median(cpu));
             else
-                std::printf("%-28s %-10s: %7.2f ms a replay (in the service's child) = %6.2f a second\n", label,
-                            name, median(wall) * 1000, 1 / median(wall));
+                std::printf("%-28s %-10s: %7.2f ms a replay (in the service's child) = %6.2f a second\n", label, name,
+                            median(wall) * 1000, 1 / median(wall));
         }
     };
     if (const char* before = std::getenv("BENCH_RUNNER_BEFORE")) processes("before: the server's replay", before);
     processes("the server's replay", TORUMERIKA_RUNNER_BIN);
-    for (const auto& [name, journal, end] : {std::tuple{"aimed game", aimed, aimedEnd},
-                                             std::tuple{"one frame", oneFrame, 1LL}}) {
+    for (const auto& [name, journal, end] :
+         {std::tuple{"aimed game", aimed, aimedEnd}, std::tuple{"one frame", oneFrame, 1LL}}) {
         std::vector<double> wall, cpu;
         for (int k = 0; k < kRounds; ++k) {
             const fs::path folder = replayFolder(root / "served", journal);
@@ -290,7 +298,8 @@ void throughput(const fs::path& root) {
         std::printf("%d worker%s: %d sessions verified in %.2f s = %.2f sessions/s, %.2f per worker\n", workers,
                     workers > 1 ? "s" : "", count, took, rate[workers], rate[workers] / workers);
     }
-    std::printf("2 workers against 1: %.2fx (machine: %u cores)\n", rate[2] / rate[1], std::thread::hardware_concurrency());
+    std::printf("2 workers against 1: %.2fx (machine: %u cores)\n", rate[2] / rate[1],
+                std::thread::hardware_concurrency());
 }
 
 struct Latencies {
@@ -327,14 +336,16 @@ std::vector<std::string> fillBoard(const fs::path& data, int records) {
                                         : now - std::uniform_int_distribution<long long>(8, 365)(chance) * 86400000LL;
         const std::string week = server::isoWeek(at);
         const std::string name = "Player" + std::to_string(k % 5000);
-        c->run("INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points, claim_progress, status,"
-               " submitted_at, decided_at, attempts) VALUES ($1, $2, $3, 1, $4, 0, 'accepted', $5, $5, 1)",
-               {std::string(id), shortJournal(static_cast<std::uint32_t>(k), name), name, points, at});
-        c->run("INSERT INTO records (id, name, level, points, level_progress, at, week, game_digest, later_all,"
-               " later_week) VALUES ($1, $2, 1, $3, 0, $4, $5, $6, $7, $8)",
-               {std::string(id), name, points, at, week, "bench-" + std::string(id),
-                static_cast<long long>(!seen.insert(points).second),
-                static_cast<long long>(!seenWeek.insert({week, points}).second)});
+        c->run(
+            "INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points, claim_progress, status,"
+            " submitted_at, decided_at, attempts) VALUES ($1, $2, $3, 1, $4, 0, 'accepted', $5, $5, 1)",
+            {std::string(id), shortJournal(static_cast<std::uint32_t>(k), name), name, points, at});
+        c->run(
+            "INSERT INTO records (id, name, level, points, level_progress, at, week, game_digest, later_all,"
+            " later_week) VALUES ($1, $2, 1, $3, 0, $4, $5, $6, $7, $8)",
+            {std::string(id), name, points, at, week, "bench-" + std::string(id),
+             static_cast<long long>(!seen.insert(points).second),
+             static_cast<long long>(!seenWeek.insert({week, points}).second)});
         ids.push_back(id);
     }
     c->commit();
@@ -391,21 +402,20 @@ void loaded(const fs::path& root) {
                         break;
                     case 3: {
                         const long long offset = std::uniform_int_distribution<long long>(0, kRecords - 100)(chance);
-                        status = client.request("GET", "/api/v1/boards/alltime?limit=100&offset=" + std::to_string(offset),
-                                                "", &body);
+                        status = client.request(
+                            "GET", "/api/v1/boards/alltime?limit=100&offset=" + std::to_string(offset), "", &body);
                         into = &deep;
                         break;
                     }
                     case 4:
                     case 5: {
-                        const std::string& id = ids[std::uniform_int_distribution<std::size_t>(0, ids.size() - 1)(chance)];
+                        const std::string& id =
+                            ids[std::uniform_int_distribution<std::size_t>(0, ids.size() - 1)(chance)];
                         status = client.request("GET", "/api/v1/boards/alltime?around=" + id + "&n=5", "", &body);
                         into = &around;
                         break;
                     }
-                    default:
-                        status = client.request("GET", "/api/v1/boards/week?limit=100", "", &body);
-                        into = &week;
+                    default: status = client.request("GET", "/api/v1/boards/week?limit=100", "", &body); into = &week;
                 }
                 into->add(seconds(Clock::now() - begin) * 1000);
                 if (status != 200) ++failures;
@@ -497,8 +507,8 @@ void flood(const fs::path& root) {
         for (std::thread& c : clients) c.join();
         stop = true;
         for (std::thread& f : flooders) f.join();
-        std::printf("%-14s others' page of 100: p50 %6.2f ms  p99 %6.2f ms  (%d of 384 not 200)", flooding ? "with flood:" : "without flood:",
-                    others.at(0.5), others.at(0.99), failures.load());
+        std::printf("%-14s others' page of 100: p50 %6.2f ms  p99 %6.2f ms  (%d of 384 not 200)",
+                    flooding ? "with flood:" : "without flood:", others.at(0.5), others.at(0.99), failures.load());
         if (flooding) std::printf("; the flood sent %lld, %lld answered 429", sent.load(), refused.load());
         std::printf("\n");
     }
@@ -685,7 +695,8 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
             client.setTimeout(30);
             const auto every = std::chrono::duration<double>(kSubmitters / kSubmitsPerSecond);
             for (int k = 0;; ++k) {
-                const auto due = start + std::chrono::duration_cast<Clock::duration>(every * (k + t / double(kSubmitters)));
+                const auto due =
+                    start + std::chrono::duration_cast<Clock::duration>(every * (k + t / double(kSubmitters)));
                 // Late ones (a request that waited out its time-out) are not sent after the end.
                 if (due >= end || Clock::now() >= end || stop) break;
                 std::this_thread::sleep_until(due);
@@ -729,8 +740,8 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
         long long judged = 0, waiting = 0, accepted = 0;
         std::set<std::string> mine(submitted.begin(), submitted.end());
         for (const server::SqlRow& r : c->run("SELECT id, status, submitted_at, decided_at FROM submissions"
-                                               " WHERE submitted_at >= $1 AND claim_name LIKE 'S%'",
-                                               {windowEnd - static_cast<long long>(took * 1000) - 1000})) {
+                                              " WHERE submitted_at >= $1 AND claim_name LIKE 'S%'",
+                                              {windowEnd - static_cast<long long>(took * 1000) - 1000})) {
             if (!mine.count(r[0].value_or(""))) continue;
             const long long decided = std::atoll(r[3].value_or("0").c_str());
             if (r[1] == std::optional<std::string>("pending") || r[1] == std::optional<std::string>("verifying") ||
@@ -742,9 +753,10 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
             accepted += r[1] == std::optional<std::string>("accepted");
             verdict.add(static_cast<double>(decided - std::atoll(r[2].value_or("0").c_str())));
         }
-        std::printf("verdicts: %.2f/s (%lld judged, %lld accepted, %lld still waiting at the end); submit to verdict"
-                    " p50 %.0f ms, p99 %.0f ms\n",
-                    judged / took, judged, accepted, waiting, verdict.at(0.5), verdict.at(0.99));
+        std::printf(
+            "verdicts: %.2f/s (%lld judged, %lld accepted, %lld still waiting at the end); submit to verdict"
+            " p50 %.0f ms, p99 %.0f ms\n",
+            judged / took, judged, accepted, waiting, verdict.at(0.5), verdict.at(0.99));
     }
     std::fflush(stdout);
 }
@@ -774,7 +786,8 @@ int main(int argc, char** argv) {
                     const auto begin = Clock::now();
                     if (path == "submit") {
                         const std::string name = "Q" + std::to_string(++n);
-                        client.request("POST", "/api/v1/submissions", submitBody(shortJournal(n + 7000000, name), name), &body);
+                        client.request("POST", "/api/v1/submissions", submitBody(shortJournal(n + 7000000, name), name),
+                                       &body);
                     } else {
                         client.request("GET", path, "", &body);
                     }

@@ -54,8 +54,7 @@ int main() {
         if (!platform::encodeCp932(utf8Of(c), bytes) || bytes.empty() || bytes.size() > 2) continue;
         unsigned code = static_cast<unsigned char>(bytes[0]);
         if (bytes.size() == 2) code = (code << 8) | static_cast<unsigned char>(bytes[1]);
-        std::printf("{0x%04X,0x%04X},%s", static_cast<unsigned>(c), code,
-                    ++encoded % 6 == 0 ? "\n" : "");
+        std::printf("{0x%04X,0x%04X},%s", static_cast<unsigned>(c), code, ++encoded % 6 == 0 ? "\n" : "");
     }
     std::printf("};\n");
     std::fprintf(stderr, "cp932_table: %d codes read, %d characters written\n", decoded, encoded);

@@ -15,14 +15,13 @@
 
 namespace {
 
-bool sameEvents(const std::vector<platform::ScriptEvent>& a,
-                const std::vector<platform::ScriptEvent>& b) {
+bool sameEvents(const std::vector<platform::ScriptEvent>& a, const std::vector<platform::ScriptEvent>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k) {
         const platform::ScriptEvent& x = a[k];
         const platform::ScriptEvent& y = b[k];
-        if (x.frame != y.frame || x.kind != y.kind || x.code != y.code || x.down != y.down ||
-            x.x != y.x || x.y != y.y || x.text != y.text || x.seed != y.seed || x.clock != y.clock)
+        if (x.frame != y.frame || x.kind != y.kind || x.code != y.code || x.down != y.down || x.x != y.x ||
+            x.y != y.y || x.text != y.text || x.seed != y.seed || x.clock != y.clock)
             return false;
     }
     return true;
@@ -64,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 lastReading = reading;
             }
     }
-    if (journal && (ends != 1 || events.empty() || events.back().kind != ScriptEvent::End))
-        std::abort();
+    if (journal && (ends != 1 || events.empty() || events.back().kind != ScriptEvent::End)) std::abort();
 
     bool again = false;
     std::string error2;

@@ -34,11 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (top.records.size() != 10 || top.count < 0 || top.count > 10) std::abort();
 
     RankingTable full = readFullTable(input.c_str());
-    if (full.count < 0 || full.records.size() < static_cast<std::size_t>(full.count) + 1)
-        std::abort();
+    if (full.count < 0 || full.records.size() < static_cast<std::size_t>(full.count) + 1) std::abort();
     for (std::int32_t k = 0; k < full.count; ++k)
-        if (std::memchr(full.records[static_cast<std::size_t>(k)].name, 0, 64) == nullptr)
-            std::abort();
+        if (std::memchr(full.records[static_cast<std::size_t>(k)].name, 0, 64) == nullptr) std::abort();
 
     std::uint32_t bits = 0;
     for (std::size_t k = 0; k < 4 && k < size; ++k) bits |= std::uint32_t{data[k]} << (8 * k);

@@ -13,9 +13,8 @@
 namespace {
 
 bool same(const platform::Settings& a, const platform::Settings& b) {
-    return a.fullscreen == b.fullscreen && a.integerScale == b.integerScale &&
-           a.windowWidth == b.windowWidth && a.windowHeight == b.windowHeight &&
-           a.musicVolume == b.musicVolume && a.effectsVolume == b.effectsVolume;
+    return a.fullscreen == b.fullscreen && a.integerScale == b.integerScale && a.windowWidth == b.windowWidth &&
+           a.windowHeight == b.windowHeight && a.musicVolume == b.musicVolume && a.effectsVolume == b.effectsVolume;
 }
 
 }  // namespace
@@ -24,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> warnings;
     const platform::Settings read = platform::parseSettings(text, warnings);
-    if (read.windowWidth <= 0 || read.windowHeight <= 0 || read.musicVolume < 0 ||
-        read.musicVolume > 100 || read.effectsVolume < 0 || read.effectsVolume > 100)
+    if (read.windowWidth <= 0 || read.windowHeight <= 0 || read.musicVolume < 0 || read.musicVolume > 100 ||
+        read.effectsVolume < 0 || read.effectsVolume > 100)
         std::abort();
     // Every warning names its line, but for the closing count of those cut off.
     for (std::size_t i = 0; i < warnings.size(); ++i) {

@@ -10,8 +10,7 @@ Picture fitPicture(const Picture& frame, int windowWidth, int windowHeight) {
     out.width = windowWidth;
     out.height = windowHeight;
     out.rgba.assign(static_cast<std::size_t>(windowWidth) * windowHeight * 4, 0);
-    const auto box =
-        platform::renderer::letterbox(windowWidth, windowHeight, platform::renderer::Scaling::Fit);
+    const auto box = platform::renderer::letterbox(windowWidth, windowHeight, platform::renderer::Scaling::Fit);
     auto texel = [&](int x, int y, int c) {
         x = std::clamp(x, 0, frame.width - 1);
         y = std::clamp(y, 0, frame.height - 1);

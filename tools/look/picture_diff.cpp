@@ -36,8 +36,7 @@ bool readPng(const char* path, Picture& picture) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: picture_diff [--fit WxH] [--levels N] [--share PERCENT] REFERENCE.png PICTURE.png\n");
+    std::fprintf(stderr, "usage: picture_diff [--fit WxH] [--levels N] [--share PERCENT] REFERENCE.png PICTURE.png\n");
     return 2;
 }
 
@@ -65,8 +64,8 @@ int main(int argc, char** argv) {
     Picture reference, picture;
     if (!readPng(argv[at], reference) || !readPng(argv[at + 1], picture)) return 2;
     if (reference.width != picture.width || reference.height != picture.height) {
-        std::fprintf(stderr, "picture_diff: %s is %dx%d, %s %dx%d\n", argv[at], reference.width,
-                     reference.height, argv[at + 1], picture.width, picture.height);
+        std::fprintf(stderr, "picture_diff: %s is %dx%d, %s %dx%d\n", argv[at], reference.width, reference.height,
+                     argv[at + 1], picture.width, picture.height);
         return 2;
     }
     if (fitWidth > 0) {
@@ -85,9 +84,10 @@ int main(int argc, char** argv) {
     }
     const double percent = 100.0 * static_cast<double>(differing) / static_cast<double>(pixels);
     const bool within = percent <= share;
-    std::printf("%s at %dx%d: %lld of %zu pixels (%.3f %%) differ by more than %d levels, the most by "
-                "%d (limit %.3f %%): %s\n",
-                argv[at + 1], picture.width, picture.height, differing, pixels, percent, levels,
-                largest, share, within ? "kept" : "changed");
+    std::printf(
+        "%s at %dx%d: %lld of %zu pixels (%.3f %%) differ by more than %d levels, the most by "
+        "%d (limit %.3f %%): %s\n",
+        argv[at + 1], picture.width, picture.height, differing, pixels, percent, levels, largest, share,
+        within ? "kept" : "changed");
     return within ? 0 : 1;
 }

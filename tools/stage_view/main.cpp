@@ -37,9 +37,7 @@ int main(int argc, char** argv) {
     std::string workdir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto number = [&](long long& value) {
-            return i + 1 < argc && readNumber(argv[++i], value);
-        };
+        auto number = [&](long long& value) { return i + 1 < argc && readNumber(argv[++i], value); };
         long long a = 0, b = 0;
         if (arg == "--frame") {
             if (!number(a) || a < 0) return usage("--frame needs a frame number");

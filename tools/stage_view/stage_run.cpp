@@ -25,8 +25,7 @@ bool runStage(const StageRunOptions& options) {
     std::filesystem::remove(options.output);
 
     platform::useHeadless(headless);
-    if (platform::init(platform::kScreenWidth, platform::kScreenHeight, "stage_view") != 0)
-        return false;
+    if (platform::init(platform::kScreenWidth, platform::kScreenHeight, "stage_view") != 0) return false;
 
     std::uint8_t levelUpFlag = 0;
     auto stage = std::make_unique<Stage>();
@@ -35,15 +34,13 @@ bool runStage(const StageRunOptions& options) {
     PlayTimer timer;
     timer.start();
 
-    while (platform::present() == 0 && platform::processMessages() == 0 &&
-           platform::clearScreen() == 0) {
+    while (platform::present() == 0 && platform::processMessages() == 0 && platform::clearScreen() == 0) {
         timer.step();
         const bool firstFrame = stage->frames == 0;
         stage->runFrame(timer.tick, levelUpFlag);
         // The first build-up step comes in the second frame: a chosen pattern replaces the
         // drawn one before it is used, and the random numbers stay in the game's order.
-        if (firstFrame && options.pattern >= 0)
-            stage->buildPattern = static_cast<std::int8_t>(options.pattern);
+        if (firstFrame && options.pattern >= 0) stage->buildPattern = static_cast<std::int8_t>(options.pattern);
 
         if (platform::currentFrame() == options.levelUpFrame) levelUpFlag = 1;
 

@@ -4,8 +4,8 @@
 namespace stage_view {
 
 struct StageRunOptions {
-    long long frame = 120;         // the frame to photograph
-    long long levelUpFrame = -1;   // frame in which the level rises; -1 = never
+    long long frame = 120;        // the frame to photograph
+    long long levelUpFrame = -1;  // frame in which the level rises; -1 = never
     int mouseX = 320;
     int mouseY = 240;
     unsigned seed = 20061;

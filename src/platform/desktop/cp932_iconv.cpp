@@ -43,12 +43,8 @@ iconv_t fromCp932() {
 
 }  // namespace
 
-bool encodeCp932(const std::string& utf8, std::string& cp932) {
-    return convert(toCp932(), utf8, cp932);
-}
+bool encodeCp932(const std::string& utf8, std::string& cp932) { return convert(toCp932(), utf8, cp932); }
 
-bool decodeCp932(const std::string& cp932, std::string& utf8) {
-    return convert(fromCp932(), cp932, utf8);
-}
+bool decodeCp932(const std::string& cp932, std::string& utf8) { return convert(fromCp932(), cp932, utf8); }
 
 }  // namespace platform

@@ -62,8 +62,7 @@ std::string matchFile(FcPattern* pattern, const std::string* wantedFamily, int& 
     std::string file;
     if (match && (!wantedFamily || familyMatches(match, *wantedFamily))) {
         FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-            file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<const char*>(path);
         if (FcPatternGetInteger(match, FC_INDEX, 0, &faceIndex) != FcResultMatch) faceIndex = 0;
     }
     if (match) FcPatternDestroy(match);

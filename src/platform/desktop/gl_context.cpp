@@ -28,8 +28,8 @@ void dropOffscreen() {
 }
 
 EGLDisplay surfacelessDisplay() {
-    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) return EGL_NO_DISPLAY;
     return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
@@ -66,8 +66,8 @@ bool openOffscreenContext() {
         dropOffscreen();
         return false;
     }
-    const EGLint configWanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                   EGL_OPENGL_BIT, EGL_RED_SIZE, 8, EGL_NONE};
+    const EGLint configWanted[] = {
+        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint found = 0;
     if (!eglChooseConfig(gDisplay, configWanted, &config, 1, &found) || found < 1) {
@@ -84,8 +84,7 @@ bool openOffscreenContext() {
     if (!eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, gEglContext)) {
         const EGLint size[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
         gSurface = eglCreatePbufferSurface(gDisplay, config, size);
-        if (gSurface == EGL_NO_SURFACE ||
-            !eglMakeCurrent(gDisplay, gSurface, gSurface, gEglContext)) {
+        if (gSurface == EGL_NO_SURFACE || !eglMakeCurrent(gDisplay, gSurface, gSurface, gEglContext)) {
             dropOffscreen();
             return false;
         }

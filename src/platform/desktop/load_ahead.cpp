@@ -74,8 +74,8 @@ Worker& worker() {
 }  // namespace
 
 bool FileStamp::operator==(const FileStamp& other) const {
-    return exists == other.exists && device == other.device && inode == other.inode &&
-           size == other.size && changed == other.changed;
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+           changed == other.changed;
 }
 
 FileStamp stampOf(const std::string& path) {

@@ -44,8 +44,6 @@ int OggDecoder::read(std::int16_t* out, int maxFrames) {
     return got / frameBytes;
 }
 
-bool OggDecoder::seek(long long frame) {
-    return open_ && ov_pcm_seek(&file_, frame) == 0;
-}
+bool OggDecoder::seek(long long frame) { return open_ && ov_pcm_seek(&file_, frame) == 0; }
 
 }  // namespace platform::audio

@@ -6,8 +6,7 @@
 
 namespace platform {
 
-bool writePng(const std::string& path, int width, int height,
-              const std::vector<std::uint8_t>& rgba) {
+bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
     if (rgba.size() < static_cast<std::size_t>(width) * height * 4) return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
@@ -19,11 +18,10 @@ bool writePng(const std::string& path, int width, int height,
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * width * 4);
+    for (int y = 0; y < height; ++y) png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * width * 4);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(file) == 0;

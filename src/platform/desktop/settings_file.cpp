@@ -29,14 +29,14 @@ constexpr int kLineBytes = INI_MAX_LINE - 2;
 
 Settings gSettings;
 std::string gPath;
-std::string gText;        // the file as read, kept so a rewrite changes only what changed
-bool gWritable = false;   // false when the file was there but refused
+std::string gText;       // the file as read, kept so a rewrite changes only what changed
+bool gWritable = false;  // false when the file was there but refused
 bool gToldUnsaved = false;
 
 struct Reading {
     const char* text;  // what is still to be read
     const char* end;
-    int line = 0;      // the line inih is handling
+    int line = 0;  // the line inih is handling
     SettingsBuilder settings;
     std::vector<std::string>* warnings;
     int warned = 0;
@@ -90,8 +90,7 @@ Settings parseSettings(const std::string& text, std::vector<std::string>& warnin
     Reading reading{text.data(), text.data() + text.size(), 0, SettingsBuilder{}, &warnings};
     const int firstBadLine = ini_parse_stream(nextLine, &reading, takeSetting, &reading);
     if (firstBadLine > 0) reading.warn(firstBadLine, "not a 'key = value' line; it is skipped");
-    if (const std::string more = warningsNotShown(reading.warned); !more.empty())
-        warnings.push_back(more);
+    if (const std::string more = warningsNotShown(reading.warned); !more.empty()) warnings.push_back(more);
     return reading.settings.settings();
 }
 
@@ -108,8 +107,7 @@ std::string rewriteSettings(const std::string& text, const Settings& before, con
     if (text.empty()) return formatSettings(after);
     std::vector<bool> changed(static_cast<std::size_t>(settingRowCount()));
     std::vector<bool> written(changed.size());
-    for (std::size_t i = 0; i < changed.size(); ++i)
-        changed[i] = !sameSetting(settingRows()[i], before, after);
+    for (std::size_t i = 0; i < changed.size(); ++i) changed[i] = !sameSetting(settingRows()[i], before, after);
     auto rowLine = [&](std::size_t i) {
         const SettingRow& row = settingRows()[i];
         written[i] = true;
@@ -138,21 +136,19 @@ std::string rewriteSettings(const std::string& text, const Settings& before, con
         const std::size_t equals = line.find_first_of("=:", start);
         if (topSection && equals != std::string::npos && line.size() <= kLineBytes) {
             std::size_t nameEnd = equals;
-            while (nameEnd > start && std::isspace(static_cast<unsigned char>(line[nameEnd - 1])))
-                --nameEnd;
+            while (nameEnd > start && std::isspace(static_cast<unsigned char>(line[nameEnd - 1]))) --nameEnd;
             const SettingRow* row = findSettingRow(line.substr(start, nameEnd - start));
             const std::size_t i = row ? static_cast<std::size_t>(row - settingRows()) : 0;
             if (row && changed[i]) {
                 // A comment after the value stays.
                 std::size_t comment = line.find(';', equals);
-                while (comment != std::string::npos && line[comment - 1] != ' ' &&
-                       line[comment - 1] != '\t')
+                while (comment != std::string::npos && line[comment - 1] != ' ' && line[comment - 1] != '\t')
                     comment = line.find(';', comment + 1);
                 while (comment != std::string::npos && comment > equals &&
                        (line[comment - 1] == ' ' || line[comment - 1] == '\t'))
                     --comment;
-                out += line.substr(0, start) + rowLine(i) +
-                       (comment == std::string::npos ? "" : line.substr(comment)) + ending;
+                out += line.substr(0, start) + rowLine(i) + (comment == std::string::npos ? "" : line.substr(comment)) +
+                       ending;
                 dropping = true;
                 continue;
             }
@@ -191,8 +187,7 @@ void useSettingsFile(const std::string& path) {
         if (read == BoundedRead::Read) {
             std::vector<std::string> warnings;
             gSettings = parseSettings(gText, warnings);
-            for (const std::string& w : warnings)
-                errorLine("%s, %s", printableText(path).c_str(), w.c_str());
+            for (const std::string& w : warnings) errorLine("%s, %s", printableText(path).c_str(), w.c_str());
         }
     }
     useKeyMap(gSettings.keys);
@@ -219,8 +214,7 @@ bool writeSettingsText(const std::string& text) {
     if (gPath.empty()) return true;
     if (!gWritable) {
         if (!gToldUnsaved)
-            errorLine("the settings are kept for this run only: %s was not read",
-                      printableText(gPath).c_str());
+            errorLine("the settings are kept for this run only: %s was not read", printableText(gPath).c_str());
         gToldUnsaved = true;
         return false;
     }
@@ -228,8 +222,7 @@ bool writeSettingsText(const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(gPath).parent_path(), ignored);
     std::string reason;
     if (!replaceFile(gPath.c_str(), text, &reason)) {
-        errorLine("the settings cannot be saved in %s: %s", printableText(gPath).c_str(),
-                  reason.c_str());
+        errorLine("the settings cannot be saved in %s: %s", printableText(gPath).c_str(), reason.c_str());
         return false;
     }
     gText = text;

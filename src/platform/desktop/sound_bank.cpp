@@ -42,15 +42,13 @@ bool endsWithLastPage(const char* path) {
     long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
     long start = std::max(0L, size - kLongestPage);
     std::size_t got = 0;
-    if (size > 0 && std::fseek(file, start, SEEK_SET) == 0)
-        got = std::fread(tail.data(), 1, tail.size(), file);
+    if (size > 0 && std::fseek(file, start, SEEK_SET) == 0) got = std::fread(tail.data(), 1, tail.size(), file);
     std::fclose(file);
     for (std::size_t at = got >= 27 ? got - 27 : 0; got >= 27; --at) {
         if (std::equal(tail.begin() + at, tail.begin() + at + 4, "OggS") && at + 27 <= got) {
             const std::size_t segments = tail[at + 26];
             std::size_t length = 27 + segments;
-            for (std::size_t k = 0; k < segments && at + 27 + k < got; ++k)
-                length += tail[at + 27 + k];
+            for (std::size_t k = 0; k < segments && at + 27 + k < got; ++k) length += tail[at + 27 + k];
             if (at + length == got) return (tail[at + 5] & 0x04) != 0;
         }
         if (at == 0) break;
@@ -69,8 +67,7 @@ bool readHeader(const char* path, SoundData& data) {
     std::fclose(file);
     if (got < 27 || !std::equal(page, page + 4, "OggS") || (page[5] & 0x02) == 0) return false;
     const std::size_t body = 27 + page[26];
-    if (got < body + 30 || page[body] != 1 || !std::equal(page + body + 1, page + body + 7, "vorbis"))
-        return false;
+    if (got < body + 30 || page[body] != 1 || !std::equal(page + body + 1, page + body + 7, "vorbis")) return false;
     const unsigned char* id = page + body + 7;
     const unsigned version = id[0] | id[1] << 8 | id[2] << 16 | static_cast<unsigned>(id[3]) << 24;
     const int channels = id[4];
@@ -170,8 +167,8 @@ std::string openDevice() {
     if (!gDevice) return "no sound device; playing silently";
     // The game needs a few dozen plain voices and no effect sends; the mixer's defaults reserve
     // room for hundreds, which costs start-up time and memory for nothing.
-    const ALCint attributes[] = {ALC_MONO_SOURCES, kMaxSources, ALC_STEREO_SOURCES, kMaxSources,
-                                 ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    const ALCint attributes[] = {
+        ALC_MONO_SOURCES, kMaxSources, ALC_STEREO_SOURCES, kMaxSources, ALC_MAX_AUXILIARY_SENDS, 0, 0};
     gContext = alcCreateContext(gDevice, attributes);
     if (!gContext || !alcMakeContextCurrent(gContext)) {
         if (gContext) alcDestroyContext(gContext);
@@ -240,8 +237,7 @@ int addSound(Sound sound, int buffers, std::unique_ptr<OggDecoder> decoder) {
             if (!createVoice(voice)) break;
             sound.voices.push_back(std::move(voice));
         }
-        if (sound.data.streamed && !sound.voices.empty() && decoder)
-            sound.voices.front().decoder = std::move(decoder);
+        if (sound.data.streamed && !sound.voices.empty() && decoder) sound.voices.front().decoder = std::move(decoder);
     }
     applyGain(sound);
     gSounds.push_back(std::move(sound));
@@ -266,8 +262,7 @@ void prefetchSound(const char* gamePath) {
     // Without a device (none asked for) a sound's header is all a load reads.
     if (!gamePath || !(audio::gDevice || audio::gStarting.valid())) return;
     const std::string path = hostPath(gamePath);
-    desktop::startAhead(audio::aheadKey(path),
-                        [path] { return std::shared_ptr<void>(audio::decodeAhead(path)); });
+    desktop::startAhead(audio::aheadKey(path), [path] { return std::shared_ptr<void>(audio::decodeAhead(path)); });
 }
 
 int loadSound(const char* gamePath, int buffers) {
@@ -293,16 +288,14 @@ int loadSound(const char* gamePath, int buffers) {
         if (!readHeader(path, sound.data)) {
             return refused(path);
         }
-        if (!endsWithLastPage(path))
-            errorLine("sound %s is cut short; it plays only what is there", path);
+        if (!endsWithLastPage(path)) errorLine("sound %s is cut short; it plays only what is there", path);
         return addSound(std::move(sound), buffers, nullptr);
     }
     auto decoder = std::make_unique<OggDecoder>();
     if (!decoder->open(path)) {
         return refused(path);
     }
-    if (!endsWithLastPage(path))
-        errorLine("sound %s is cut short; it plays only what is there", path);
+    if (!endsWithLastPage(path)) errorLine("sound %s is cut short; it plays only what is there", path);
     Sound sound;
     sound.data.path = path;
     sound.data.rate = decoder->rate();
@@ -333,16 +326,14 @@ void markAsMusic(int handle) {
 }
 
 void setSoundLoopStart(int handle, int milliseconds) {
-    if (audio::Sound* sound = audio::find(handle))
-        sound->data.loopStartMillis = std::max(0, milliseconds);
+    if (audio::Sound* sound = audio::find(handle)) sound->data.loopStartMillis = std::max(0, milliseconds);
 }
 
 void playSound(int handle, Play mode) {
     audio::Sound* sound = audio::find(handle);
     if (!sound || sound->voices.empty()) return;
     audio::Voice& voice = audio::pickVoice(*sound);
-    audio::startVoice(voice, sound->data, mode == Play::Loop, sound->gain, sound->pitch,
-                      sound->held);
+    audio::startVoice(voice, sound->data, mode == Play::Loop, sound->gain, sound->pitch, sound->held);
     voice.order = ++audio::gPlays;
 }
 

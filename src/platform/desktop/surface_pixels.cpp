@@ -11,8 +11,7 @@ std::vector<std::uint8_t> packedPixels(SDL_Surface* rgba32) {
     std::vector<std::uint8_t> pixels(rowBytes * rgba32->h);
     SDL_LockSurface(rgba32);
     for (int row = 0; row < rgba32->h; ++row)
-        std::memcpy(&pixels[row * rowBytes],
-                    static_cast<const std::uint8_t*>(rgba32->pixels) + row * rgba32->pitch,
+        std::memcpy(&pixels[row * rowBytes], static_cast<const std::uint8_t*>(rgba32->pixels) + row * rgba32->pitch,
                     rowBytes);
     SDL_UnlockSurface(rgba32);
     return pixels;

@@ -65,8 +65,8 @@ bool queueNext(Voice& voice, const SoundData& data, unsigned buffer) {
     int n = readFrames(voice, data, gScratch.data(), frames);
     if (n <= 0) return false;
     ALenum format = data.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(buffer, format, gScratch.data(),
-                 static_cast<ALsizei>(n * data.channels * sizeof(std::int16_t)), data.rate);
+    alBufferData(buffer, format, gScratch.data(), static_cast<ALsizei>(n * data.channels * sizeof(std::int16_t)),
+                 data.rate);
     ALuint id = buffer;
     alSourceQueueBuffers(voice.source, 1, &id);
     return true;
@@ -106,8 +106,7 @@ void destroyVoice(Voice& voice) {
     voice = Voice{};
 }
 
-void startVoice(Voice& voice, const SoundData& data, bool looping, float gain, float pitch,
-                bool held) {
+void startVoice(Voice& voice, const SoundData& data, bool looping, float gain, float pitch, bool held) {
     stopVoice(voice);
     if (!voice.source) return;
     if (data.streamed) {

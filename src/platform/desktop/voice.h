@@ -29,7 +29,7 @@ struct SoundData {
 struct Voice {
     unsigned source = 0;  // 0 = no OpenAL source (no device, or none left)
     unsigned buffers[kQueueBuffers] = {};
-    bool active = false;   // started and not yet run out; may be held silent
+    bool active = false;  // started and not yet run out; may be held silent
     bool looping = false;
     bool drained = false;  // everything there is to play has been queued
     long long order = 0;   // when it was started: the oldest play is the one cut
@@ -40,8 +40,7 @@ struct Voice {
 bool createVoice(Voice& voice);
 void destroyVoice(Voice& voice);
 // From the start. A held voice is queued but waits for resumeVoice.
-void startVoice(Voice& voice, const SoundData& data, bool looping, float gain, float pitch,
-                bool held);
+void startVoice(Voice& voice, const SoundData& data, bool looping, float gain, float pitch, bool held);
 void stopVoice(Voice& voice);
 void holdVoice(Voice& voice);
 void resumeVoice(Voice& voice);

@@ -29,15 +29,18 @@ std::string homeFolder() {
         std::vector<char> buffer(16384);
         struct passwd entry {};
         struct passwd* result = nullptr;
-        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 &&
-            result && result->pw_dir && result->pw_dir[0] == '/')
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir &&
+            result->pw_dir[0] == '/')
             found = result->pw_dir;
         if (!found.empty())
-            errorLine("HOME is not set: the game keeps its ranking, settings and journal under "
-                      "%s, the account's home folder", found.c_str());
+            errorLine(
+                "HOME is not set: the game keeps its ranking, settings and journal under "
+                "%s, the account's home folder",
+                found.c_str());
         else
-            errorLine("HOME is not set and the account names no home folder: no settings or "
-                      "journal are kept, and the ranking lasts only while the game runs");
+            errorLine(
+                "HOME is not set and the account names no home folder: no settings or "
+                "journal are kept, and the ranking lasts only while the game runs");
         return found;
     }();
     return fallback;
@@ -86,8 +89,7 @@ std::string lastSessionJournalPath() {
     const std::string folder = xdgGameFolder(XdgFolder::State);
     if (folder.empty()) return "";
     if (!makeFolders(folder)) {
-        errorLine("cannot make %s for the last session's journal: %s", folder.c_str(),
-                  std::strerror(errno));
+        errorLine("cannot make %s for the last session's journal: %s", folder.c_str(), std::strerror(errno));
         return "";
     }
     return folder + "/last-session.replay";

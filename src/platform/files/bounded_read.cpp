@@ -9,8 +9,7 @@
 
 namespace platform {
 
-BoundedRead readBoundedFile(const std::string& path, long limit, std::string& text,
-                            std::string& reason) {
+BoundedRead readBoundedFile(const std::string& path, long limit, std::string& text, std::string& reason) {
     text.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

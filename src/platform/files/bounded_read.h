@@ -7,13 +7,12 @@
 namespace platform {
 
 enum class BoundedRead {
-    Read,       // the whole file is in `text`
-    Missing,    // there is no such file
-    TooLarge,   // `text` holds its first `limit` bytes
-    Refused,    // not a regular file, or it cannot be read: `reason` says why in a few words
+    Read,      // the whole file is in `text`
+    Missing,   // there is no such file
+    TooLarge,  // `text` holds its first `limit` bytes
+    Refused,   // not a regular file, or it cannot be read: `reason` says why in a few words
 };
 
-BoundedRead readBoundedFile(const std::string& path, long limit, std::string& text,
-                            std::string& reason);
+BoundedRead readBoundedFile(const std::string& path, long limit, std::string& text, std::string& reason);
 
 }  // namespace platform

@@ -85,8 +85,7 @@ void removeLeftovers(const std::string& path) {
     const std::string stem = temporaryStem(path);
     const std::size_t length = stem.size() + sizeof kTemporaryLetters - 1;
     std::error_code error;
-    for (fs::directory_iterator it(folderOf(path), error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it(folderOf(path), error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
         if (name.size() != length || name.compare(0, stem.size(), stem) != 0) continue;
         bool pattern = true;
@@ -129,8 +128,7 @@ bool rewriteInPlace(const std::string& path, const std::string& bytes, mode_t mo
 bool replaceBeside(const std::string& path, const std::string& bytes, int& error) {
     const mode_t mode = modeFor(path);
     removeLeftovers(path);
-    std::string temporary = (fs::path(folderOf(path)) / temporaryStem(path)).string() +
-                            kTemporaryLetters;
+    std::string temporary = (fs::path(folderOf(path)) / temporaryStem(path)).string() + kTemporaryLetters;
     int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         error = errno;
@@ -139,8 +137,7 @@ bool replaceBeside(const std::string& path, const std::string& bytes, int& error
         errorLine("no new file can be made beside %s; it was rewritten in place", path.c_str());
         return true;
     }
-    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fchmod(fd, mode) == 0 &&
-              writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     if (!ok) error = errno;
     // The file stays open, and so locked, until it has its name.
     if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -207,8 +204,7 @@ int lockFile(const char* gamePath) {
     // A file of its own beside the target: the target itself is replaced by a rename, and a lock
     // on the old file would not hold off a game that opens the new one.
     const std::string lockPath =
-        (fs::path(folderOf(target)) / ("." + fs::path(target).filename().string() + ".lock"))
-            .string();
+        (fs::path(folderOf(target)) / ("." + fs::path(target).filename().string() + ".lock")).string();
     // Read-only is enough for flock, so players sharing one ranking share its lock too.
     int fd = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return 0;  // a folder that takes no new file: go on unlocked, as the write will
@@ -220,8 +216,7 @@ int lockFile(const char* gamePath) {
     for (int waited = 0;; waited += 10) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
         if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockWaitMilliseconds) {
-            errorLine("%s is held by another game; writing without waiting longer",
-                      target.c_str());
+            errorLine("%s is held by another game; writing without waiting longer", target.c_str());
             ::close(fd);
             return 0;
         }

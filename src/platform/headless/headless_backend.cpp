@@ -32,8 +32,7 @@ int gWriteErrors = 0;
 
 class HeadlessBackend final : public Backend {
 public:
-    HeadlessBackend(const HeadlessOptions& options,
-                    std::shared_ptr<const std::vector<ScriptEvent>> script)
+    HeadlessBackend(const HeadlessOptions& options, std::shared_ptr<const std::vector<ScriptEvent>> script)
         : options_(options), player_(script) {
         auto journalSeeds = std::make_unique<JournalSeeds>(*script);
         if (journalSeeds->any()) seeds_ = std::move(journalSeeds);
@@ -140,7 +139,8 @@ public:
         keyLooked_ = true;
         std::string why;
         playerKey_ = network::playerKeyOf(options_.playerKeyFile, why);
-        if (playerKey_.empty()) std::fprintf(stderr, "torumerika-sim: the player key cannot be made: %s\n", why.c_str());
+        if (playerKey_.empty())
+            std::fprintf(stderr, "torumerika-sim: the player key cannot be made: %s\n", why.c_str());
         return playerKey_;
     }
     bool keepPlayerKey(const std::string& key, std::string& why) override {
@@ -159,9 +159,9 @@ private:
         int scripted = 0;
         if (frame_ >= 0 && player_.readClock(scripted)) return scripted;
         if (options_.realtime)
-            return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now() - start_)
-                                        .count());
+            return static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+                    .count());
         long long f = frame_ < 0 ? 0 : frame_;
         return static_cast<int>(f * 1000 / 60);
     }
@@ -186,9 +186,7 @@ void useHeadless(HeadlessOptions options) {
     renderer::expectDrawing(options.render || !options.screenshots.empty());
     auto script = std::make_shared<const std::vector<ScriptEvent>>(std::move(options.script));
     options.script.clear();
-    useBackend([options = std::move(options), script] {
-        return std::make_unique<HeadlessBackend>(options, script);
-    });
+    useBackend([options = std::move(options), script] { return std::make_unique<HeadlessBackend>(options, script); });
 }
 
 const std::vector<std::uint8_t>& lastPresentedPixels() { return gPresented; }

@@ -16,12 +16,12 @@ namespace platform {
 struct HeadlessOptions {
     long long frames = -1;  // stop after this many frames; -1 = until the game ends
     std::uint32_t seed = 20061;
-    std::vector<ScriptEvent> script;  // sorted by frame
+    std::vector<ScriptEvent> script;               // sorted by frame
     std::map<long long, std::string> screenshots;  // frame -> PNG path
-    bool realtime = false;  // real clock and real sleeps instead of the virtual clock
-    bool render = false;    // draw every frame offscreen even when no screenshot is due
-    bool audio = false;     // open the sound device; headless there is nothing to hear
-    bool refuseWrites = false;  // file writes fail from the start (a script can change it)
+    bool realtime = false;                         // real clock and real sleeps instead of the virtual clock
+    bool render = false;                           // draw every frame offscreen even when no screenshot is due
+    bool audio = false;                            // open the sound device; headless there is nothing to hear
+    bool refuseWrites = false;                     // file writes fail from the start (a script can change it)
     std::function<void(const std::string& jsonLine)> traceSink;  // empty = no trace
     // --lang: the runner never reads the locale, so that a run repeats on every machine: auto
     // (the default, and the settings' auto) is Japanese.
@@ -31,7 +31,7 @@ struct HeadlessOptions {
     // (`F seed S` of a format-2 journal) come before it.
     bool hasIssuedSeed = false;
     std::uint32_t issuedSeed = 0;
-    std::string recordFile;  // the run's journal goes here; empty = none
+    std::string recordFile;     // the run's journal goes here; empty = none
     std::string playerKeyFile;  // the player's key the options show and take; empty = none
 };
 

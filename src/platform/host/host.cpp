@@ -43,8 +43,7 @@ bool gNoted[3] = {};
 bool keyboardMoved(const InputSnapshot& before, const InputSnapshot& now) {
     for (int i = 0; i < 256; ++i)
         if (now.keys[i] && !before.keys[i]) return true;
-    return (now.buttons & ~before.buttons) != 0 || now.mouseX != before.mouseX ||
-           now.mouseY != before.mouseY;
+    return (now.buttons & ~before.buttons) != 0 || now.mouseX != before.mouseX || now.mouseY != before.mouseY;
 }
 
 constexpr std::size_t kLogLines = 20;
@@ -171,10 +170,8 @@ void reseedRandom(std::uint32_t seed) {
     if (gSceneryOwn) gScenery.seed(seed ^ 0x5CE7E5EDu);
     if (gBackend) gBackend->reseeded(seed, gSceneryOwn);
     // Older journals' reseeds keep the trace they always had; only the own source is told.
-    if (gSceneryOwn)
-        trace("reseed", {{"seed", static_cast<long long>(seed)}, {"ownScenery", true}});
-    else
-        trace("reseed", {{"seed", static_cast<long long>(seed)}});
+    if (gSceneryOwn) trace("reseed", {{"seed", static_cast<long long>(seed)}, {"ownScenery", true}});
+    else trace("reseed", {{"seed", static_cast<long long>(seed)}});
 }
 
 void shareResult(const SharedResult& result) {

@@ -13,7 +13,7 @@ class HeldInput {
 public:
     // Scan codes 0..255; returns the game key it stands for (-1: none), for the text-entry field.
     int key(int scanCode, bool down);
-    void button(int bit, bool down);    // bit of the game's button mask
+    void button(int bit, bool down);  // bit of the game's button mask
     // Writes the frame's keys and buttons into `in`; the next frame starts with what is held.
     void finishFrame(InputSnapshot& in);
 

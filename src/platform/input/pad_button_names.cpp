@@ -5,9 +5,29 @@ namespace platform {
 namespace {
 
 const char* const kNames[kPadButtons] = {
-    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder",
-    "rightshoulder", "dpup", "dpdown", "dpleft", "dpright", "misc1", "paddle1", "paddle2",
-    "paddle3", "paddle4", "touchpad", "lefttrigger", "righttrigger",
+    "a",
+    "b",
+    "x",
+    "y",
+    "back",
+    "guide",
+    "start",
+    "leftstick",
+    "rightstick",
+    "leftshoulder",
+    "rightshoulder",
+    "dpup",
+    "dpdown",
+    "dpleft",
+    "dpright",
+    "misc1",
+    "paddle1",
+    "paddle2",
+    "paddle3",
+    "paddle4",
+    "touchpad",
+    "lefttrigger",
+    "righttrigger",
 };
 
 }  // namespace
@@ -18,8 +38,6 @@ int padButtonFromName(const std::string& name) {
     return -1;
 }
 
-std::string padButtonName(int button) {
-    return button >= 0 && button < kPadButtons ? kNames[button] : "";
-}
+std::string padButtonName(int button) { return button >= 0 && button < kPadButtons ? kNames[button] : ""; }
 
 }  // namespace platform

@@ -34,7 +34,6 @@ void PadMap::bind(int button, const std::vector<int>& gameKeys) {
 const PadMap& padMap() { return gPadMap; }
 void usePadMap(const PadMap& map) { gPadMap = map; }
 
-
 void PadState::press(int button, bool down) {
     if (button < 0 || button >= kPadButtons) return;
     held_[button] = down;

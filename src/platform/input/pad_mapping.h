@@ -12,9 +12,29 @@ struct InputSnapshot;
 
 // Buttons as SDL's controller mapping strings name them; the triggers count as buttons.
 enum PadButton {
-    PadA, PadB, PadX, PadY, PadBack, PadGuide, PadStart, PadLeftStick, PadRightStick,
-    PadLeftShoulder, PadRightShoulder, PadDpUp, PadDpDown, PadDpLeft, PadDpRight, PadMisc1,
-    PadPaddle1, PadPaddle2, PadPaddle3, PadPaddle4, PadTouchpad, PadLeftTrigger, PadRightTrigger,
+    PadA,
+    PadB,
+    PadX,
+    PadY,
+    PadBack,
+    PadGuide,
+    PadStart,
+    PadLeftStick,
+    PadRightStick,
+    PadLeftShoulder,
+    PadRightShoulder,
+    PadDpUp,
+    PadDpDown,
+    PadDpLeft,
+    PadDpRight,
+    PadMisc1,
+    PadPaddle1,
+    PadPaddle2,
+    PadPaddle3,
+    PadPaddle4,
+    PadTouchpad,
+    PadLeftTrigger,
+    PadRightTrigger,
     kPadButtons
 };
 

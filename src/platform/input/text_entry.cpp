@@ -19,7 +19,7 @@ struct TextEntry {
 
 constexpr int kTextEntries = 4;
 TextEntry gEntries[kTextEntries];
-int gFocused = -1;  // the slot that keystrokes reach, or -1
+int gFocused = -1;         // the slot that keystrokes reach, or -1
 std::string gComposition;  // the input method's unfinished text for the focused field (UTF-8)
 
 constexpr int kCursorBlinkMillis = 500;
@@ -50,16 +50,14 @@ void focus(int slot) {
 // A character the ranking file cannot carry: its separators, its comment mark, and control
 // characters (a line end or tab would split the record when it is read back).
 bool unstorable(char32_t codePoint) {
-    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint == ',' ||
-           codePoint == '/';
+    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint == ',' || codePoint == '/';
 }
 
 void append(TextEntry& entry, const std::string& utf8) {
     if (entry.secret) {
         // Exactly what keyShape() keeps, so that a replay's field fills and fills up alike.
         for (char c : utf8)
-            if (c >= 0x20 && c <= 0x7E && entry.text.size() < static_cast<std::size_t>(entry.maxBytes))
-                entry.text += c;
+            if (c >= 0x20 && c <= 0x7E && entry.text.size() < static_cast<std::size_t>(entry.maxBytes)) entry.text += c;
         return;
     }
     for (std::size_t i = 0; i < utf8.size();) {

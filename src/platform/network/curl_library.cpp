@@ -29,8 +29,7 @@ bool open() {
     }
     CurlLibrary& l = gLibrary;
     // The library stays loaded until the program ends.
-    if (!find(library, "curl_global_init", l.globalInit, gWhy) ||
-        !find(library, "curl_easy_init", l.easyInit, gWhy) ||
+    if (!find(library, "curl_global_init", l.globalInit, gWhy) || !find(library, "curl_easy_init", l.easyInit, gWhy) ||
         !find(library, "curl_easy_cleanup", l.easyCleanup, gWhy) ||
         !find(library, "curl_easy_setopt", l.easySetopt, gWhy) ||
         !find(library, "curl_easy_perform", l.easyPerform, gWhy) ||

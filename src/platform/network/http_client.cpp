@@ -35,9 +35,7 @@ void startHttp() {
     curlLibrary(why);
 }
 
-bool hasWebScheme(const std::string& text) {
-    return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
-}
+bool hasWebScheme(const std::string& text) { return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0; }
 
 bool isServerAddress(const std::string& url) {
     if (!hasWebScheme(url)) return false;

@@ -10,7 +10,7 @@
 namespace platform::network {
 
 struct HttpAnswer {
-    int status = 0;       // the HTTP status; 0 when no answer came (then `error` says why)
+    int status = 0;  // the HTTP status; 0 when no answer came (then `error` says why)
     std::string body;
     std::string error;
 };
@@ -18,7 +18,7 @@ struct HttpAnswer {
 struct HttpLimits {
     long connectSeconds = 5;
     long totalSeconds = 20;
-    std::size_t bodyBytes = 1u << 20;  // a longer answer is cut off and counts as no answer
+    std::size_t bodyBytes = 1u << 20;           // a longer answer is cut off and counts as no answer
     const std::atomic<bool>* cancel = nullptr;  // set: the request stops at once (the game quits)
 };
 

@@ -6,9 +6,7 @@
 
 namespace platform::network {
 
-bool isJournalAddress(const std::string& place) {
-    return hasWebScheme(place);
-}
+bool isJournalAddress(const std::string& place) { return hasWebScheme(place); }
 
 bool fetchJournal(const std::string& url, std::vector<ScriptEvent>& events, std::string& error) {
     HttpLimits limits;

@@ -36,9 +36,7 @@ std::string Outbox::newKey() {
     return key;
 }
 
-std::string Outbox::path(const std::string& key, const char* ending) const {
-    return folder_ + "/" + key + ending;
-}
+std::string Outbox::path(const std::string& key, const char* ending) const { return folder_ + "/" + key + ending; }
 
 bool Outbox::keep(const Letter& letter, std::string& why) {
     if (folder_.empty()) {

@@ -30,18 +30,17 @@ inline constexpr RankingNotice kOutboxRefused{
 inline constexpr RankingNotice kServerBusy{
     "Shared ranking: the server cannot take the game now (%s); it waits in the outbox",
     platform::marked("共有ランキング: サーバーが今はゲームを受け取れません（%s）。送信待ちに置きます")};
-inline constexpr RankingNotice kServerRefused{
-    "Shared ranking: the server refused the game: %s",
-    platform::marked("共有ランキング: サーバーがゲームを断りました: %s")};
+inline constexpr RankingNotice kServerRefused{"Shared ranking: the server refused the game: %s",
+                                              platform::marked("共有ランキング: サーバーがゲームを断りました: %s")};
 inline constexpr RankingNotice kNoVerdictYet{
     "Shared ranking: no verdict yet; the game is on the server as %s",
     platform::marked("共有ランキング: まだ判定がありません。ゲームはサーバーに %s として置かれています")};
-inline constexpr RankingNotice kVerdictUnreadable{
-    "Shared ranking: the verdict cannot be read: %s",
-    platform::marked("共有ランキング: 判定を読めません: %s")};
+inline constexpr RankingNotice kVerdictUnreadable{"Shared ranking: the verdict cannot be read: %s",
+                                                  platform::marked("共有ランキング: 判定を読めません: %s")};
 inline constexpr RankingNotice kBadServer{
     "Shared ranking: ranking_server in settings.ini is not an http:// or https:// address; nothing is sent",
-    platform::marked("共有ランキング: settings.ini の ranking_server が http:// か https:// のアドレスではないので、何も送りません")};
+    platform::marked(
+        "共有ランキング: settings.ini の ranking_server が http:// か https:// のアドレスではないので、何も送りません")};
 inline constexpr RankingNotice kNoPlayerKey{
     "Shared ranking: no player key (%s); games go without one and cannot keep their name",
     platform::marked("共有ランキング: プレイヤーの鍵がありません（%s）。ゲームは鍵なしで送られ、名前を持てません")};
@@ -49,9 +48,9 @@ inline constexpr RankingNotice kNoPlayerKey{
 
 // The notices above, for the test that holds them against the catalogue.
 inline constexpr const RankingNotice* kRankingNotices[] = {
-    &notice::kNoSeed, &notice::kNoJournal, &notice::kNameUnreadable, &notice::kOutboxRefused,
-    &notice::kServerBusy, &notice::kServerRefused, &notice::kNoVerdictYet,
-    &notice::kVerdictUnreadable, &notice::kBadServer, &notice::kNoPlayerKey};
+    &notice::kNoSeed,     &notice::kNoJournal,     &notice::kNameUnreadable, &notice::kOutboxRefused,
+    &notice::kServerBusy, &notice::kServerRefused, &notice::kNoVerdictYet,   &notice::kVerdictUnreadable,
+    &notice::kBadServer,  &notice::kNoPlayerKey};
 
 // One notice with its detail; without a notice, a verdict's line for the error line (the panel
 // shows the verdict on the screen).

@@ -27,7 +27,11 @@ long long nowMs() {
 
 std::string ordinal(long long n) {
     const long long tens = n % 100, ones = n % 10;
-    const char* suffix = tens >= 11 && tens <= 13 ? "th" : ones == 1 ? "st" : ones == 2 ? "nd" : ones == 3 ? "rd" : "th";
+    const char* suffix = tens >= 11 && tens <= 13 ? "th"
+                         : ones == 1              ? "st"
+                         : ones == 2              ? "nd"
+                         : ones == 3              ? "rd"
+                                                  : "th";
     return std::to_string(n) + suffix;
 }
 
@@ -99,8 +103,7 @@ bool SharedRanking::takeSeed(std::uint32_t& seed) {
     }
     if (!seedAtHand_) {
         currentGame_.clear();
-        if (!toldNoSeed_)
-            lines_.push_back({&notice::kNoSeed, {}});
+        if (!toldNoSeed_) lines_.push_back({&notice::kNoSeed, {}});
         toldNoSeed_ = true;
         return false;
     }
@@ -210,10 +213,10 @@ void SharedRanking::work() {
         const bool more = !letters_.empty() || !written_.empty() || !seedAtHand_;
         // A seed at hand is kept fresh: a new one replaces it when it is due.
         const long long refreshIn = std::max(0LL, seedAt_ + platform::kSeedRefreshMs - nowMs());
-        const auto wait = failed ? std::chrono::milliseconds(retryMs)
+        const auto wait = failed              ? std::chrono::milliseconds(retryMs)
                           : !watched_.empty() ? std::chrono::milliseconds(std::min(1000LL, refreshIn))
-                          : more ? std::chrono::milliseconds(0)
-                                 : std::chrono::milliseconds(refreshIn);
+                          : more              ? std::chrono::milliseconds(0)
+                                              : std::chrono::milliseconds(refreshIn);
         wake_.wait_for(lock, wait, [&] {
             return stopping_ || letters_.size() + written_.size() != waiting || (!seedAtHand_ && !failed && !more);
         });
@@ -235,21 +238,21 @@ void SharedRanking::keepNewLetters() {
         }
         json body{{"journal", std::move(w.journal)},
                   {"claim",
-                   {{"name", name}, {"level", w.result.level}, {"points", w.result.points},
+                   {{"name", name},
+                    {"level", w.result.level},
+                    {"points", w.result.points},
                     {"levelProgress", w.result.levelProgress}}},
                   {"game", w.game}};
         // The player's key makes the name this installation's on the board.
         std::string why;
         const std::string key = keyFile_.empty() ? "" : playerKeyOf(keyFile_, why);
-        if (!key.empty())
-            body["player"] = key;
+        if (!key.empty()) body["player"] = key;
         else if (!keyFile_.empty() && !toldNoKey_) {
             say(notice::kNoPlayerKey, why);
             toldNoKey_ = true;
         }
         const Outbox::Letter letter{Outbox::newKey(), body.dump(-1, ' ', false, json::error_handler_t::replace)};
-        if (!outbox_.keep(letter, why))
-            say(notice::kOutboxRefused, why);
+        if (!outbox_.keep(letter, why)) say(notice::kOutboxRefused, why);
         std::lock_guard lock(mutex_);
         letters_.push_back(letter);
     }
@@ -271,8 +274,7 @@ bool SharedRanking::sendLetter(const Outbox::Letter& letter) {
         return true;
     }
     if (worthRetrying(answer)) {
-        if (!toldWaiting_)
-            say(notice::kServerBusy, answer.status ? whyRefused(answer) : answer.error);
+        if (!toldWaiting_) say(notice::kServerBusy, answer.status ? whyRefused(answer) : answer.error);
         toldWaiting_ = true;
         return false;
     }
@@ -282,8 +284,7 @@ bool SharedRanking::sendLetter(const Outbox::Letter& letter) {
 }
 
 bool SharedRanking::fetchSeed() {
-    const HttpAnswer answer =
-        request("POST", url("/api/v1/games"), "{}", {"Content-Type: application/json"}, limits_);
+    const HttpAnswer answer = request("POST", url("/api/v1/games"), "{}", {"Content-Type: application/json"}, limits_);
     if (answer.status != 201) return false;
     const json issued = parsed(answer.body);
     const std::string game = text(issued, "game");
@@ -310,7 +311,8 @@ void SharedRanking::askVerdicts() {
         if (answer.status == 0) return;  // asked again later
         const json state = parsed(answer.body);
         const std::string status = text(state, "status");
-        if (answer.status == 200 && status != "accepted" && status != "rejected" && status != "held") {  // pending, verifying
+        if (answer.status == 200 && status != "accepted" && status != "rejected" &&
+            status != "held") {  // pending, verifying
             if (nowMs() < w.askedUntil) continue;
             say(notice::kNoVerdictYet, w.id);
         } else if (answer.status == 200) {

@@ -83,7 +83,7 @@ private:
     long long seedAt_ = 0;  // when it came, on the steady clock
     std::string seedGame_;
     std::uint32_t seed_ = 0;
-    std::string currentGame_;  // the game the last seed taken was issued for
+    std::string currentGame_;             // the game the last seed taken was issued for
     std::optional<SharedResult> result_;  // written, waiting for its journal
     std::string resultGame_;              // the game it was written in
     struct Written {

@@ -49,8 +49,7 @@ SharedVerdict readVerdict(const std::string& body, const std::string& server) {
     if (!watch.empty() && watch.front() == '/') v.watch = server + watch;
     // The player's key's digest names the board page of the player's own records.
     const std::string player = text(state, "player");
-    if (!player.empty() && player.size() <= 128 &&
-        player.find_first_not_of("0123456789abcdef") == std::string::npos)
+    if (!player.empty() && player.size() <= 128 && player.find_first_not_of("0123456789abcdef") == std::string::npos)
         v.records = server + "/?player=" + player;
     return v;
 }
@@ -69,11 +68,10 @@ std::vector<std::string> verdictLines(const SharedVerdict& v) {
         lines.push_back(line(tr("今週: %lld 位（%lld 人中）"), v.weekRank, v.weekSize));
     if (v.rank > 0 && v.allTimeSize > 0)
         lines.push_back(line(tr("全期間: %lld 位（%lld 人中）"), v.rank, v.allTimeSize));
-    else if (v.rank > 0)
-        lines.push_back(line(tr("全期間: %lld 位"), v.rank));
+    else if (v.rank > 0) lines.push_back(line(tr("全期間: %lld 位"), v.rank));
     if (v.bestRank > 0)
-        lines.push_back(line(tr("あなたの最高: %lld 位（レベル %lld、%lld 点）"), v.bestRank,
-                             v.bestLevel, v.bestPoints));
+        lines.push_back(
+            line(tr("あなたの最高: %lld 位（レベル %lld、%lld 点）"), v.bestRank, v.bestLevel, v.bestPoints));
     if (!v.watch.empty()) lines.push_back(tr("再生:") + std::string(" ") + v.watch);
     if (!v.records.empty()) lines.push_back(tr("あなたの記録:") + std::string(" ") + v.records);
     return lines;

@@ -14,7 +14,7 @@ struct SharedVerdict {
     long long weekRank = -1, weekSize = -1;
     long long rank = -1, allTimeSize = -1;  // all time
     long long bestRank = -1, bestLevel = -1, bestPoints = -1;
-    std::string watch;  // the record's watch address, whole
+    std::string watch;    // the record's watch address, whole
     std::string records;  // the board page of the player's own records, whole
 };
 

@@ -54,8 +54,8 @@ void VerdictPanel::draw() {
     drawBox(kLeft, top, kRight, kBottom, colour(120, 120, 180), false);
     int y = top + kPad;
     for (std::size_t i = 0; i < lines.size(); ++i, y += kLinePitch)
-        drawText(kLeft + kPad, y, lines[i], i == 0 ? colour(255, 220, 90) : colour(255, 255, 255),
-                 font, colour(0, 0, 0));
+        drawText(kLeft + kPad, y, lines[i], i == 0 ? colour(255, 220, 90) : colour(255, 255, 255), font,
+                 colour(0, 0, 0));
 }
 
 }  // namespace platform::network

@@ -53,8 +53,7 @@ void shade(const Shading& sh, Vec3 p, Vec3 n, Colour diffuse, Colour specular, s
             toLight = sub(s.lightPosition, p);
             float distance = std::sqrt(dot(toLight, toLight));
             if (distance > 0) toLight = {toLight.x / distance, toLight.y / distance, toLight.z / distance};
-            float falloff = s.attenConstant + s.attenLinear * distance +
-                            s.attenQuadratic * distance * distance;
+            float falloff = s.attenConstant + s.attenLinear * distance + s.attenQuadratic * distance * distance;
             strength = distance > s.lightRange ? 0.0f : falloff <= 1.0f ? 1.0f : 1.0f / falloff;
         } else {
             toLight = {-s.lightDirection.x, -s.lightDirection.y, -s.lightDirection.z};
@@ -65,12 +64,14 @@ void shade(const Shading& sh, Vec3 p, Vec3 n, Colour diffuse, Colour specular, s
             Vec3 v = normalised(sub(sh.eye, p));
             Vec3 h = normalised({toLight.x + v.x, toLight.y + v.y, toLight.z + v.z});
             float x = std::max(0.0f, dot(n, h));
-            x *= x; x *= x; x *= x; x *= x;  // power 16
+            x *= x;
+            x *= x;
+            x *= x;
+            x *= x;  // power 16
             shine = x * strength * kShine;
         }
         const float sp[3] = {specular.r / 255.0f, specular.g / 255.0f, specular.b / 255.0f};
-        for (int i = 0; i < 3; ++i)
-            c[i] = d[i] * (kAmbient + (1 - kAmbient) * lambert) + sp[i] * shine;
+        for (int i = 0; i < 3; ++i) c[i] = d[i] * (kAmbient + (1 - kAmbient) * lambert) + sp[i] * shine;
     }
     float f = fogShare(sh, p);
     const float fog[3] = {s.fogR / 255.0f, s.fogG / 255.0f, s.fogB / 255.0f};
@@ -137,9 +138,8 @@ private:
         sh_.bright[1] = s.brightG / 255.0f;
         sh_.bright[2] = s.brightB / 255.0f;
         sh_.alpha = s.blend == Blend::None ? 255 : static_cast<std::uint8_t>(s.blendParam);
-        if (!haveCamera_ || s.eye.x != cameraOf_.eye.x || s.eye.y != cameraOf_.eye.y ||
-            s.eye.z != cameraOf_.eye.z || s.target.x != cameraOf_.target.x ||
-            s.target.y != cameraOf_.target.y || s.target.z != cameraOf_.target.z ||
+        if (!haveCamera_ || s.eye.x != cameraOf_.eye.x || s.eye.y != cameraOf_.eye.y || s.eye.z != cameraOf_.eye.z ||
+            s.target.x != cameraOf_.target.x || s.target.y != cameraOf_.target.y || s.target.z != cameraOf_.target.z ||
             s.up.x != cameraOf_.up.x || s.up.y != cameraOf_.up.y || s.up.z != cameraOf_.up.z) {
             haveCamera_ = true;
             cameraOf_ = s;
@@ -167,18 +167,16 @@ private:
     }
 
     static bool sameKey(const Batch& a, const Batch& b) {
-        return !a.clear && !b.clear && a.lines == b.lines && a.textured == b.textured &&
-               a.picture == b.picture && a.text == b.text && a.textureAlpha == b.textureAlpha &&
-               a.wholeTexels == b.wholeTexels && a.blend == b.blend &&
-               a.depthTest == b.depthTest && a.depthWrite == b.depthWrite &&
+        return !a.clear && !b.clear && a.lines == b.lines && a.textured == b.textured && a.picture == b.picture &&
+               a.text == b.text && a.textureAlpha == b.textureAlpha && a.wholeTexels == b.wholeTexels &&
+               a.blend == b.blend && a.depthTest == b.depthTest && a.depthWrite == b.depthWrite &&
                a.transform == b.transform;
     }
 
     // Opaque, depth-tested and depth-written 3D pieces may be drawn in any order: the z-buffer
     // decides what shows, so lines and triangles can each gather into one call.
     static bool reorderable(const Batch& b) {
-        return !b.clear && !b.textured && b.blend == Batch::Opaque && b.depthTest && b.depthWrite &&
-               b.transform != 0;
+        return !b.clear && !b.textured && b.blend == Batch::Opaque && b.depthTest && b.depthWrite && b.transform != 0;
     }
 
     Batch& batchFor(const Batch& key) {
@@ -277,11 +275,15 @@ private:
         quad(b, v);
     }
 
-    void texturedQuad(Batch& b, const float corners[4][3], const float uv[4][2],
-                      const std::uint8_t rgba[4], const std::uint8_t fog[4]) {
+    void texturedQuad(Batch& b, const float corners[4][3], const float uv[4][2], const std::uint8_t rgba[4],
+                      const std::uint8_t fog[4]) {
         std::uint32_t v = static_cast<std::uint32_t>(out_.textured.size());
         for (int i = 0; i < 4; ++i)
-            out_.textured.push_back({corners[i][0], corners[i][1], corners[i][2], uv[i][0], uv[i][1],
+            out_.textured.push_back({corners[i][0],
+                                     corners[i][1],
+                                     corners[i][2],
+                                     uv[i][0],
+                                     uv[i][1],
                                      {rgba[0], rgba[1], rgba[2], rgba[3]},
                                      {fog[0], fog[1], fog[2], fog[3]}});
         quad(b, v);
@@ -308,8 +310,7 @@ private:
         k.picture = c.handle;
         k.textureAlpha = c.flag;
         k.blend = blendKind(c.flag);
-        k.wholeTexels = c.f[4] == 1 && c.f[5] == 0 && onWholePixel(c.f[0] - c.f[2]) &&
-                        onWholePixel(c.f[1] - c.f[3]);
+        k.wholeTexels = c.f[4] == 1 && c.f[5] == 0 && onWholePixel(c.f[0] - c.f[2]) && onWholePixel(c.f[1] - c.f[3]);
         // Blended, a transparent texel leaves the pixel as it was: only the seen part is drawn.
         const TexelRect part = c.flag ? p->seen : TexelRect{0, 0, p->width, p->height};
         if (part.empty()) return;
@@ -377,7 +378,11 @@ private:
         if (boxOutside(lo, hi)) return;
         Batch& b = batchFor(key3D(false));
         const Vec3 e = sh_.eye;
-        struct Face { bool visible; Vec3 normal; Vec3 p[4]; };
+        struct Face {
+            bool visible;
+            Vec3 normal;
+            Vec3 p[4];
+        };
         const Face faces[6] = {
             {e.x < lo.x, {-1, 0, 0}, {{lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {lo.x, lo.y, hi.z}}},
             {e.x > hi.x, {1, 0, 0}, {{hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}}},
@@ -419,8 +424,7 @@ private:
             plain(sh_, &p, c.colour, rgba);
             flat(p.x, p.y, p.z, rgba);
         }
-        static const std::uint8_t edges[24] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 1, 3,
-                                               4, 6, 5, 7, 0, 4, 1, 5, 2, 6, 3, 7};
+        static const std::uint8_t edges[24] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 1, 3, 4, 6, 5, 7, 0, 4, 1, 5, 2, 6, 3, 7};
         for (std::uint8_t e : edges) b.indices.push_back(v + e);
     }
 
@@ -511,8 +515,7 @@ private:
 }  // namespace
 
 Mat4 cameraTransform(const RenderState& state) {
-    return multiply(perspective(kFovY, kAspect, kNear, kFar),
-                    lookAt(state.eye, state.target, state.up));
+    return multiply(perspective(kFovY, kAspect, kNear, kFar), lookAt(state.eye, state.target, state.up));
 }
 
 void buildBatches(const FrameRecording& frame, BatchList& out) { Builder(frame, out).run(); }

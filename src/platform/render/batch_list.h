@@ -29,15 +29,15 @@ struct Batch {
     Colour clearColour;
     bool lines = false;
     bool textured = false;
-    int picture = 0;              // the texture is this picture ...
-    TextImage* text = nullptr;    // ... or this rendered text
+    int picture = 0;            // the texture is this picture ...
+    TextImage* text = nullptr;  // ... or this rendered text
     bool textureAlpha = false;
     // Every texel lands on one whole pixel: nearest sampling gives what filtering would, for
     // less work in a software rasteriser.
     bool wholeTexels = false;
     BlendKind blend = Opaque;
     bool depthTest = false, depthWrite = false;
-    int transform = 0;            // 0: the screen; others: a camera's view and projection
+    int transform = 0;                   // 0: the screen; others: a camera's view and projection
     std::vector<std::uint32_t> indices;  // into `flat` or `textured` of the list
 };
 

@@ -40,8 +40,7 @@ void drawPicture(int x, int y, int picture, bool transparent) {
     drawPictureRotated(x, y, 0, 0, 1.0, 0.0, picture, transparent);
 }
 
-void drawPictureRotated(int x, int y, float cx, float cy, double scale, double angle, int picture,
-                        bool transparent) {
+void drawPictureRotated(int x, int y, float cx, float cy, double scale, double angle, int picture, bool transparent) {
     if (DrawCommand* c = recording().add(DrawCommand::Picture)) {
         put(c, {float(x), float(y), cx, cy, float(scale), float(angle)});
         c->handle = picture;
@@ -143,8 +142,7 @@ void drawLine3D(Vec3 a, Vec3 b, Colour colour) {
     }
 }
 
-void drawBillboard(Vec3 position, float cx, float cy, float size, float angle, int picture,
-                   bool transparent) {
+void drawBillboard(Vec3 position, float cx, float cy, float size, float angle, int picture, bool transparent) {
     if (DrawCommand* c = recording().add(DrawCommand::Billboard)) {
         put(c, {position.x, position.y, position.z, cx, cy, size, angle});
         c->handle = picture;
@@ -152,8 +150,7 @@ void drawBillboard(Vec3 position, float cx, float cy, float size, float angle, i
     }
 }
 
-void drawTriangles(const Vertex3D* vertices, int vertexCount, const std::uint16_t* indices,
-                   int triangleCount) {
+void drawTriangles(const Vertex3D* vertices, int vertexCount, const std::uint16_t* indices, int triangleCount) {
     if (!vertices || !indices || vertexCount <= 0 || triangleCount <= 0) return;
     renderer::FrameRecording& r = recording();
     if (DrawCommand* c = r.add(DrawCommand::Triangles)) {

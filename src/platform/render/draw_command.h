@@ -12,14 +12,14 @@ namespace platform::renderer {
 struct DrawCommand {
     enum Kind : std::uint8_t {
         Clear,
-        Picture,         // f: x, y, cx, cy, scale, angle
-        Line,            // f: x1, y1, x2, y2, thickness
-        Box,             // f: x1, y1, x2, y2; flag = filled
-        Text,            // f: x, y; first = text index; colour, colour2 = edge
-        Box3D,           // f: a.xyz, b.xyz; flag = filled
-        Line3D,          // f: a.xyz, b.xyz
-        Billboard,       // f: position.xyz, cx, cy, size, angle
-        Triangles,       // first = first vertex, count = vertices; first2/count2 = indices
+        Picture,    // f: x, y, cx, cy, scale, angle
+        Line,       // f: x1, y1, x2, y2, thickness
+        Box,        // f: x1, y1, x2, y2; flag = filled
+        Text,       // f: x, y; first = text index; colour, colour2 = edge
+        Box3D,      // f: a.xyz, b.xyz; flag = filled
+        Line3D,     // f: a.xyz, b.xyz
+        Billboard,  // f: position.xyz, cx, cy, size, angle
+        Triangles,  // first = first vertex, count = vertices; first2/count2 = indices
     };
     Kind kind = Clear;
     bool flag = false;

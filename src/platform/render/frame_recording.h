@@ -11,13 +11,13 @@
 namespace platform::renderer {
 
 struct FrameRecording {
-    RenderState current;           // set by the setting calls, kept across frames
-    bool stateChanged = true;      // `current` differs from states.back()
-    bool recordingOn = false;      // false before start, after stop and with nothing to draw into
+    RenderState current;       // set by the setting calls, kept across frames
+    bool stateChanged = true;  // `current` differs from states.back()
+    bool recordingOn = false;  // false before start, after stop and with nothing to draw into
 
     std::vector<RenderState> states;
     std::vector<DrawCommand> commands;
-    std::vector<Vertex3D> vertices;          // triangle lists
+    std::vector<Vertex3D> vertices;  // triangle lists
     std::vector<std::uint16_t> indices;
     std::vector<std::string> texts;
 

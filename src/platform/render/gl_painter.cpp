@@ -144,8 +144,7 @@ GLuint makeTexture(int width, int height, const std::uint8_t* rgba) {
 
 GLuint textureOf(const Batch& b) {
     if (b.text) {
-        if (!b.text->texture)
-            b.text->texture = makeTexture(b.text->width, b.text->height, b.text->rgba.data());
+        if (!b.text->texture) b.text->texture = makeTexture(b.text->width, b.text->height, b.text->rgba.data());
         return b.text->texture;
     }
     Picture* p = pictureOf(b.picture);
@@ -183,8 +182,7 @@ void useTextured(const Mat4& transform, GLuint texture, bool textureAlpha) {
     const GLsizei stride = sizeof(TexturedVertex);
     glVertexAttribPointer(Position, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(TexturedVertex, x)));
-    glVertexAttribPointer(Uv, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(TexturedVertex, u)));
+    glVertexAttribPointer(Uv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(TexturedVertex, u)));
     glVertexAttribPointer(ColourAttr, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(TexturedVertex, rgba)));
     glVertexAttribPointer(Fog, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
@@ -243,8 +241,7 @@ void drawInParts(GLenum mode, std::size_t first, std::size_t count) {
 }  // namespace
 
 bool startPainter() {
-    if (!link(gFlat, kFlatVertex, kFlatFragment) ||
-        !link(gTextured, kTexturedVertex, kTexturedFragment) ||
+    if (!link(gFlat, kFlatVertex, kFlatFragment) || !link(gTextured, kTexturedVertex, kTexturedFragment) ||
         !link(gShow, kTexturedVertex, kShowFragment)) {
         stopPainter();
         return false;
@@ -298,21 +295,17 @@ void paint(const BatchList& list) {
         gIndices.insert(gIndices.end(), indices.begin(), indices.end());
     }
     glBindBuffer(GL_ARRAY_BUFFER, gFlatBuffer);
-    glBufferData(GL_ARRAY_BUFFER, list.flat.size() * sizeof(FlatVertex), list.flat.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, list.flat.size() * sizeof(FlatVertex), list.flat.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, gTexturedBuffer);
-    glBufferData(GL_ARRAY_BUFFER, list.textured.size() * sizeof(TexturedVertex),
-                 list.textured.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, list.textured.size() * sizeof(TexturedVertex), list.textured.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gIndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, gIndices.size() * sizeof(std::uint32_t), gIndices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, gIndices.size() * sizeof(std::uint32_t), gIndices.data(), GL_STREAM_DRAW);
 
     for (std::size_t i = 0; i < list.batchCount; ++i) {
         const Batch& b = list.batches[i];
         if (b.clear) {
             glDepthMask(GL_TRUE);
-            glClearColor(b.clearColour.r / 255.0f, b.clearColour.g / 255.0f,
-                         b.clearColour.b / 255.0f, 1.0f);
+            glClearColor(b.clearColour.r / 255.0f, b.clearColour.g / 255.0f, b.clearColour.b / 255.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             continue;
         }
@@ -369,15 +362,13 @@ void showFrame(int windowWidth, int windowHeight, const std::vector<FlatVertex>&
     glDisableVertexAttribArray(ColourAttr);
     glDisableVertexAttribArray(Fog);
     glVertexAttribPointer(Position, 3, GL_FLOAT, GL_FALSE, sizeof quad[0], nullptr);
-    glVertexAttribPointer(Uv, 2, GL_FLOAT, GL_FALSE, sizeof quad[0],
-                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(Uv, 2, GL_FLOAT, GL_FALSE, sizeof quad[0], reinterpret_cast<void*>(3 * sizeof(float)));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     if (!mark.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         useFlat(transform);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mark.size() * sizeof(FlatVertex)), mark.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mark.size() * sizeof(FlatVertex)), mark.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(mark.size()));
         glDisable(GL_BLEND);
     }
@@ -392,8 +383,7 @@ bool readFrame(std::vector<std::uint8_t>& rgba) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     rgba.resize(bottomUp.size());
-    for (int y = 0; y < kScreenHeight; ++y)
-        std::memcpy(&rgba[y * row], &bottomUp[(kScreenHeight - 1 - y) * row], row);
+    for (int y = 0; y < kScreenHeight; ++y) std::memcpy(&rgba[y * row], &bottomUp[(kScreenHeight - 1 - y) * row], row);
     // The window shows no transparency.
     for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     return true;

@@ -13,15 +13,13 @@ Scaling gScaling = Scaling::Fit;
 void setScaling(Scaling mode) { gScaling = mode; }
 Scaling scaling() { return gScaling; }
 
-Letterbox letterbox(int windowWidth, int windowHeight) {
-    return letterbox(windowWidth, windowHeight, gScaling);
-}
+Letterbox letterbox(int windowWidth, int windowHeight) { return letterbox(windowWidth, windowHeight, gScaling); }
 
 Letterbox letterbox(int windowWidth, int windowHeight, Scaling mode) {
     if (windowWidth <= 0 || windowHeight <= 0) return {};
     Letterbox box;
-    box.scale = std::min(static_cast<double>(windowWidth) / kScreenWidth,
-                         static_cast<double>(windowHeight) / kScreenHeight);
+    box.scale =
+        std::min(static_cast<double>(windowWidth) / kScreenWidth, static_cast<double>(windowHeight) / kScreenHeight);
     if (mode == Scaling::Integer && box.scale >= 1) {
         // Whole pixels and a whole-pixel offset, so every game pixel is the same square.
         box.scale = std::floor(box.scale);

@@ -44,11 +44,9 @@ bool pngSize(const char* path, long long& width, long long& height) {
     unsigned char head[24];
     std::ifstream in(path, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-    if (std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
-        return false;
+    if (std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
     auto number = [&](int at) {
-        return (static_cast<long long>(head[at]) << 24) | (head[at + 1] << 16) |
-               (head[at + 2] << 8) | head[at + 3];
+        return (static_cast<long long>(head[at]) << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
     };
     width = number(16);
     height = number(20);
@@ -57,8 +55,8 @@ bool pngSize(const char* path, long long& width, long long& height) {
 
 bool tooLarge(const char* path, long long width, long long height) {
     if (width <= kLargestSide && height <= kLargestSide) return false;
-    errorLine("picture %s is %lld x %lld, larger than %d x %d; it is not shown", path, width,
-              height, kLargestSide, kLargestSide);
+    errorLine("picture %s is %lld x %lld, larger than %d x %d; it is not shown", path, width, height, kLargestSide,
+              kLargestSide);
     return true;
 }
 
@@ -99,8 +97,7 @@ TexelRect seenPart(const Picture& picture) {
     if (r.empty()) return {};
     // Linear filtering blends each sample with its neighbours: a pixel whose sample lies up to
     // a texel outside the opaque texels can still take some of their colour.
-    return {std::max(r.left - 1, 0), std::max(r.top - 1, 0), std::min(r.right + 1, w),
-            std::min(r.bottom + 1, h)};
+    return {std::max(r.left - 1, 0), std::max(r.top - 1, 0), std::min(r.right + 1, w), std::min(r.bottom + 1, h)};
 }
 
 int addPicture(Picture picture) {

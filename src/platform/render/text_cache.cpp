@@ -32,8 +32,7 @@ TextImage* textImage(int font, const std::string& text, Colour colour, Colour ed
         if (!renderText(font, text, colour, edge, image)) return nullptr;
         // Types without anti-aliasing show hard-edged glyphs.
         if (!fontAntialiased(font))
-            for (std::size_t i = 3; i < image.rgba.size(); i += 4)
-                image.rgba[i] = image.rgba[i] >= 128 ? 255 : 0;
+            for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = image.rgba[i] >= 128 ? 255 : 0;
         it = gImages.emplace(key, std::move(image)).first;
     }
     it->second.lastUsed = gFrame;

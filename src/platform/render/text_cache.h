@@ -12,8 +12,8 @@ namespace platform::renderer {
 
 struct TextImage {
     int width = 0, height = 0;
-    int offsetX = 0, offsetY = 0;     // where the image's corner sits from the text's position
-    std::vector<std::uint8_t> rgba;   // top row first
+    int offsetX = 0, offsetY = 0;    // where the image's corner sits from the text's position
+    std::vector<std::uint8_t> rgba;  // top row first
     unsigned texture = 0;
     long long lastUsed = 0;
 };

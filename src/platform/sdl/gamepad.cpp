@@ -41,8 +41,10 @@ void addPlayerMappings(const std::string& path) {
         if (end == text.size() && read == BoundedRead::TooLarge)
             end = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
         lines = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
-        errorLine("the pad mappings %s are longer than %d lines or 1 MiB; only the first %d "
-                  "lines are read", path.c_str(), kMappingLines, lines);
+        errorLine(
+            "the pad mappings %s are longer than %d lines or 1 MiB; only the first %d "
+            "lines are read",
+            path.c_str(), kMappingLines, lines);
     }
     SDL_RWops* memory = SDL_RWFromConstMem(text.data(), static_cast<int>(end));
     if (memory && SDL_GameControllerAddMappingsFromRW(memory, 1) < 0)
@@ -76,8 +78,7 @@ bool Gamepads::handle(const SDL_Event& event, PadState& pad) {
             return true;
         case SDL_CONTROLLERDEVICEREMOVED:
             for (auto it = open_.begin(); it != open_.end(); ++it) {
-                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != event.cdevice.which)
-                    continue;
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != event.cdevice.which) continue;
                 SDL_GameControllerClose(*it);
                 open_.erase(it);
                 break;
@@ -100,8 +101,8 @@ bool Gamepads::handle(const SDL_Event& event, PadState& pad) {
                 case SDL_CONTROLLER_AXIS_LEFTY: stickY_ = value; break;
                 case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
                 case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
-                    const int button = event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT
-                                           ? PadLeftTrigger : PadRightTrigger;
+                    const int button =
+                        event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? PadLeftTrigger : PadRightTrigger;
                     pad.pull(button, value);
                     break;
                 }

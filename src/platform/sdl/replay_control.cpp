@@ -15,14 +15,13 @@ constexpr int kSpeeds[] = {1, 2, 4};
 constexpr float kPlateWidth = 84, kPlateHeight = 26, kMargin = 8;
 constexpr float kGlyphWidth = 14, kGlyphGap = 4, kInset = 8;
 
-void triangle(std::vector<FlatVertex>& out, float x1, float y1, float x2, float y2, float x3,
-              float y3, const std::uint8_t (&rgba)[4]) {
+void triangle(std::vector<FlatVertex>& out, float x1, float y1, float x2, float y2, float x3, float y3,
+              const std::uint8_t (&rgba)[4]) {
     for (const auto& [x, y] : {std::pair{x1, y1}, {x2, y2}, {x3, y3}})
         out.push_back(FlatVertex{x, y, 0, {rgba[0], rgba[1], rgba[2], rgba[3]}});
 }
 
-void box(std::vector<FlatVertex>& out, float x, float y, float w, float h,
-         const std::uint8_t (&rgba)[4]) {
+void box(std::vector<FlatVertex>& out, float x, float y, float w, float h, const std::uint8_t (&rgba)[4]) {
     triangle(out, x, y, x + w, y, x, y + h, rgba);
     triangle(out, x + w, y, x + w, y + h, x, y + h, rgba);
 }
@@ -38,15 +37,25 @@ bool ReplayControl::takeKey(const SDL_KeyboardEvent& key) {
             if (press) togglePause();
             return true;
         case SDL_SCANCODE_1:
-        case SDL_SCANCODE_KP_1: if (press) setSpeed(1); return true;
+        case SDL_SCANCODE_KP_1:
+            if (press) setSpeed(1);
+            return true;
         case SDL_SCANCODE_2:
-        case SDL_SCANCODE_KP_2: if (press) setSpeed(2); return true;
+        case SDL_SCANCODE_KP_2:
+            if (press) setSpeed(2);
+            return true;
         case SDL_SCANCODE_3:
         case SDL_SCANCODE_4:
         case SDL_SCANCODE_KP_3:
-        case SDL_SCANCODE_KP_4: if (press) setSpeed(4); return true;
-        case SDL_SCANCODE_RIGHT: if (press) setSpeed(std::min(speed_ * 2, 4)); return true;
-        case SDL_SCANCODE_LEFT: if (press) setSpeed(std::max(speed_ / 2, 1)); return true;
+        case SDL_SCANCODE_KP_4:
+            if (press) setSpeed(4);
+            return true;
+        case SDL_SCANCODE_RIGHT:
+            if (press) setSpeed(std::min(speed_ * 2, 4));
+            return true;
+        case SDL_SCANCODE_LEFT:
+            if (press) setSpeed(std::max(speed_ / 2, 1));
+            return true;
         default: return false;
     }
 }
@@ -71,9 +80,7 @@ void ReplayControl::setSpeed(int speed) {
     speed_ = speed;
 }
 
-void ReplayControl::togglePause() {
-    pauseAsked_ = !pauseAsked_;
-}
+void ReplayControl::togglePause() { pauseAsked_ = !pauseAsked_; }
 
 std::vector<FlatVertex> ReplayControl::mark(int windowWidth, int windowHeight) const {
     const renderer::Letterbox lb = renderer::letterbox(windowWidth, windowHeight);

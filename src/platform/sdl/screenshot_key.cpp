@@ -43,8 +43,7 @@ std::string freeName(const std::string& folder) {
     std::strftime(stamp, sizeof stamp, "torumerika-%Y-%m-%d_%H-%M-%S", &local);
     std::string path = folder + "/" + stamp + ".png";
     // Two shots within one second keep both.
-    for (int n = 2; std::filesystem::exists(path); ++n)
-        path = folder + "/" + stamp + "-" + std::to_string(n) + ".png";
+    for (int n = 2; std::filesystem::exists(path); ++n) path = folder + "/" + stamp + "-" + std::to_string(n) + ".png";
     return path;
 }
 

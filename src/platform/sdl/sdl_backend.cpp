@@ -39,8 +39,7 @@ WindowOptions gOptions;
 std::vector<ScriptEvent> gReplay;
 bool gTraceLost = false;
 
-constexpr const char* kNoDisplay =
-    "no display to open the window on (is DISPLAY or WAYLAND_DISPLAY set?)";
+constexpr const char* kNoDisplay = "no display to open the window on (is DISPLAY or WAYLAND_DISPLAY set?)";
 
 // Without a display SDL falls back to drivers that show nothing: the game would run unseen
 // until killed. They count only when asked for by name.
@@ -60,8 +59,7 @@ public:
     int open(int width, int height, const char* title) override {
         // With no display named at all there is nothing to try (and the probing would only
         // add the display libraries' own complaints to the one line that matters).
-        if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") &&
-            !SDL_getenv("WAYLAND_DISPLAY")) {
+        if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
             errorLine("%s", kNoDisplay);
             return -1;
         }
@@ -86,11 +84,10 @@ public:
         if (replay_) keepSettingsForThisRun();
         LanguageChoice choice = settings().language;
         if (!options_.language.empty()) languageChoiceOf(options_.language, choice);
-        chooseLanguage(choice, languageOfLocale(SDL_getenv("LC_ALL"), SDL_getenv("LC_MESSAGES"),
-                                                SDL_getenv("LANG")));
+        chooseLanguage(choice, languageOfLocale(SDL_getenv("LC_ALL"), SDL_getenv("LC_MESSAGES"), SDL_getenv("LANG")));
         title_ = title;
-        window_ = SDL_CreateWindow(tr(title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                   height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+        window_ = SDL_CreateWindow(tr(title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window_) {
             errorLine("cannot open the window: %s", SDL_GetError());
             audio::stop();
@@ -178,8 +175,7 @@ public:
                 }
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
-                    held_.button(buttonBit(event.button.button),
-                                 event.type == SDL_MOUSEBUTTONDOWN);
+                    held_.button(buttonBit(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
                     break;
                 }
                 case SDL_TEXTINPUT: session_.typed(event.text.text); break;
@@ -196,8 +192,7 @@ public:
 
     // The replay's own keys and pad buttons.
     bool takeReplayControl(const SDL_Event& event) {
-        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
-            return replayControl_.takeKey(event.key);
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) return replayControl_.takeKey(event.key);
         if (event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP)
             return replayControl_.takePadButton(event.cbutton);
         return false;
@@ -225,9 +220,7 @@ public:
 
     int millis() override { return session_.millis(frame_, static_cast<int>(SDL_GetTicks())); }
     void sleep(int ms) override { rest(session_.replaying() ? replayControl_.pacing(ms) : ms); }
-    std::uint32_t seed() override {
-        return session_.seed(static_cast<std::uint32_t>(SDL_GetPerformanceCounter()));
-    }
+    std::uint32_t seed() override { return session_.seed(static_cast<std::uint32_t>(SDL_GetPerformanceCounter())); }
     void hideCursor() override { SDL_ShowCursor(SDL_DISABLE); }
     void trace(const std::string& fields) override { session_.trace(frame_, fields); }
     void listenForText(bool on) override {
@@ -258,11 +251,10 @@ public:
     }
     void settingsChanged(const Settings& before) override {
         const Settings& now = settings();
-        if (now.fullscreen != before.fullscreen || now.integerScale != before.integerScale)
-            sdl::applyWindowSettings();
+        if (now.fullscreen != before.fullscreen || now.integerScale != before.integerScale) sdl::applyWindowSettings();
         if (now.language != before.language) {
-            chooseLanguage(now.language, languageOfLocale(SDL_getenv("LC_ALL"), SDL_getenv("LC_MESSAGES"),
-                                                          SDL_getenv("LANG")));
+            chooseLanguage(now.language,
+                           languageOfLocale(SDL_getenv("LC_ALL"), SDL_getenv("LC_MESSAGES"), SDL_getenv("LANG")));
             SDL_SetWindowTitle(window_, tr(title_.c_str()));
         }
         // Switched on, off or to another server: the link starts anew (a result waiting goes

@@ -14,11 +14,11 @@ namespace platform {
 struct WindowOptions {
     enum class Display { Remembered, Fullscreen, Window };
     Display display = Display::Remembered;  // --fullscreen / --window, else the settings' choice
-    std::string scale;       // --scale fit|integer; empty = the settings' choice
-    std::string recordFile;  // --record FILE: journal of this session
-    std::string replayFile;  // --replay FILE: plays a journal instead of the player's input
-    std::string traceFile;   // --trace FILE: the game's events as the runner writes them
-    std::string language;    // --lang auto|ja|en; empty = the settings' choice
+    std::string scale;                      // --scale fit|integer; empty = the settings' choice
+    std::string recordFile;                 // --record FILE: journal of this session
+    std::string replayFile;                 // --replay FILE: plays a journal instead of the player's input
+    std::string traceFile;                  // --trace FILE: the game's events as the runner writes them
+    std::string language;                   // --lang auto|ja|en; empty = the settings' choice
 };
 
 // From the next platform::init() on: an SDL2 window, real clock, real input, seeded from the

@@ -39,9 +39,8 @@ bool windowManagerTakesFullscreen() {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                          XA_WINDOW, &type, &format, &count, &after,
-                                          &data) == Success &&
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
                        count == 1;
     if (data) XFree(data);
     return found;
@@ -89,17 +88,16 @@ void attachWindow(SDL_Window* window) {
     const Settings& remembered = settings();
     const WindowOptions& options = windowOptions();
     using Display = WindowOptions::Display;
-    const bool fullscreen = options.display == Display::Remembered
-                                ? remembered.fullscreen
-                                : options.display == Display::Fullscreen;
+    const bool fullscreen =
+        options.display == Display::Remembered ? remembered.fullscreen : options.display == Display::Fullscreen;
     const bool integer = options.scale.empty() ? remembered.integerScale : options.scale == "integer";
     renderer::setScaling(integer ? renderer::Scaling::Integer : renderer::Scaling::Fit);
     // A remembered size larger than the screen (another monitor's, or a hand-edited file) would
     // open a window nobody can see whole, and cost memory for every pixel of it.
     int width = remembered.windowWidth, height = remembered.windowHeight;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable) == 0 &&
-        usable.w > 0 && usable.h > 0) {
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable) == 0 && usable.w > 0 &&
+        usable.h > 0) {
         width = std::min(width, usable.w);
         height = std::min(height, usable.h);
     }

@@ -23,8 +23,7 @@ namespace platform {
 namespace {
 
 constexpr const char kByteOrderMark[] = "\xEF\xBB\xBF";
-constexpr const char kNoJournal[] =
-    "this is no journal: its first line must name torumerika-journal";
+constexpr const char kNoJournal[] = "this is no journal: its first line must name torumerika-journal";
 
 bool parseInteger(const std::string& word, long long& value) {
     if (word.empty()) return false;
@@ -60,16 +59,14 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events,
     long long x = 0, y = 0;
     if (command == "key" || command == "edit") {
         event.kind = command == "key" ? ScriptEvent::Key : ScriptEvent::Edit;
-        if (event.kind == ScriptEvent::Key && !(words >> a >> b))
-            return "'key' needs a key name and down or up";
+        if (event.kind == ScriptEvent::Key && !(words >> a >> b)) return "'key' needs a key name and down or up";
         if (event.kind == ScriptEvent::Edit && !(words >> a)) return "'edit' needs a key name";
         event.code = scanCodeFromName(a);
         if (event.code < 0) return "unknown key " + quotedText(a);
         if (event.kind == ScriptEvent::Key && !parseUpDown(b, event.down))
             return "'key' needs down or up, not " + quotedText(b);
     } else if (command == "mouse") {
-        if (!(words >> a >> b) || !parseInRange(a, INT_MIN, INT_MAX, x) ||
-            !parseInRange(b, INT_MIN, INT_MAX, y))
+        if (!(words >> a >> b) || !parseInRange(a, INT_MIN, INT_MAX, x) || !parseInRange(b, INT_MIN, INT_MAX, y))
             return "'mouse' needs two whole numbers X Y";
         event.kind = ScriptEvent::Mouse;
         event.x = static_cast<int>(x);
@@ -93,17 +90,14 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events,
         event.kind = ScriptEvent::Close;
     } else if (command == "seed") {
         event.kind = ScriptEvent::Seed;
-        if (!(words >> a) || !parseInRange(a, 0, 0xFFFFFFFFLL, x))
-            return "'seed' needs a number from 0 to 4294967295";
-        if (event.frame != 0 && !reseeds)
-            return "'seed' belongs to frame 0";
+        if (!(words >> a) || !parseInRange(a, 0, 0xFFFFFFFFLL, x)) return "'seed' needs a number from 0 to 4294967295";
+        if (event.frame != 0 && !reseeds) return "'seed' belongs to frame 0";
         event.seed = static_cast<std::uint32_t>(x);
         event.down = event.frame != 0 && format >= kJournalFormatOwnScenery;
     } else if (command == "clock") {
         event.kind = ScriptEvent::Clock;
         while (words >> a) {
-            if (!parseInRange(a, 0, INT_MAX, x))
-                return "'clock' needs milliseconds (0 or more), not " + quotedText(a);
+            if (!parseInRange(a, 0, INT_MAX, x)) return "'clock' needs milliseconds (0 or more), not " + quotedText(a);
             event.clock.push_back(static_cast<int>(x));
         }
         if (event.clock.empty()) return "'clock' needs the milliseconds the counter reads";
@@ -114,8 +108,7 @@ std::string parseLine(const std::string& line, std::vector<ScriptEvent>& events,
         if (event.code < 0) return "unknown pad button " + quotedText(a);
         if (!parseUpDown(b, event.down)) return "'pad' needs down or up, not " + quotedText(b);
     } else if (command == "stick") {
-        if (!(words >> a >> b) || !parseInRange(a, -32768, 32767, x) ||
-            !parseInRange(b, -32768, 32767, y))
+        if (!(words >> a >> b) || !parseInRange(a, -32768, 32767, x) || !parseInRange(b, -32768, 32767, y))
             return "'stick' needs two whole numbers X Y from -32768 to 32767";
         event.kind = ScriptEvent::Stick;
         event.x = static_cast<int>(x);
@@ -147,8 +140,7 @@ std::string checkHeader(const std::string& line, int& number) {
     std::istringstream words(line);
     std::string magic, format, release;
     words >> magic >> format >> release;
-    if (magic != kJournalMagic)
-        return "the first word is " + quotedText(magic) + ", not '" + kJournalMagic + "'";
+    if (magic != kJournalMagic) return "the first word is " + quotedText(magic) + ", not '" + kJournalMagic + "'";
     number = 0;
     for (int known : {kJournalFormat, kJournalFormatReseeds, kJournalFormatOwnScenery})
         if (format == std::to_string(known)) number = known;
@@ -157,8 +149,8 @@ std::string checkHeader(const std::string& line, int& number) {
                std::to_string(kJournalFormat) + " to " + std::to_string(kJournalFormatOwnScenery) + ")";
     if (release != gameRelease())
         return "the journal was recorded by torumerika " +
-               (release.empty() ? std::string("?") : printableText(release, 80)) + ", this is " +
-               gameRelease() + ": the game's rules may differ";
+               (release.empty() ? std::string("?") : printableText(release, 80)) + ", this is " + gameRelease() +
+               ": the game's rules may differ";
     return "";
 }
 
@@ -167,8 +159,7 @@ std::string checkHeader(const std::string& line, int& number) {
 std::string checkClock(const ScriptEvent& event, long long& last) {
     for (int reading : event.clock) {
         if (reading < last)
-            return "the clock goes back from " + std::to_string(last) + " to " +
-                   std::to_string(reading) + " ms";
+            return "the clock goes back from " + std::to_string(last) + " to " + std::to_string(reading) + " ms";
         if (last >= 0 && reading - last > kMostClockStep)
             return "the clock leaps " + std::to_string(reading - last) + " ms (at most " +
                    std::to_string(kMostClockStep) + ")";
@@ -204,12 +195,10 @@ std::string gameRelease() {
 std::string journalHeader() {
     const char* version = TORUMERIKA_VERSION_TEXT;
     const char* space = std::strchr(version, ' ');
-    return std::string(kJournalMagic) + " " + std::to_string(kJournalFormat) + " " +
-           (space ? space + 1 : version);
+    return std::string(kJournalMagic) + " " + std::to_string(kJournalFormat) + " " + (space ? space + 1 : version);
 }
 
-bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::string& error,
-                      bool journalOnly) {
+bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::string& error, bool journalOnly) {
     std::string line;
     int number = 0;
     bool journal = false, ended = false;
@@ -251,8 +240,8 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
         const ScriptEvent& event = events.back();
         if (journal && ended) return fail("the journal goes on after its 'end'");
         if (journal && event.frame > kMostJournalFrames)
-            return fail("frame " + std::to_string(event.frame) + " is past the last frame a " +
-                        "journal may reach (" + std::to_string(kMostJournalFrames) + ")");
+            return fail("frame " + std::to_string(event.frame) + " is past the last frame a " + "journal may reach (" +
+                        std::to_string(kMostJournalFrames) + ")");
         if (event.kind == ScriptEvent::Clock) {
             problem = checkClock(event, lastReading);
             if (!problem.empty()) return fail(problem);
@@ -270,8 +259,8 @@ bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::s
     // A line for a frame after the end would never be played: the journal is not what it says.
     for (const ScriptEvent& event : events)
         if (endFrame >= 0 && event.frame > endFrame) {
-            error = "frame " + std::to_string(event.frame) + " comes after the 'end' at frame " +
-                    std::to_string(endFrame);
+            error =
+                "frame " + std::to_string(event.frame) + " comes after the 'end' at frame " + std::to_string(endFrame);
             return false;
         }
     // A journal is in frame order already; sorting it anyway would take a second copy.
@@ -311,8 +300,7 @@ bool parseFile(const std::string& path, const char* what, bool regular, bool jou
 bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
     // A folder or a device is no script (and /dev/zero would never end); a pipe is.
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 &&
-        (S_ISDIR(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))) {
+    if (::stat(path.c_str(), &info) == 0 && (S_ISDIR(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))) {
         error = "the input script " + path + " is not a file";
         return false;
     }

@@ -16,14 +16,14 @@ struct ScriptEvent {
     enum Kind { Key, Mouse, Button, Text, Close, Seed, Clock, Pad, Stick, Edit, End, Writes, Focus };
     long long frame = 0;
     Kind kind = Key;
-    int code = 0;       // Key, Edit: scan code; Button: bit index; Pad: PadButton
+    int code = 0;  // Key, Edit: scan code; Button: bit index; Pad: PadButton
     // Key, Button, Pad; Writes: true = refuse file writes from here on; Focus: true = lost
     // Seed past frame 0: true = the game built on it draws its scenery from a source of its own
     bool down = false;
-    int x = 0, y = 0;   // Mouse; Stick
-    std::string text;   // Text (UTF-8)
-    std::uint32_t seed = 0;   // Seed
-    std::vector<int> clock;   // Clock: the counter's readings during the frame, in order
+    int x = 0, y = 0;        // Mouse; Stick
+    std::string text;        // Text (UTF-8)
+    std::uint32_t seed = 0;  // Seed
+    std::vector<int> clock;  // Clock: the counter's readings during the frame, in order
 };
 
 constexpr const char* kJournalMagic = "torumerika-journal";
@@ -51,8 +51,7 @@ std::string journalHeader();
 // journal must carry this game's format and release and end with `end`. On a bad line returns
 // false and says which line and why in `error`.
 // With `journalOnly`, anything but a journal (its first line) is refused at line 1.
-bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::string& error,
-                      bool journalOnly = false);
+bool parseInputScript(std::istream& in, std::vector<ScriptEvent>& events, std::string& error, bool journalOnly = false);
 // The same for the file at `path`; `error` then starts with the path.
 bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);
 // The same for a replay: only a regular file, and only a journal (its first line and its `end`).

@@ -183,8 +183,7 @@ bool JournalWriter::soFar(long long frame, std::string& text) {
     for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, n);
     std::fclose(in);
     // A journal still being written ends here; a closed one already ends where it stopped.
-    if (first.file)
-        text += "# the journal as it stood\n" + std::to_string(frame < 0 ? 0 : frame) + " end\n";
+    if (first.file) text += "# the journal as it stood\n" + std::to_string(frame < 0 ? 0 : frame) + " end\n";
     return true;
 }
 
@@ -216,9 +215,7 @@ void JournalWriter::closeFile(File& file, long long endFrame, const char* why) {
     }
     const bool failed = std::fclose(file.file) != 0 || endFrame < 0;
     file.file = nullptr;
-    if (failed || why)
-        errorLine("the journal %s stops: %s", file.path.c_str(),
-                  why ? why : std::strerror(errno));
+    if (failed || why) errorLine("the journal %s stops: %s", file.path.c_str(), why ? why : std::strerror(errno));
 }
 
 }  // namespace platform

@@ -12,7 +12,8 @@ bool OneSeed::take(long long, std::uint32_t& seed) {
 JournalSeeds::JournalSeeds(const std::vector<ScriptEvent>& journal) {
     // Frame 0's seed is the session's own, read before the first frame.
     for (const ScriptEvent& event : journal)
-        if (event.kind == ScriptEvent::Seed && event.frame > 0) seeds_.push_back({event.frame, event.seed, false, event.down});
+        if (event.kind == ScriptEvent::Seed && event.frame > 0)
+            seeds_.push_back({event.frame, event.seed, false, event.down});
 }
 
 bool JournalSeeds::take(long long frame, std::uint32_t& seed) {

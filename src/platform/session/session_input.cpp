@@ -42,9 +42,7 @@ bool SessionInput::traceInto(const std::string& path) {
     return false;
 }
 
-void SessionInput::traceInto(std::function<void(const std::string&)> sink) {
-    traceSink_ = std::move(sink);
-}
+void SessionInput::traceInto(std::function<void(const std::string&)> sink) { traceSink_ = std::move(sink); }
 
 void SessionInput::typed(const std::string& utf8) {
     if (replay_) return;
@@ -108,8 +106,7 @@ bool SessionInput::stop(long long frame) {
         const bool flushed = std::fflush(traceFile_) == 0 && !std::ferror(traceFile_);
         if (!flushed && !traceError_) traceError_ = errno ? errno : EIO;
         if (std::fclose(traceFile_) != 0 && !traceError_) traceError_ = errno ? errno : EIO;
-        if (traceError_)
-            errorLine("cannot write the trace %s: %s", tracePath_.c_str(), std::strerror(traceError_));
+        if (traceError_) errorLine("cannot write the trace %s: %s", tracePath_.c_str(), std::strerror(traceError_));
     }
     traceFile_ = nullptr;
     journal_.finish(frame);

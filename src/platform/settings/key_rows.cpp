@@ -45,8 +45,7 @@ std::string withKeyRow(const std::string& text, const std::string& name, const s
                        (body[comment - 1] == ' ' || body[comment - 1] == '\t'))
                     --comment;
                 const std::string rest = comment == std::string::npos ? "" : body.substr(comment);
-                return text.substr(0, at) + body.substr(0, indent) + row + rest + line.substr(end) +
-                       text.substr(next);
+                return text.substr(0, at) + body.substr(0, indent) + row + rest + line.substr(end) + text.substr(next);
             }
             lastRowEnd = next;
         }

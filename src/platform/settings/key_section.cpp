@@ -62,8 +62,7 @@ std::string KeySection::take(const std::string& name, const std::string& value) 
     if (keyGiven_[gameKey]) return "'" + name + "' is given twice; the first is kept";
     for (int code : codes)
         if (listedFor_[code] >= 0 && listedFor_[code] != gameKey)
-            return "'" + scanCodeName(code) + "' is already given to '" +
-                   scanCodeName(listedFor_[code]) + "'" + keeps;
+            return "'" + scanCodeName(code) + "' is already given to '" + scanCodeName(listedFor_[code]) + "'" + keeps;
     keyGiven_[gameKey] = true;
     for (int code : codes) listedFor_[code] = gameKey;
     keys.bind(gameKey, codes);

@@ -1,10 +1,9 @@
 #pragma once
 // What the player chose and the game remembers between runs: the window's mode and size, how
-// the picture is scaled, the volumes, the shared ranking, the language, and the keys. The desktop keeps them in settings.ini
-// (desktop/settings_file.h; the headless runner uses one only when told to), the page in the
-// browser's storage (web/web_settings.h). The top section's settings are rows of one table
-// (settings_table.h); [keys] is read by key_section.h; settings_builder.h takes both, one row at
-// a time.
+// the picture is scaled, the volumes, the shared ranking, the language, and the keys. The desktop keeps them in
+// settings.ini (desktop/settings_file.h; the headless runner uses one only when told to), the page in the browser's
+// storage (web/web_settings.h). The top section's settings are rows of one table (settings_table.h); [keys] is read by
+// key_section.h; settings_builder.h takes both, one row at a time.
 
 #include "platform/input/key_map.h"
 #include "platform/input/pad_mapping.h"
@@ -20,11 +19,11 @@ struct Settings {
     bool integerScale;  // scale = integer; otherwise fit
     int windowWidth, windowHeight;
     int musicVolume, effectsVolume;  // percent of the volumes the game sets
-    bool sharedRanking;         // results and their journals go to the ranking server
-    std::string rankingServer;  // its address (http:// or https://); empty: none
-    LanguageChoice language;    // the texts' language
-    bool frameRate;             // the frame-rate figure in the top left corner
-    KeyMap keys;  // [keys]: the game is not the one to change them
+    bool sharedRanking;              // results and their journals go to the ranking server
+    std::string rankingServer;       // its address (http:// or https://); empty: none
+    LanguageChoice language;         // the texts' language
+    bool frameRate;                  // the frame-rate figure in the top left corner
+    KeyMap keys;                     // [keys]: the game is not the one to change them
     PadMap pad;
 };
 

@@ -16,14 +16,12 @@ bool sameWord(const std::string& a, const char* b) {
 
 }  // namespace
 
-std::string SettingsBuilder::take(const std::string& section, const std::string& key,
-                                  const std::string& value) {
+std::string SettingsBuilder::take(const std::string& section, const std::string& key, const std::string& value) {
     if (sameWord(section, "keys")) return keys_.take(key, value);
     if (!section.empty()) return "'" + key + "' in a section [" + section + "] is not a setting";
     const SettingRow* row = findSettingRow(key);
     if (!row) return "unknown setting '" + key + "'";
-    if (!takeSettingText(*row, value, settings_))
-        return "'" + key + "' cannot be '" + value + "'; the default is kept";
+    if (!takeSettingText(*row, value, settings_)) return "'" + key + "' cannot be '" + value + "'; the default is kept";
     return {};
 }
 

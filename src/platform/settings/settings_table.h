@@ -12,9 +12,9 @@ struct SettingRow {
     enum Kind { Switch, Whole, Choice, Text };
     const char* name;
     Kind kind;
-    int low, high;           // Whole: the values it may take; Text: its most bytes (high)
-    const char* words[3];    // Choice: the words for 0, 1 (and 2); a choice of two ends in null
-    int fallback;            // the default
+    int low, high;         // Whole: the values it may take; Text: its most bytes (high)
+    const char* words[3];  // Choice: the words for 0, 1 (and 2); a choice of two ends in null
+    int fallback;          // the default
     int (*get)(const Settings&);
     void (*set)(Settings&, int);
     std::string Settings::*text = nullptr;  // Text: the setting it fills (get and set unused)

@@ -34,8 +34,7 @@ std::uint32_t word(const std::string& bytes, std::size_t at, bool swapped) {
 
 Language languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang) {
     for (const char* variable : {lcAll, lcMessages, lang})
-        if (variable && *variable)
-            return names(variable, "en") ? Language::English : Language::Japanese;
+        if (variable && *variable) return names(variable, "en") ? Language::English : Language::Japanese;
     return Language::Japanese;
 }
 
@@ -118,7 +117,7 @@ std::vector<std::string> catalogueCandidates(const std::string& dataFolder) {
 
 void chooseLanguage(LanguageChoice choice, Language ofPlace) {
     gOfPlace = ofPlace;
-    const Language chosen = choice == LanguageChoice::Auto       ? ofPlace
+    const Language chosen = choice == LanguageChoice::Auto      ? ofPlace
                             : choice == LanguageChoice::English ? Language::English
                                                                 : Language::Japanese;
     useLanguage(chosen, catalogueCandidates(hostPath("../Item/.")));

@@ -23,8 +23,7 @@ std::string utf8FromCp932(const std::string& cp932) {
     // Some byte is not CP932: go character by character and mark the bad ones.
     std::string utf8, piece;
     for (std::size_t i = 0; i < cp932.size();) {
-        std::size_t width = static_cast<std::size_t>(
-            cp932CharacterBytes(static_cast<unsigned char>(cp932[i])));
+        std::size_t width = static_cast<std::size_t>(cp932CharacterBytes(static_cast<unsigned char>(cp932[i])));
         if (i + width <= cp932.size() && decodeCp932(cp932.substr(i, width), piece)) {
             utf8 += piece;
             i += width;

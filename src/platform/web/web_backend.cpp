@@ -75,9 +75,16 @@ constexpr int kFullscreenKey = 0x57;  // F11
 // arrows scroll); letters keep their default so that typed text still arrives.
 bool keepFromBrowser(int code) {
     switch (code) {
-        case key::Tab: case key::Back: case key::Return: case key::Escape: case key::Up:
-        case key::Down: case key::Left: case key::Right: case key::F3: case 0x39 /* space */:
-            return true;
+        case key::Tab:
+        case key::Back:
+        case key::Return:
+        case key::Escape:
+        case key::Up:
+        case key::Down:
+        case key::Left:
+        case key::Right:
+        case key::F3:
+        case 0x39 /* space */: return true;
         default: return false;
     }
 }
@@ -88,8 +95,7 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     // (web_page_layout.js), never the game's.
     if (code < 0 || code == kFullscreenKey) return EM_FALSE;
     if (type == EMSCRIPTEN_EVENT_KEYDOWN && e->repeat) return keepFromBrowser(code);
-    gEvents.push_back({type == EMSCRIPTEN_EVENT_KEYDOWN ? PageEvent::KeyDown : PageEvent::KeyUp,
-                       code, {}});
+    gEvents.push_back({type == EMSCRIPTEN_EVENT_KEYDOWN ? PageEvent::KeyDown : PageEvent::KeyUp, code, {}});
     return keepFromBrowser(code);
 }
 
@@ -112,8 +118,7 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     int bit = buttonBit(e->button);
     if (bit < 0) return EM_FALSE;
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) page::canvasToGame(e->targetX, e->targetY, gMouseX, gMouseY);
-    gEvents.push_back(
-        {type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PageEvent::ButtonDown : PageEvent::ButtonUp, bit, {}});
+    gEvents.push_back({type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PageEvent::ButtonDown : PageEvent::ButtonUp, bit, {}});
     // The right button would open the browser's menu over the game.
     return bit == 1;
 }
@@ -287,9 +292,7 @@ public:
         if (session_.replaying()) watch::finished();
     }
 
-    int millis() override {
-        return session_.millis(frame_, static_cast<int>(emscripten_get_now() - start_));
-    }
+    int millis() override { return session_.millis(frame_, static_cast<int>(emscripten_get_now() - start_)); }
 
     void sleep(int ms) override {
         const double before = emscripten_get_now();

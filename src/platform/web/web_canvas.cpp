@@ -31,8 +31,7 @@ void fitCanvas(int& width, int& height) {
     int shownWidth = 0, shownHeight = 0;
     emscripten_get_canvas_element_size(kCanvas, &shownWidth, &shownHeight);
     // Setting the size clears the buffer, so only when it changes.
-    if (shownWidth != width || shownHeight != height)
-        emscripten_set_canvas_element_size(kCanvas, width, height);
+    if (shownWidth != width || shownHeight != height) emscripten_set_canvas_element_size(kCanvas, width, height);
 }
 
 void canvasToGame(double cssX, double cssY, int& gx, int& gy) {
@@ -41,8 +40,7 @@ void canvasToGame(double cssX, double cssY, int& gx, int& gy) {
     int width = 0, height = 0;
     emscripten_get_canvas_element_size(kCanvas, &width, &height);
     const double toBufferX = width / cssWidth, toBufferY = height / cssHeight;
-    renderer::windowToGame(renderer::letterbox(width, height),
-                           static_cast<int>(std::floor(cssX * toBufferX)),
+    renderer::windowToGame(renderer::letterbox(width, height), static_cast<int>(std::floor(cssX * toBufferX)),
                            static_cast<int>(std::floor(cssY * toBufferY)), gx, gy);
 }
 

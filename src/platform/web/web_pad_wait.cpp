@@ -24,9 +24,7 @@ bool gReleased = false;  // every button was let go since the wait began
 bool gHolding = false;   // the pads are the panel's
 
 // The panel shows the row's buttons again, and what came of it.
-EM_JS(void, showPadWaitEnded, (const char* said), {
-    TORUMERIKA.settings.padWaitEnded(UTF8ToString(said));
-});
+EM_JS(void, showPadWaitEnded, (const char* said), { TORUMERIKA.settings.padWaitEnded(UTF8ToString(said)); });
 
 void endWait(const std::string& said) {
     gGameKey.clear();

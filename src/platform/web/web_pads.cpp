@@ -15,8 +15,8 @@ namespace {
 
 // The browser's standard layout, button by button (w3c.github.io/gamepad, "Standard Gamepad").
 constexpr int kStandardButtons[] = {
-    PadA, PadB, PadX, PadY, PadLeftShoulder, PadRightShoulder, PadLeftTrigger, PadRightTrigger,
-    PadBack, PadStart, PadLeftStick, PadRightStick, PadDpUp, PadDpDown, PadDpLeft, PadDpRight,
+    PadA,     PadB,     PadX,         PadY,          PadLeftShoulder, PadRightShoulder, PadLeftTrigger, PadRightTrigger,
+    PadBack,  PadStart, PadLeftStick, PadRightStick, PadDpUp,         PadDpDown,        PadDpLeft,      PadDpRight,
     PadGuide,
 };
 constexpr int kStandardCount = sizeof kStandardButtons / sizeof kStandardButtons[0];
@@ -39,13 +39,11 @@ void readBrowserPads(PadState& pad) {
     const int count = sampled ? emscripten_get_num_gamepads() : 0;
     for (int i = 0; i < count; ++i) {
         EmscriptenGamepadEvent state;
-        if (emscripten_get_gamepad_status(i, &state) != EMSCRIPTEN_RESULT_SUCCESS || !state.connected)
-            continue;
+        if (emscripten_get_gamepad_status(i, &state) != EMSCRIPTEN_RESULT_SUCCESS || !state.connected) continue;
         // Without the standard layout the buttons' numbers mean nothing we could rely on.
         if (std::strcmp(state.mapping, "standard") != 0) {
             if (unknown.insert(state.id).second)
-                errorLine("the browser gives no standard layout for the pad \"%s\"; it is not used",
-                          state.id);
+                errorLine("the browser gives no standard layout for the pad \"%s\"; it is not used", state.id);
             continue;
         }
         for (int b = 0; b < kStandardCount && b < state.numButtons; ++b) {

@@ -15,7 +15,7 @@ constexpr int kPaused = -1, kAhead = -2;
 EM_JS(int, watchSpeed, (), {
     const w = TORUMERIKA.watching;
     if (!w) return 0;
-    if (w.aheadTo !== -1) return -2;
+    if (w.aheadTo != = -1) return -2;
     return w.paused ? -1 : w.speed;
 });
 
