@@ -5,6 +5,7 @@
 #include "accepted_record.h"
 #include "server/board_rows.h"
 #include "server/board_store.h"
+#include "store_folder.h"
 #include "server/iso_week.h"
 #include "server/player_pages.h"
 
@@ -72,18 +73,11 @@ TEST(BoardRows, AFullCacheLetsRowsGoAndKeepsTheRestRight) {
     EXPECT_TRUE(kept[9]);  // the last one kept is there
 }
 
-class BoardRowsStoreTest : public ::testing::Test {
+class BoardRowsStoreTest : public servertest::StoreFolderTest {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("torumerika-rows-" + std::to_string(getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        StoreFolderTest::SetUp();
         store_ = open();
-    }
-    void TearDown() override {
-        store_.reset();
-        fs::remove_all(folder_);
     }
     // Shared: a second store reads the same file with nothing kept yet.
     std::unique_ptr<server::BoardStore> open() {
@@ -107,8 +101,6 @@ protected:
         return out;
     }
 
-    fs::path folder_;
-    std::unique_ptr<server::BoardStore> store_;
     int ids_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // leases that pass to another worker, and verdicts given once.
 
 #include "server/board_store.h"
+#include "store_folder.h"
 #include "server/iso_week.h"
 
 #include <gtest/gtest.h>
@@ -39,18 +40,11 @@ server::Verdict acceptedAs(server::GameResult record, std::string gameDigest) {
     return verdict;
 }
 
-class BoardStoreTest : public ::testing::Test {
+class BoardStoreTest : public servertest::StoreFolderTest {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("torumerika-store-" + std::to_string(getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        StoreFolderTest::SetUp();
         store_ = std::make_unique<server::BoardStore>((folder_ / "board.sqlite3").string(), "", 4);
-    }
-    void TearDown() override {
-        store_.reset();
-        fs::remove_all(folder_);
     }
 
     // A submission that a worker takes and the replay proves with these points.
@@ -74,8 +68,6 @@ protected:
         return out;
     }
 
-    fs::path folder_;
-    std::unique_ptr<server::BoardStore> store_;
     int ids_ = 0;
 };
 

@@ -3,6 +3,7 @@
 // is refused on arrival when the name is owned by then, and at its verdict when two race.
 
 #include "server/board_store.h"
+#include "store_folder.h"
 #include "server/iso_week.h"
 #include "server/name_key.h"
 #include "server/name_owners.h"
@@ -74,18 +75,11 @@ TEST(PlayerKey, OnlyTheFormTheGameMakesIsAKey) {
     EXPECT_NE(server::playerDigest(std::string(32, 'a')), std::string(32, 'a'));
 }
 
-class NameOwnersTest : public ::testing::Test {
+class NameOwnersTest : public servertest::StoreFolderTest {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("torumerika-owners-" + std::to_string(getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        StoreFolderTest::SetUp();
         store_ = std::make_unique<server::BoardStore>((folder_ / "board.sqlite3").string(), "", 4);
-    }
-    void TearDown() override {
-        store_.reset();
-        fs::remove_all(folder_);
     }
     // A submission from `player` (a digest; empty: none) as it arrives; its status on arrival.
     std::string arrive(const std::string& name, long long points, const std::string& player, std::string* id = nullptr,
@@ -120,8 +114,6 @@ protected:
         return id;
     }
 
-    fs::path folder_;
-    std::unique_ptr<server::BoardStore> store_;
     int ids_ = 0;
     const std::string alice_ = server::playerDigest(std::string(32, 'a'));
     const std::string bob_ = server::playerDigest(std::string(32, 'b'));

@@ -3,6 +3,7 @@
 
 #include "accepted_record.h"
 #include "server/board_store.h"
+#include "store_folder.h"
 #include "server/iso_week.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +25,11 @@ struct Row {
     long long points, laterAll, laterWeek, seq;
 };
 
-class RankIndexTest : public ::testing::Test {
+class RankIndexTest : public servertest::StoreFolderTest {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("torumerika-ranks-" + std::to_string(getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        StoreFolderTest::SetUp();
         open();
-    }
-    void TearDown() override {
-        store_.reset();
-        fs::remove_all(folder_);
     }
     void open() {
         store_.reset();
@@ -71,8 +65,6 @@ protected:
         return ahead + 1;
     }
 
-    fs::path folder_;
-    std::unique_ptr<server::BoardStore> store_;
     int ids_ = 0;
 };
 
