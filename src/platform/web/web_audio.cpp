@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kMaxVoices = 16;
 
+// The JavaScript in EM_JS and EM_ASM is written as JavaScript: clang-format would read it as C++.
+// clang-format off
 // Browsers keep a page's sound suspended until the player has pressed something on it.
 EM_JS(void, startContext, (), {
     if (TORUMERIKA.audio) return;
@@ -29,15 +31,13 @@ EM_JS(void, startContext, (), {
         console.error("torumerika: this browser has no Web Audio; playing silently");
         return;
     }
-    const audio = {context : new AudioContextClass(), sounds : [], plays : 0};
+    const audio = {context: new AudioContextClass(), sounds: [], plays: 0};
     TORUMERIKA.audio = audio;
     if (TORUMERIKA.watchSound) TORUMERIKA.watchSound(audio.context);
     // Only these give the page the player's activation: a touchstart does not, so a finger's
     // first tap starts the sound when it lifts.
-    const wake = () = > {
-        if (audio.context.state == = "suspended") audio.context.resume();
-    };
-    for (const kind of["keydown", "mousedown", "pointerup", "touchend", "click"])
+    const wake = () => { if (audio.context.state === "suspended") audio.context.resume(); };
+    for (const kind of ["keydown", "mousedown", "pointerup", "touchend", "click"])
         window.addEventListener(kind, wake, true);
 });
 
@@ -67,15 +67,17 @@ EM_JS(int, addSound, (const char* pathText, int voices), {
         console.error("torumerika: " + path + " is not an Ogg Vorbis sound; it stays silent");
         return -1;
     }
-    const sound = {path, rate, buffer : null, gain : 1, pitch : 1, hz : -1, held : false, loopStart : 0, voices : []};
+    const sound = {path, rate, buffer: null, gain: 1, pitch: 1, hz: -1, held: false,
+                   loopStart: 0, voices: []};
     if (audio) {
         for (let i = 0; i < voices; ++i) {
             const gain = audio.context.createGain();
             gain.connect(audio.context.destination);
-            sound.voices.push({gain, source : null, active : false, order : 0, pending : null, askedFrame : -1});
+            sound.voices.push({gain, source: null, active: false, order: 0, pending: null,
+                               askedFrame: -1});
         }
         if (bytes) TORUMERIKA.decodeSound(sound, bytes);
-        else TORUMERIKA.loading.whenHere(fullPath, (late) = > TORUMERIKA.soundArrived(sound, late));
+        else TORUMERIKA.loading.whenHere(fullPath, (late) => TORUMERIKA.soundArrived(sound, late));
     }
     const sounds = audio ? audio.sounds : (TORUMERIKA.silentSounds = TORUMERIKA.silentSounds || []);
     sounds.push(sound);
@@ -85,30 +87,29 @@ EM_JS(int, addSound, (const char* pathText, int voices), {
 EM_JS(void, playOn, (int handle, int loop), {
     const audio = TORUMERIKA.audio;
     const sound = audio && audio.sounds[handle];
-    if (!sound || sound.voices.length == = 0) return;
-    let voice = sound.voices.find((v) = > !v.active);
-    if (!voice) voice = sound.voices.reduce((a, b) = > (b.order < a.order ? b : a));
+    if (!sound || sound.voices.length === 0) return;
+    let voice = sound.voices.find((v) => !v.active);
+    if (!voice) voice = sound.voices.reduce((a, b) => (b.order < a.order ? b : a));
     TORUMERIKA.stopVoice(voice);
     voice.active = true;
     voice.order = ++audio.plays;
-    if (sound.buffer) TORUMERIKA.startVoice(sound, voice, loop != = 0);
+    if (sound.buffer) TORUMERIKA.startVoice(sound, voice, loop !== 0);
     else {
-        voice.pending = loop != = 0;
+        voice.pending = loop !== 0;
         voice.askedFrame = TORUMERIKA.frame;
     }
 });
 
 EM_JS(void, stopAll, (int handle), {
     const sound = TORUMERIKA.audio && TORUMERIKA.audio.sounds[handle];
-    if (sound)
-        for (const voice of sound.voices) TORUMERIKA.stopVoice(voice);
+    if (sound) for (const voice of sound.voices) TORUMERIKA.stopVoice(voice);
 });
 
 EM_JS(void, setGain, (int handle, float gain, int music), {
     const sound = TORUMERIKA.audio && TORUMERIKA.audio.sounds[handle];
     if (!sound) return;
     sound.gain = gain;
-    sound.music = music != = 0;
+    sound.music = music !== 0;
     for (const voice of sound.voices) voice.gain.gain.value = gain;
 });
 
@@ -122,10 +123,10 @@ EM_JS(void, setLoopStart, (int handle, int milliseconds), {
 EM_JS(void, setFrequency, (int handle, int hz), {
     const sound = TORUMERIKA.audio && TORUMERIKA.audio.sounds[handle];
     if (!sound) return;
-    sound.held = hz != = -1 && hz <= 0;
+    sound.held = hz !== -1 && hz <= 0;
     sound.hz = hz;
     // A sound still on its way has no rate yet: its pitch is set when it comes.
-    if (!sound.held) sound.pitch = hz == = -1 || sound.rate <= 0 ? 1 : hz / sound.rate;
+    if (!sound.held) sound.pitch = hz === -1 || sound.rate <= 0 ? 1 : hz / sound.rate;
     for (const voice of sound.voices)
         if (voice.source) voice.source.playbackRate.value = sound.held ? 0 : sound.pitch;
 });
@@ -158,7 +159,9 @@ void followPlayerVolumes() {
     for (int handle = 0; handle < static_cast<int>(gLoudness.size()); ++handle) applyGain(handle);
 }
 
-void start() { startContext(); }
+void start() {
+    startContext();
+}
 
 void stop() {
     stopContext();
@@ -215,3 +218,4 @@ void markAsMusic(int sound) {
 }
 
 }  // namespace platform
+// clang-format on

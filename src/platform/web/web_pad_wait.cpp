@@ -23,8 +23,12 @@ int gWaited = 0;         // frames
 bool gReleased = false;  // every button was let go since the wait began
 bool gHolding = false;   // the pads are the panel's
 
+// The JavaScript in EM_JS and EM_ASM is written as JavaScript: clang-format would read it as C++.
+// clang-format off
 // The panel shows the row's buttons again, and what came of it.
-EM_JS(void, showPadWaitEnded, (const char* said), { TORUMERIKA.settings.padWaitEnded(UTF8ToString(said)); });
+EM_JS(void, showPadWaitEnded, (const char* said), {
+    TORUMERIKA.settings.padWaitEnded(UTF8ToString(said));
+});
 
 void endWait(const std::string& said) {
     gGameKey.clear();
@@ -70,3 +74,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_wait_pad_button(const char* game
     gReleased = false;
     gHolding = true;
 }
+// clang-format on

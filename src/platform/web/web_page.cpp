@@ -21,6 +21,8 @@ EM_ASYNC_JS(void, loadFace, (), {
     }
 });
 
+// The JavaScript in EM_JS and EM_ASM is written as JavaScript: clang-format would read it as C++.
+// clang-format off
 // A game that never starts loads nothing more: the loading bar goes with the message.
 EM_JS(void, showLine, (const char* text), {
     const line = UTF8ToString(text);
@@ -36,7 +38,7 @@ EM_JS(void, markMoment, (const char* name), { performance.mark("torumerika-" + U
 
 EM_JS(unsigned, pageSeed, (), {
     const asked = new URLSearchParams(location.search).get("seed");
-    if (asked != = null && / ^[0 - 9] + $ /.test(asked)) return Number(asked) >>> 0;
+    if (asked !== null && /^[0-9]+$/.test(asked)) return Number(asked) >>> 0;
     return (Math.random() * 4294967296) >>> 0;
 });
 
@@ -49,7 +51,7 @@ EM_JS(void, focusTextField, (int on), {
     // The touch layer shows its confirm button and opens the phone's keyboard while this holds.
     TORUMERIKA.listening = on != 0;
     if (TORUMERIKA.onListening) TORUMERIKA.onListening(on != 0);
-    if (on) field.focus({preventScroll : true});
+    if (on) field.focus({preventScroll: true});
     else field.blur();
 });
 
@@ -62,7 +64,7 @@ EM_JS(void, traceLine, (const char* line), { console.log("trace " + UTF8ToString
 
 EM_JS(void, noteFrame, (double frame, double busy), {
     const now = performance.now();
-    if (TORUMERIKA.firstFrameAt == = undefined) TORUMERIKA.firstFrameAt = now;
+    if (TORUMERIKA.firstFrameAt === undefined) TORUMERIKA.firstFrameAt = now;
     TORUMERIKA.frame = frame;
     // Frame 0 is the splash's first: the files it did not need come now.
     if (frame >= 0 && !TORUMERIKA.loading.gameStarted) {
@@ -71,7 +73,7 @@ EM_JS(void, noteFrame, (double frame, double busy), {
     }
     const log = TORUMERIKA.frameLog;
     if (log.length >= 20000) log.splice(0, 10000);
-    log.push([ frame, now, busy ]);
+    log.push([frame, now, busy]);
 });
 
 EM_JS(void, showEnded, (), {
@@ -93,15 +95,15 @@ EM_JS(void, syncLater, (), { TORUMERIKA.store(); });
 // A text of the page's: which one (0 the journal's file, 1 the fetched replay, 2 why the fetch
 // failed, 3 the replay's address), copied into `out` when it has room; returns the room it needs.
 EM_JS(int, pageText, (int which, char* out, int size), {
-    const text =
-        [ TORUMERIKA.journalFile, TORUMERIKA.replayFile, TORUMERIKA.replayError, TORUMERIKA.replayUrl ][which] || "";
+    const text = [TORUMERIKA.journalFile, TORUMERIKA.replayFile, TORUMERIKA.replayError,
+                  TORUMERIKA.replayUrl][which] || "";
     if (out) stringToUTF8(text, out, size);
     return lengthBytesUTF8(text) + 1;
 });
 
 // 0: no replay asked; 1: fetched; -1: TORUMERIKA.replayError says why not.
 EM_JS(int, replayState, (), {
-    if (TORUMERIKA.replayUrl == = null) return 0;
+    if (TORUMERIKA.replayUrl === null) return 0;
     return TORUMERIKA.replayError ? -1 : 1;
 });
 
@@ -126,7 +128,9 @@ void hideCursor() { hideCanvasCursor(); }
 void listenForText(bool on) { focusTextField(on ? 1 : 0); }
 void showTextField(bool shown) { noteTextField(shown ? 1 : 0); }
 void trace(const std::string& jsonLine) { traceLine(jsonLine.c_str()); }
-void framePresented(long long frame, double busyMillis) { noteFrame(static_cast<double>(frame), busyMillis); }
+void framePresented(long long frame, double busyMillis) {
+    noteFrame(static_cast<double>(frame), busyMillis);
+}
 void ended() { showEnded(); }
 bool persist() { return syncSaved() != 0; }
 void persistLater() { syncLater(); }
@@ -142,3 +146,4 @@ bool replayAsked(std::string& path, std::string& url, std::string& error) {
 }
 
 }  // namespace platform::page
+// clang-format on

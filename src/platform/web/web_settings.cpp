@@ -40,6 +40,8 @@ const char* const kPanelRows[] = {"scale", "music_volume", "effects_volume", "la
 // The game keys the panel offers to change: those of the controls table.
 const char* const kPanelKeys[] = {"Z", "UP", "DOWN", "ESCAPE", "LSHIFT", "LCONTROL"};
 
+// The JavaScript in EM_JS and EM_ASM is written as JavaScript: clang-format would read it as C++.
+// clang-format off
 // The stored rows, from the page's copy of the entry (empty when the entry could not be read).
 EM_JS(int, storedRowCount, (), { return TORUMERIKA.settings.rowCount(); });
 
@@ -53,15 +55,16 @@ EM_JS(int, storedRowPart, (int row, int part, char* out, int size), {
 
 // Keeps one row in the entry (an empty value for a [keys] row removes it); 0 when it is kept
 // for this visit only.
-EM_JS(int, storeRow, (const char* section, const char* key, const char* value),
-      { return TORUMERIKA.settings.store(UTF8ToString(section), UTF8ToString(key), UTF8ToString(value)); });
+EM_JS(int, storeRow, (const char* section, const char* key, const char* value), {
+    return TORUMERIKA.settings.store(UTF8ToString(section), UTF8ToString(key), UTF8ToString(value));
+});
 
-EM_JS(void, addPanelRow,
-      (const char* name, int kind, int low, int high, const char* word0, const char* word1, const char* word2), {
-          TORUMERIKA.settings.addRow(
-              UTF8ToString(name), kind, low, high,
-              [ UTF8ToString(word0), UTF8ToString(word1), UTF8ToString(word2) ].filter(word = > word != = ""));
-      });
+EM_JS(void, addPanelRow, (const char* name, int kind, int low, int high, const char* word0,
+                          const char* word1, const char* word2), {
+    TORUMERIKA.settings.addRow(UTF8ToString(name), kind, low, high,
+                               [UTF8ToString(word0), UTF8ToString(word1), UTF8ToString(word2)]
+                                   .filter(word => word !== ""));
+});
 
 // The browser's languages, first preferred, comma-separated.
 EM_JS(int, browserLanguages, (char* out, int size), {
@@ -75,19 +78,23 @@ EM_JS(void, showPageLanguage, (int english), { TORUMERIKA.texts.use(english ? "e
 
 EM_JS(void, addPanelKey, (const char* name), { TORUMERIKA.settings.addKey(UTF8ToString(name)); });
 
-EM_JS(void, showPanelValue, (const char* name, const char* value),
-      { TORUMERIKA.settings.showValue(UTF8ToString(name), UTF8ToString(value)); });
+EM_JS(void, showPanelValue, (const char* name, const char* value), {
+    TORUMERIKA.settings.showValue(UTF8ToString(name), UTF8ToString(value));
+});
 
 // The [keys] fields show the stored text as the player typed it, taken or not.
 EM_JS(void, showStoredKeys, (), { TORUMERIKA.settings.showKeys(); });
 
 // A game key's pad cell shows the buttons that stand for it now, as the options' page of keys
 // names them ("a, righttrigger").
-EM_JS(void, showPanelPads, (const char* name, const char* buttons),
-      { TORUMERIKA.settings.showPads(UTF8ToString(name), UTF8ToString(buttons)); });
+EM_JS(void, showPanelPads, (const char* name, const char* buttons), {
+    TORUMERIKA.settings.showPads(UTF8ToString(name), UTF8ToString(buttons));
+});
 
 // The warnings of the last reading, one a line, under the panel (empty: none).
-EM_JS(void, showWarnings, (const char* text), { TORUMERIKA.settings.showWarnings(UTF8ToString(text)); });
+EM_JS(void, showWarnings, (const char* text), {
+    TORUMERIKA.settings.showWarnings(UTF8ToString(text));
+});
 
 std::string rowPart(int row, int part) {
     std::string out(static_cast<std::size_t>(storedRowPart(row, part, nullptr, 0)), '\0');
@@ -119,9 +126,11 @@ void takeStoredRows() {
     chooseLanguage(gSettings.language, languageOfBrowser(languages));
     showPageLanguage(language() == Language::English);
     for (const char* name : kPanelRows)
-        if (const SettingRow* row = findSettingRow(name)) showPanelValue(name, settingText(*row, gSettings).c_str());
+        if (const SettingRow* row = findSettingRow(name))
+            showPanelValue(name, settingText(*row, gSettings).c_str());
     showStoredKeys();
-    for (const char* name : kPanelKeys) showPanelPads(name, padButtonsOfGameKey(scanCodeFromName(name)).c_str());
+    for (const char* name : kPanelKeys)
+        showPanelPads(name, padButtonsOfGameKey(scanCodeFromName(name)).c_str());
     showWarnings(warnings.c_str());
 }
 
@@ -197,8 +206,9 @@ bool changeSettings(const Settings& changed) {
 // The panel's controls report a change here (web_settings.js): a top-section row is written back
 // in the table's own words (a value it cannot take is kept as given, and warns), a [keys] row as
 // the player typed it.
-extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_change_setting(const char* section, const char* key,
-                                                               const char* value) {
+extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_change_setting(const char* section,
+                                                                const char* key,
+                                                                const char* value) {
     using namespace platform;
     std::string text = value ? value : "";
     const SettingRow* row = section && *section == '\0' ? findSettingRow(key ? key : "") : nullptr;
@@ -209,4 +219,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_change_setting(const char* secti
 }
 
 // The panel's reset: the entry was removed, the defaults come back.
-extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_take_stored_settings() { platform::takeStoredRows(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void torumerika_take_stored_settings() {
+    platform::takeStoredRows();
+}
+// clang-format on

@@ -7,6 +7,8 @@
 namespace platform::page {
 namespace {
 
+// The JavaScript in EM_JS and EM_ASM is written as JavaScript: clang-format would read it as C++.
+// clang-format off
 EM_JS(int, sharingStarted, (), {
     TORUMERIKA.shared.start();
     return TORUMERIKA.shared.api ? 1 : 0;
@@ -14,11 +16,12 @@ EM_JS(int, sharingStarted, (), {
 // The seed for the game being built, or -1 when none is at hand (or the player switched it off).
 EM_JS(double, takePageSeed, (), { return TORUMERIKA.shared.takeSeed(); });
 EM_JS(void, notePageResult, (const char* name, int level, int points, int progress), {
-    TORUMERIKA.shared.noteResult({name : UTF8ToString(name), level : level, points : points, levelProgress : progress});
+    TORUMERIKA.shared.noteResult({name: UTF8ToString(name), level: level, points: points, levelProgress: progress});
 });
 EM_JS(void, sendPageResult, (const char* journal), { TORUMERIKA.shared.send(UTF8ToString(journal)); });
-EM_JS(void, copyPageKey, (char* out, int size),
-      { stringToUTF8(TORUMERIKA.shared ? TORUMERIKA.shared.playerKey(true) : "", out, size); });
+EM_JS(void, copyPageKey, (char* out, int size), {
+    stringToUTF8(TORUMERIKA.shared ? TORUMERIKA.shared.playerKey(true) : "", out, size);
+});
 // 1 when kept; else 0 and the browser's words in `why`.
 EM_JS(int, keepPageKey, (const char* key, char* why, int size), {
     try {
@@ -70,3 +73,4 @@ bool keepPagePlayerKey(const std::string& key, std::string& why) {
 }
 
 }  // namespace platform::page
+// clang-format on

@@ -12,10 +12,12 @@ namespace {
 // 0 when no record is watched, kAhead while the record runs ahead unseen to a frame the watcher
 // sought (or to where the game begins), kPaused while paused, else the speed (1, 2, 4).
 constexpr int kPaused = -1, kAhead = -2;
+// The JavaScript in EM_JS and EM_ASM is written as JavaScript: clang-format would read it as C++.
+// clang-format off
 EM_JS(int, watchSpeed, (), {
     const w = TORUMERIKA.watching;
     if (!w) return 0;
-    if (w.aheadTo != = -1) return -2;
+    if (w.aheadTo !== -1) return -2;
     return w.paused ? -1 : w.speed;
 });
 
@@ -101,3 +103,4 @@ void traced(const std::string& jsonLine) { watchTraced(jsonLine.c_str()); }
 void finished() { watchEnded(); }
 
 }  // namespace platform::watch
+// clang-format on
