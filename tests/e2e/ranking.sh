@@ -36,8 +36,15 @@ wait_for_menu 100 260 10 || fail "the ranking screen did not come up"
 white() {
   convert "$shot" -crop "$1" -fx "r > 0.8 && g > 0.8 && b > 0.8 ? 1 : 0" -format "%[fx:mean*w*h]" info:
 }
-row4=$(white 300x18+180+165)
-rest=$(white 320x118+13+310)
+# The background's light beams sweep across the rows now and then (white enough to count), so the
+# rows are read again from a new picture until one shows them clear of a beam.
+for _ in $(seq 1 20); do
+  row4=$(white 300x18+180+165)
+  rest=$(white 320x118+13+310)
+  awk -v a="$row4" -v b="$rest" 'BEGIN { exit !(a > 80 && b < a / 4) }' && break
+  sleep 0.25
+  photograph
+done
 awk -v a="$row4" -v b="$rest" 'BEGIN { exit !(a > 80 && b < a / 4) }' ||
   fail "the ranking rows do not show the new line (row 4: $row4 white pixels, ranks 6-10: $rest)"
 [ -n "${E2E_KEEP:-}" ] && cp "$work/result.png" "$shot" "$E2E_KEEP/"
