@@ -5,15 +5,16 @@
 // Limits: fullscreen on X11 asks the window manager; with none running, the window covers the
 // screen by itself.
 // Depends on: SDL2 (window, input, pads), OpenGL, Xlib (to tell whether a window manager runs),
-// and through desktop/: OpenAL Soft, libvorbis, SDL_ttf with fontconfig, SDL_image, libpng,
-// inih (settings.ini), glibc's iconv; libcurl for the shared ranking (network/), opened only when
-// a server is asked.
+// and through desktop/: EGL (shader_compiler_warmup.h), OpenAL Soft, libvorbis, SDL_ttf with
+// fontconfig, SDL_image, libpng, inih (settings.ini), glibc's iconv; libcurl for the shared
+// ranking (network/), opened only when a server is asked.
 
 #include "platform/sdl/sdl_backend.h"
 
 #include "platform/audio/audio_device.h"
 #include "platform/desktop/gl_context.h"
 #include "platform/desktop/settings_file.h"
+#include "platform/desktop/shader_compiler_warmup.h"
 #include "platform/input/held_input.h"
 #include "platform/network/player_key.h"
 #include "platform/network/ranking_link.h"
@@ -65,6 +66,8 @@ public:
         }
         // The game's own handlers end it (end_signal.cpp); SDL's would only post a quit event.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // While SDL and the window start, on another core.
+        compilerWarmup_.start();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             errorLine("cannot start SDL: %s", SDL_GetError());
             return -1;
@@ -120,6 +123,8 @@ public:
         sharing_.draw();
         renderer::finishFrame(shown);
         if (shown) show();
+        // Frame 0 has been shown with the window's own shaders.
+        if (frame_ >= 0) compilerWarmup_.release();
         return 0;
     }
 
@@ -211,6 +216,7 @@ public:
         if (!session_.stop(frame_)) gTraceLost = true;
         sharing_.stop(session_, frame_);
         pads_.stop();
+        compilerWarmup_.release();
         renderer::stop();
         sdl::detachWindow();
         if (window_) SDL_DestroyWindow(window_);
@@ -285,6 +291,7 @@ private:
     }
 
     WindowOptions options_;
+    desktop::ShaderCompilerWarmup compilerWarmup_;
     std::vector<ScriptEvent>* replay_;  // taken over by the session's player at the start
     Gamepads pads_;
     SessionInput session_;
