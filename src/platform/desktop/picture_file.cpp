@@ -64,6 +64,10 @@ void prefetchPicture(const char* gamePath) {
         auto ahead = std::make_shared<renderer::DecodedAhead>();
         ahead->stamp = desktop::stampOf(path);
         ahead->decoded = renderer::decodeNow(path.c_str(), ahead->picture, ahead->why);
+        if (ahead->decoded) {
+            ahead->picture.seen = renderer::seenPart(ahead->picture);
+            ahead->picture.seenKnown = true;
+        }
         // Changed while it was read: not the file's state at any one moment.
         if (!(desktop::stampOf(path) == ahead->stamp)) ahead->stamp = desktop::FileStamp{};
         return std::shared_ptr<void>(ahead);

@@ -101,7 +101,8 @@ TexelRect seenPart(const Picture& picture) {
 }
 
 int addPicture(Picture picture) {
-    picture.seen = seenPart(picture);
+    if (!picture.seenKnown) picture.seen = seenPart(picture);
+    picture.seenKnown = true;
     gPictures.push_back(std::move(picture));
     return static_cast<int>(gPictures.size());
 }

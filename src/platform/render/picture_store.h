@@ -19,8 +19,10 @@ struct Picture {
     std::vector<std::uint8_t> rgba;  // top row first
     unsigned texture = 0;            // 0 until first drawn
     // Where drawing with the picture's transparency can change a pixel: every texel that is not
-    // fully transparent, with one texel around for the filter's reach. Set by addPicture.
+    // fully transparent, with one texel around for the filter's reach. Set by addPicture, unless
+    // `seenKnown` says it was found already (by the loading thread, for a picture decoded ahead).
     TexelRect seen;
+    bool seenKnown = false;
     // A picture loaded in a run that draws nothing has only its size (from the file's header);
     // its pixels are decoded from here when it is first drawn after all.
     std::string undecoded;
