@@ -1,5 +1,6 @@
 #include "platform/render/gl_painter.h"
 
+#include "platform/render/black_frame.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/letterbox.h"
 #include "platform/render/picture_store.h"
@@ -82,6 +83,8 @@ struct Program {
 };
 
 Program gFlat, gTextured, gShow;
+// The game framebuffer's colour is black in every pixel (black_frame.h).
+bool gBlack = false;
 GLuint gFramebuffer = 0, gFrameTexture = 0, gDepth = 0;
 GLuint gFlatBuffer = 0, gTexturedBuffer = 0, gIndexBuffer = 0;
 std::vector<std::uint32_t> gIndices;
@@ -238,6 +241,39 @@ void drawInParts(GLenum mode, std::size_t first, std::size_t count) {
     }
 }
 
+// The game framebuffer over the cleared window, in its letterbox.
+void showPicture(int windowWidth, int windowHeight) {
+    const Letterbox box = letterbox(windowWidth, windowHeight);
+    // One to one, nearest also takes the rasteriser's fast path for plain copies.
+    const bool oneToOne = box.scale == 1 && onWholePixel(box.left) && onWholePixel(box.top);
+    glBindTexture(GL_TEXTURE_2D, gFrameTexture);
+    setSampling(scaling() == Scaling::Integer || oneToOne);
+    const float x1 = float(box.left), y1 = float(box.top);
+    const float x2 = float(box.left + kScreenWidth * box.scale);
+    const float y2 = float(box.top + kScreenHeight * box.scale);
+    // Two triangles as a strip; the framebuffer's first row is the bottom of the picture.
+    const float quad[4][5] = {
+        {x1, y1, 0, 0, 1},
+        {x2, y1, 0, 1, 1},
+        {x1, y2, 0, 0, 0},
+        {x2, y2, 0, 1, 0},
+    };
+    glUseProgram(gShow.id);
+    const Mat4 transform = screenOrtho(float(windowWidth), float(windowHeight));
+    glUniformMatrix4fv(gShow.transform, 1, GL_FALSE, transform.m);
+    glUniform1i(gShow.picture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, gTexturedBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(Position);
+    glEnableVertexAttribArray(Uv);
+    glDisableVertexAttribArray(ColourAttr);
+    glDisableVertexAttribArray(Fog);
+    glVertexAttribPointer(Position, 3, GL_FLOAT, GL_FALSE, sizeof quad[0], nullptr);
+    glVertexAttribPointer(Uv, 2, GL_FLOAT, GL_FALSE, sizeof quad[0], reinterpret_cast<void*>(3 * sizeof(float)));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
 }  // namespace
 
 bool startPainter() {
@@ -265,6 +301,7 @@ bool startPainter() {
     glClearColor(0, 0, 0, 1);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gBlack = true;
     return true;
 }
 
@@ -279,12 +316,24 @@ void stopPainter() {
     GLuint buffers[3] = {gFlatBuffer, gTexturedBuffer, gIndexBuffer};
     if (gFlatBuffer) glDeleteBuffers(3, buffers);
     gFramebuffer = gFrameTexture = gDepth = gFlatBuffer = gTexturedBuffer = gIndexBuffer = 0;
+    gBlack = false;
 }
 
 void paint(const BatchList& list) {
     if (!gFramebuffer) return;
     glBindFramebuffer(GL_FRAMEBUFFER, gFramebuffer);
     glViewport(0, 0, kScreenWidth, kScreenHeight);
+    gBlack = leavesBlack(list, gBlack);
+    if (gBlack) {
+        // Its draws change no pixel: the clears alone give the picture.
+        for (std::size_t i = 0; i < list.batchCount; ++i) {
+            if (!list.batches[i].clear) continue;
+            glDepthMask(GL_TRUE);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        return;
+    }
 
     // One upload of every vertex and index of the frame.
     gIndices.clear();
@@ -335,39 +384,11 @@ void showFrame(int windowWidth, int windowHeight, const std::vector<FlatVertex>&
     glDisable(GL_BLEND);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    const Letterbox box = letterbox(windowWidth, windowHeight);
-    // One to one, nearest also takes the rasteriser's fast path for plain copies.
-    const bool oneToOne = box.scale == 1 && onWholePixel(box.left) && onWholePixel(box.top);
-    glBindTexture(GL_TEXTURE_2D, gFrameTexture);
-    setSampling(scaling() == Scaling::Integer || oneToOne);
-    const float x1 = float(box.left), y1 = float(box.top);
-    const float x2 = float(box.left + kScreenWidth * box.scale);
-    const float y2 = float(box.top + kScreenHeight * box.scale);
-    // Two triangles as a strip; the framebuffer's first row is the bottom of the picture.
-    const float quad[4][5] = {
-        {x1, y1, 0, 0, 1},
-        {x2, y1, 0, 1, 1},
-        {x1, y2, 0, 0, 0},
-        {x2, y2, 0, 1, 0},
-    };
-    glUseProgram(gShow.id);
-    const Mat4 transform = screenOrtho(float(windowWidth), float(windowHeight));
-    glUniformMatrix4fv(gShow.transform, 1, GL_FALSE, transform.m);
-    glUniform1i(gShow.picture, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindBuffer(GL_ARRAY_BUFFER, gTexturedBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(Position);
-    glEnableVertexAttribArray(Uv);
-    glDisableVertexAttribArray(ColourAttr);
-    glDisableVertexAttribArray(Fog);
-    glVertexAttribPointer(Position, 3, GL_FLOAT, GL_FALSE, sizeof quad[0], nullptr);
-    glVertexAttribPointer(Uv, 2, GL_FLOAT, GL_FALSE, sizeof quad[0], reinterpret_cast<void*>(3 * sizeof(float)));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (!gBlack) showPicture(windowWidth, windowHeight);
     if (!mark.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        useFlat(transform);
+        useFlat(screenOrtho(float(windowWidth), float(windowHeight)));
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mark.size() * sizeof(FlatVertex)), mark.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(mark.size()));
         glDisable(GL_BLEND);
