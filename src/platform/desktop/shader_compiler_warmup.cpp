@@ -92,10 +92,13 @@ void ShaderCompilerWarmup::release() {
     thread_->changed.notify_all();
 }
 
-ShaderCompilerWarmup::~ShaderCompilerWarmup() {
+void ShaderCompilerWarmup::finish() {
     if (!thread_) return;
     release();
     thread_->worker.join();
+    thread_.reset();
 }
+
+ShaderCompilerWarmup::~ShaderCompilerWarmup() { finish(); }
 
 }  // namespace platform::desktop

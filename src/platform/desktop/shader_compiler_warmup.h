@@ -14,12 +14,15 @@ public:
     ShaderCompilerWarmup();
     ShaderCompilerWarmup(const ShaderCompilerWarmup&) = delete;
     ShaderCompilerWarmup& operator=(const ShaderCompilerWarmup&) = delete;
-    ~ShaderCompilerWarmup();  // release(), then waits for the thread to have closed its context
+    ~ShaderCompilerWarmup();  // finish()
 
     void start();
     // The window's context has compiled its own shaders (and so holds the compiler itself): the
     // offscreen context is closed as soon as its shader is done.
     void release();
+    // release(), then waits for the thread to have closed its context: before the program ends,
+    // while the driver's own libraries are still whole.
+    void finish();
 
 private:
     struct Thread;

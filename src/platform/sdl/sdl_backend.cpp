@@ -216,7 +216,7 @@ public:
         if (!session_.stop(frame_)) gTraceLost = true;
         sharing_.stop(session_, frame_);
         pads_.stop();
-        compilerWarmup_.release();
+        compilerWarmup_.finish();
         renderer::stop();
         sdl::detachWindow();
         if (window_) SDL_DestroyWindow(window_);
