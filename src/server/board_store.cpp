@@ -6,6 +6,7 @@
 #include "server/reader_priority.h"
 #include "server/server_log.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -780,6 +781,49 @@ BoardPage BoardStore::board(Board board, const std::string& week, long long offs
     for (std::size_t k = 0; k < seqs.size(); ++k) ranks.push_back(offset + 1 + static_cast<long long>(k));
     page.entries = rowsOf(c, seqs, ranks);
     return page;
+}
+
+namespace {
+
+// A page's JSON around its entries, as pageText writes it.
+bool pageFrom(const BoardRows& rows, const std::vector<long long>& seqs, long long firstRank,
+              const std::vector<long long>* ranks, long long total, std::string& out) {
+    out.assign("{\"entries\":[");
+    if (!rows.appendTexts(seqs, firstRank, ranks, out)) return false;
+    out += "],\"total\":";
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, total).ptr);
+    out += '}';
+    return true;
+}
+
+}  // namespace
+
+bool BoardStore::boardText(Board board, const std::string& week, long long offset, long long limit,
+                           std::string& out) {
+    thread_local std::vector<long long> seqs;
+    long long total = 0;
+    return ranks_.pageKept(board, week, offset, limit, seqs, total) &&
+           pageFrom(rows_, seqs, offset + 1, nullptr, total, out);
+}
+
+bool BoardStore::aroundText(Board board, const std::string& week, const std::string& record, long long n,
+                            std::string& out) {
+    long long rank = 0;
+    // A record the index has not taken in yet is looked up in the database by around().
+    if (board != Board::AllTime || !ranks_.rankOfIdKept(record, rank)) return false;
+    const long long first = std::max(1LL, rank - n);
+    return boardText(board, week, first - 1, rank + n - first + 1, out);
+}
+
+bool BoardStore::byNameText(Board board, const std::string& name, long long limit, long long offset,
+                            std::string& out) {
+    if (board != Board::AllTime) return false;
+    const std::string key = nameKey(name);
+    if (key.empty()) return false;
+    thread_local std::vector<long long> seqs, ranks;
+    long long total = 0;
+    return ranks_.namedKept(key, offset, limit, seqs, ranks, total) && pageFrom(rows_, seqs, 0, &ranks, total, out);
 }
 
 std::optional<BoardPage> BoardStore::around(Board board, const std::string& week, const std::string& record,

@@ -86,6 +86,12 @@ public:
     // otherwise) and, on PostgreSQL, follows the records other processes accept from then on.
     void followRanks();
     BoardPage board(Board board, const std::string& week, long long offset, long long limit);
+    // The same pages' JSON (as pageText writes it) from the index and the rows kept in memory
+    // alone, never waiting on the database: false when a part is not at hand, and the page is
+    // then read by the calls above.
+    bool boardText(Board board, const std::string& week, long long offset, long long limit, std::string& out);
+    bool aroundText(Board board, const std::string& week, const std::string& record, long long n, std::string& out);
+    bool byNameText(Board board, const std::string& name, long long limit, long long offset, std::string& out);
     // The entries from n places before `record` to n after it; nothing when it is not on the board.
     std::optional<BoardPage> around(Board board, const std::string& week, const std::string& record, long long n);
     // The records on the board under names that fold to `name`'s (server/name_key.h), at most `limit`.

@@ -42,8 +42,10 @@ HttpConnection::HttpConnection(HttpCore& core, tcp::socket socket, std::string a
 
 HttpConnection::~HttpConnection() {
     // Dropped without a close (a handler that threw): its share is given back all the same.
-    if (!closed_ && !client_.empty()) core_.leave(client_);
-    if (!closed_) core_.connections.erase(this);
+    if (closed_) return;
+    std::lock_guard lock(core_.mutex);
+    if (!client_.empty()) core_.leave(client_);
+    core_.connections.erase(this);
 }
 
 void HttpConnection::start() {
@@ -104,14 +106,20 @@ void HttpConnection::onHeader(beast::error_code error) {
         const std::string client = proxies->clientOf(address_, request_->get_header_value("Forwarded"),
                                                      request_->get_header_value("X-Forwarded-For"));
         if (client != client_) {
+            std::unique_lock lock(core_.mutex);
             if (!client_.empty()) core_.leave(client_);
             client_.clear();
-            if (!core_.enter(client)) return refuse(429, "too many connections from this address");
+            if (!core_.enter(client)) {
+                lock.unlock();
+                return refuse(429, "too many connections from this address");
+            }
             client_ = client;
         }
     }
     // A request without a body is answered in the same turn of the handler threads.
     const bool bodyless = parser_->is_done();
+    if (bodyless && core_.routes.hasQuick() && (request_->method == "GET" || request_->method == "HEAD"))
+        return answerBodyless();
     asio::post(core_.poolFor(request_->method), [self = shared_from_this(), bodyless] {
         auto res = std::make_shared<HttpResponse>();
         bool answered = self->core_.routes.answerHeaders(*self->request_, *res);
@@ -120,13 +128,34 @@ void HttpConnection::onHeader(beast::error_code error) {
             answered = true;
         }
         if (answered) gzipAnswer(*self->request_, *res);
-        asio::post(self->core_.loop, [self, res, answered, bodyless] {
+        asio::post(self->executor(), [self, res, answered, bodyless] {
             if (self->closed_) return;
             if (!answered) return self->afterHeaderCheck();
             // A body left unread would be taken for the next request.
             if (!bodyless) self->keepAlive_ = false;
             self->write(res);
         });
+    });
+}
+
+// A read the loop answers from memory when it can: no hop to the handlers and back. What it
+// cannot (the database to read, a page to compress) goes to the handler threads as before.
+void HttpConnection::answerBodyless() {
+    auto res = std::make_shared<HttpResponse>();
+    const HttpRoutes& routes = core_.routes;
+    const bool answered = routes.answerHeaders(*request_, *res) || routes.answerQuick(*request_, *res);
+    if (answered && !wantsGzip(*request_, *res)) return write(res);
+    asio::post(core_.poolFor(request_->method), [self = shared_from_this(), res, answered] {
+        // Its headers were checked on the loop: only the answer is left.
+        if (!answered) self->core_.routes.answer(*self->request_, *res);
+        gzipAnswer(*self->request_, *res);
+        self->finishAndWrite(res);
+    });
+}
+
+void HttpConnection::finishAndWrite(std::shared_ptr<HttpResponse> res) {
+    asio::post(executor(), [self = shared_from_this(), res] {
+        if (!self->closed_) self->write(res);
     });
 }
 
@@ -170,9 +199,7 @@ void HttpConnection::handle() {
         auto res = std::make_shared<HttpResponse>();
         self->core_.routes.answer(*self->request_, *res);
         gzipAnswer(*self->request_, *res);
-        asio::post(self->core_.loop, [self, res] {
-            if (!self->closed_) self->write(res);
-        });
+        self->finishAndWrite(res);
     });
 }
 
@@ -244,6 +271,7 @@ void HttpConnection::close() {
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.socket().close(ignored);
+    std::lock_guard lock(core_.mutex);
     if (!client_.empty()) core_.leave(client_);
     client_.clear();
     core_.connections.erase(this);

@@ -22,7 +22,7 @@ bool RankIndex::follow(SqlConnection& c) {
     bool found = false;
     for (;;) {
         const std::vector<SqlRow> rows = c.run(
-            "SELECT seq, points, later_all, later_week, week, name FROM records WHERE seq > $1 ORDER BY seq LIMIT $2",
+            "SELECT seq, points, later_all, later_week, week, name, id FROM records WHERE seq > $1 ORDER BY seq LIMIT $2",
             {highWater_, kSlice});
         if (rows.empty()) break;
         found = true;
@@ -32,6 +32,7 @@ bool RankIndex::follow(SqlConnection& c) {
             const Entry all = entryOf(RankKey{points, numberOf(r[2]) != 0, seq});
             allTime_.insert(all);
             names_[nameKey(r[5].value_or(""))].insert(all);
+            if (IdBits id; idBits(r[6].value_or(""), id)) ids_[id] = all;
             auto week = weeks_.find(r[4].value_or(""));
             if (week != weeks_.end()) week->second.insert(entryOf(RankKey{points, numberOf(r[3]) != 0, seq}));
             highWater_ = seq;
@@ -40,6 +41,73 @@ bool RankIndex::follow(SqlConnection& c) {
     }
     built_ = true;
     return found;
+}
+
+bool RankIndex::idBits(const std::string& id, IdBits& bits) {
+    if (id.size() != 32) return false;
+    unsigned long long half[2] = {0, 0};
+    for (std::size_t k = 0; k < 32; ++k) {
+        const char c = id[k];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        half[k / 16] = half[k / 16] << 4 | static_cast<unsigned>(digit);
+    }
+    bits = {half[0], half[1]};
+    return true;
+}
+
+bool RankIndex::pageKept(Board board, const std::string& week, long long offset, long long limit,
+                         std::vector<long long>& seqs, long long& total) {
+    if (!built_) return false;
+    std::shared_lock reading(trees_);
+    const Tree* tree = &allTime_;
+    if (board != Board::AllTime) {
+        auto kept = weeks_.find(week);
+        if (kept == weeks_.end()) return false;
+        tree = &kept->second;
+        std::lock_guard used(weeksUsedMutex_);
+        if (weeksUsed_.empty() || weeksUsed_.front() != week)
+            for (auto it = weeksUsed_.begin(); it != weeksUsed_.end(); ++it)
+                if (*it == week) {
+                    weeksUsed_.splice(weeksUsed_.begin(), weeksUsed_, it);
+                    break;
+                }
+    }
+    total = static_cast<long long>(tree->size());
+    seqs.clear();
+    if (offset < 0 || offset >= total) return true;
+    for (auto it = tree->find_by_order(static_cast<std::size_t>(offset));
+         it != tree->end() && static_cast<long long>(seqs.size()) < limit; ++it)
+        seqs.push_back(it->second);
+    return true;
+}
+
+bool RankIndex::namedKept(const std::string& key, long long offset, long long limit, std::vector<long long>& seqs,
+                          std::vector<long long>& ranks, long long& total) {
+    if (!built_) return false;
+    seqs.clear();
+    ranks.clear();
+    std::shared_lock reading(trees_);
+    auto found = names_.find(key);
+    total = found == names_.end() ? 0 : static_cast<long long>(found->second.size());
+    if (found == names_.end() || offset >= total) return true;
+    auto it = found->second.begin();
+    std::advance(it, offset);
+    for (; it != found->second.end() && static_cast<long long>(seqs.size()) < limit; ++it) {
+        seqs.push_back(it->second);
+        ranks.push_back(static_cast<long long>(allTime_.order_of_key(*it)) + 1);
+    }
+    return true;
+}
+
+bool RankIndex::rankOfIdKept(const std::string& id, long long& rank) {
+    IdBits bits;
+    if (!built_ || !idBits(id, bits)) return false;
+    std::shared_lock reading(trees_);
+    auto found = ids_.find(bits);
+    if (found == ids_.end()) return false;
+    rank = static_cast<long long>(allTime_.order_of_key(found->second)) + 1;
+    return true;
 }
 
 long long RankIndex::highWater() const {

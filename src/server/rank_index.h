@@ -57,6 +57,15 @@ public:
     std::vector<std::pair<long long, long long>> named(SqlConnection& c, const std::string& key, long long offset,
                                                        long long limit, long long& total);
 
+    // The same from memory alone, never waiting on the database: false when the index cannot
+    // say without it (not built, the week's board not loaded, a record it has not taken in).
+    bool pageKept(Board board, const std::string& week, long long offset, long long limit, std::vector<long long>& seqs,
+                  long long& total);
+    bool namedKept(const std::string& key, long long offset, long long limit, std::vector<long long>& seqs,
+                   std::vector<long long>& ranks, long long& total);
+    // The all-time rank of the record `id` (32 hex digits).
+    bool rankOfIdKept(const std::string& id, long long& rank);
+
 private:
     // Ordered so that the board's first is the tree's first: (points*2 + !later) descending,
     // then seq descending.
@@ -78,6 +87,16 @@ private:
     // Each folded name's records on the all-time board, in its order (folded here from the
     // record's name, as its name_key column is).
     std::unordered_map<std::string, std::set<Entry, std::greater<Entry>>> names_;
+    // The all-time board's records by their id's 128 bits, for a rank asked by id.
+    struct IdBits {
+        unsigned long long high = 0, low = 0;
+        bool operator==(const IdBits& o) const { return high == o.high && low == o.low; }
+    };
+    struct IdHash {
+        std::size_t operator()(const IdBits& id) const { return id.low ^ (id.high * 0x9e3779b97f4a7c15ULL); }
+    };
+    static bool idBits(const std::string& id, IdBits& bits);
+    std::unordered_map<IdBits, Entry, IdHash> ids_;
     std::map<std::string, Tree> weeks_;
     std::mutex weeksUsedMutex_;
     std::list<std::string> weeksUsed_;  // most recent first, under weeksUsedMutex_
