@@ -2,7 +2,9 @@
 
 #include "server/name_key.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace server {
 namespace {
@@ -26,17 +28,27 @@ bool RankIndex::follow(SqlConnection& c) {
             {highWater_, kSlice});
         if (rows.empty()) break;
         found = true;
+        // The board with this slice merged in, made before the lock: only follow() changes it.
+        std::vector<Entry> added, merged;
+        added.reserve(rows.size());
+        for (const SqlRow& r : rows) added.push_back(entryOf(RankKey{numberOf(r[1]), numberOf(r[2]) != 0, numberOf(r[0])}));
+        std::sort(added.begin(), added.end(), std::greater<Entry>());
+        merged.reserve(allTime_.size() + added.size());
+        std::merge(allTime_.begin(), allTime_.end(), added.begin(), added.end(), std::back_inserter(merged),
+                   std::greater<Entry>());
         std::unique_lock writing(trees_);
+        allTime_.swap(merged);
         for (const SqlRow& r : rows) {
             const long long seq = numberOf(r[0]), points = numberOf(r[1]);
             const Entry all = entryOf(RankKey{points, numberOf(r[2]) != 0, seq});
-            allTime_.insert(all);
             names_[nameKey(r[5].value_or(""))].insert(all);
             if (IdBits id; idBits(r[6].value_or(""), id)) ids_[id] = all;
             auto week = weeks_.find(r[4].value_or(""));
             if (week != weeks_.end()) week->second.insert(entryOf(RankKey{points, numberOf(r[3]) != 0, seq}));
             highWater_ = seq;
         }
+        writing.unlock();
+        merged = {};  // the old board let go outside the lock
         if (static_cast<long long>(rows.size()) < kSlice) break;
     }
     built_ = true;
@@ -60,8 +72,15 @@ bool RankIndex::pageKept(Board board, const std::string& week, long long offset,
                          std::vector<long long>& seqs, long long& total) {
     if (!built_) return false;
     std::shared_lock reading(trees_);
-    const Tree* tree = &allTime_;
-    if (board != Board::AllTime) {
+    seqs.clear();
+    if (board == Board::AllTime) {
+        total = static_cast<long long>(allTime_.size());
+        for (long long k = offset; k >= 0 && k < total && k - offset < limit; ++k)
+            seqs.push_back(allTime_[static_cast<std::size_t>(k)].second);
+        return true;
+    }
+    const Tree* tree = nullptr;
+    {
         auto kept = weeks_.find(week);
         if (kept == weeks_.end()) return false;
         tree = &kept->second;
@@ -74,7 +93,6 @@ bool RankIndex::pageKept(Board board, const std::string& week, long long offset,
                 }
     }
     total = static_cast<long long>(tree->size());
-    seqs.clear();
     if (offset < 0 || offset >= total) return true;
     for (auto it = tree->find_by_order(static_cast<std::size_t>(offset));
          it != tree->end() && static_cast<long long>(seqs.size()) < limit; ++it)
@@ -95,7 +113,7 @@ bool RankIndex::namedKept(const std::string& key, long long offset, long long li
     std::advance(it, offset);
     for (; it != found->second.end() && static_cast<long long>(seqs.size()) < limit; ++it) {
         seqs.push_back(it->second);
-        ranks.push_back(static_cast<long long>(allTime_.order_of_key(*it)) + 1);
+        ranks.push_back(allTimeRank(*it));
     }
     return true;
 }
@@ -106,7 +124,7 @@ bool RankIndex::rankOfIdKept(const std::string& id, long long& rank) {
     std::shared_lock reading(trees_);
     auto found = ids_.find(bits);
     if (found == ids_.end()) return false;
-    rank = static_cast<long long>(allTime_.order_of_key(found->second)) + 1;
+    rank = allTimeRank(found->second);
     return true;
 }
 
@@ -117,7 +135,7 @@ long long RankIndex::highWater() const {
 
 const RankIndex::Tree& RankIndex::treeOf(SqlConnection& c, Board board, const std::string& week,
                                          std::shared_lock<std::shared_mutex>& shared) {
-    if (board == Board::AllTime) return allTime_;
+    (void)board;
     {
         std::lock_guard used(weeksUsedMutex_);
         for (auto it = weeksUsed_.begin(); it != weeksUsed_.end(); ++it)
@@ -161,11 +179,18 @@ const RankIndex::Tree& RankIndex::treeOf(SqlConnection& c, Board board, const st
     return kept != weeks_.end() ? kept->second : kNone;
 }
 
+long long RankIndex::allTimeRank(const Entry& entry) const {
+    return static_cast<long long>(std::lower_bound(allTime_.begin(), allTime_.end(), entry, std::greater<Entry>()) -
+                                  allTime_.begin()) +
+           1;
+}
+
 long long RankIndex::rankOf(SqlConnection& c, Board board, const std::string& week, const RankKey& key) {
     // A record committed since the last follow (this process's own verdict, or another's):
     // taken in first, so a record's rank is never read off a board that lacks it.
     if (!built_ || key.seq > highWater()) follow(c);
     std::shared_lock reading(trees_);
+    if (board == Board::AllTime) return allTimeRank(entryOf(key));
     const Tree& tree = treeOf(c, board, week, reading);
     return static_cast<long long>(tree.order_of_key(entryOf(key))) + 1;
 }
@@ -174,8 +199,13 @@ std::vector<long long> RankIndex::page(SqlConnection& c, Board board, const std:
                                        long long limit) {
     if (!built_) follow(c);
     std::shared_lock reading(trees_);
-    const Tree& tree = treeOf(c, board, week, reading);
     std::vector<long long> seqs;
+    if (board == Board::AllTime) {
+        for (long long k = offset; k >= 0 && k < static_cast<long long>(allTime_.size()) && k - offset < limit; ++k)
+            seqs.push_back(allTime_[static_cast<std::size_t>(k)].second);
+        return seqs;
+    }
+    const Tree& tree = treeOf(c, board, week, reading);
     if (offset < 0 || offset >= static_cast<long long>(tree.size())) return seqs;
     for (auto it = tree.find_by_order(static_cast<std::size_t>(offset));
          it != tree.end() && static_cast<long long>(seqs.size()) < limit; ++it)
@@ -186,6 +216,7 @@ std::vector<long long> RankIndex::page(SqlConnection& c, Board board, const std:
 long long RankIndex::size(SqlConnection& c, Board board, const std::string& week) {
     if (!built_) follow(c);
     std::shared_lock reading(trees_);
+    if (board == Board::AllTime) return static_cast<long long>(allTime_.size());
     return static_cast<long long>(treeOf(c, board, week, reading).size());
 }
 
@@ -200,7 +231,7 @@ std::vector<std::pair<long long, long long>> RankIndex::named(SqlConnection& c, 
     auto it = found->second.begin();
     std::advance(it, offset);
     for (; it != found->second.end() && static_cast<long long>(out.size()) < limit; ++it)
-        out.emplace_back(it->second, static_cast<long long>(allTime_.order_of_key(*it)) + 1);
+        out.emplace_back(it->second, allTimeRank(*it));
     return out;
 }
 

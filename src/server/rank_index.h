@@ -83,7 +83,11 @@ private:
     mutable std::shared_mutex trees_;
     long long highWater_ = 0;
     std::atomic<bool> built_{false};
-    Tree allTime_;
+    // The all-time board in its order, flat: a page is a slice of it and a rank a binary search,
+    // with no tree nodes to chase across the memory. Made anew (merged with what a follow took
+    // in) outside the lock and swapped in under it.
+    std::vector<Entry> allTime_;
+    long long allTimeRank(const Entry& entry) const;
     // Each folded name's records on the all-time board, in its order (folded here from the
     // record's name, as its name_key column is).
     std::unordered_map<std::string, std::set<Entry, std::greater<Entry>>> names_;
