@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <future>
 #include <cstdio>
 #include <random>
 #include <cstdlib>
@@ -674,8 +675,20 @@ void BoardStore::catchUpRanks() {
 }
 
 void BoardStore::followRanks() {
+    // The rows are read in beside the index, not after it: each takes seconds at a million.
+    std::future<void> warmed;
+    if (!rowWarmer_.joinable()) {
+        std::promise<void> done;
+        warmed = done.get_future();
+        rowWarmer_ = std::thread([this, done = std::move(done)]() mutable {
+            warmRows();
+            done.set_value();
+        });
+    }
     catchUpRanks();
-    if (!rowWarmer_.joinable()) rowWarmer_ = std::thread([this] { warmRows(); });
+    // The caller serves once the rows are in (or after a while): a fresh start's first reads are
+    // then answered from memory like any others, not each from a database busy with the crowd.
+    if (warmed.valid()) warmed.wait_for(std::chrono::seconds(30));
     // A shared SQLite file has no notices: what another process wrote (`review accept`, a
     // backup put back) is found by the follower's poll alone.
     if ((dialect_ == Dialect::Postgres || sharedFile_) && !follower_)

@@ -84,6 +84,7 @@ public:
 
     // Builds the boards' rank index from the database now (it is built at the first read
     // otherwise) and, on PostgreSQL, follows the records other processes accept from then on.
+    // Returns once the board's rows are read into memory too (30 s at most).
     void followRanks();
     BoardPage board(Board board, const std::string& week, long long offset, long long limit);
     // The same pages' JSON (as pageText writes it) from the index and the rows kept in memory
