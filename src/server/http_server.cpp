@@ -10,11 +10,16 @@
 
 #include <future>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace server {
 namespace {
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
+
+constexpr int kLoopNice = 10;
 
 // Connections the kernel has completed for the listening socket `fd` and not handed out yet:
 // for a listening socket Linux reports its accept queue in tcpi_unacked.
@@ -70,6 +75,15 @@ void accept(const std::shared_ptr<HttpCore>& core) {
             return;
         }
         take(core, std::move(socket));
+        // And every other one waiting now: one a turn of a loop busy with a thousand reads
+        // would leave the last of a crowd arriving at once seconds in the kernel's queue.
+        for (int k = 0; k < 1024; ++k) {
+            boost::system::error_code none;
+            tcp::socket next(asio::make_strand(core->loop));
+            core->acceptor.accept(next, none);  // non-blocking: would_block when none waits
+            if (none) break;
+            take(core, std::move(next));
+        }
         accept(core);
     });
 }
@@ -119,6 +133,7 @@ int HttpServer::start(std::string& error) {
     if (!failed) core.acceptor.bind(endpoint, failed);
     // Room for the connections of a crowd arriving at once.
     if (!failed) core.acceptor.listen(core.settings.backlog, failed);
+    if (!failed) core.acceptor.non_blocking(true, failed);
     if (failed) {
         error = failed.message();
         return 0;
@@ -131,6 +146,10 @@ int HttpServer::start(std::string& error) {
     auto busy = std::make_shared<asio::executor_work_guard<asio::io_context::executor_type>>(core.loop.get_executor());
     for (int k = 0; k < std::max(1, core.settings.ioThreads); ++k)
         core.threads.emplace_back([core = core_, busy] {
+            // Below the replays (nice 10, not the handlers' 19: the loop also carries the
+            // submissions and must not starve): a board read as hard as the cores allow still
+            // leaves the verification workers the time they need.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kLoopNice);
             // A handler on the loop that throws loses its connection, not the loop.
             for (;;) {
                 try {
