@@ -120,6 +120,7 @@ void HttpConnection::onHeader(beast::error_code error) {
     const bool bodyless = parser_->is_done();
     if (bodyless && core_.routes.hasQuick() && (request_->method == "GET" || request_->method == "HEAD"))
         return answerBodyless();
+    if (!bodyless && takeBufferedBody()) return answerWhole();
     asio::post(core_.poolFor(request_->method), [self = shared_from_this(), bodyless] {
         auto res = std::make_shared<HttpResponse>();
         bool answered = self->core_.routes.answerHeaders(*self->request_, *res);
@@ -150,6 +151,39 @@ void HttpConnection::answerBodyless() {
         if (!answered) self->core_.routes.answer(*self->request_, *res);
         gzipAnswer(*self->request_, *res);
         self->finishAndWrite(res);
+    });
+}
+
+// A body that came whole with its headers (a submission, mostly) is taken from the buffer now:
+// its headers' checks and its answer are then one turn of the handlers, not three of the loop.
+bool HttpConnection::takeBufferedBody() {
+    const auto length = parser_->content_length();
+    if (!length || *length > core_.settings.maxBody || buffer_.size() < *length ||
+        parser_->get().count(http::field::expect) > 0)
+        return false;
+    parser_->body_limit(core_.settings.maxBody);
+    beast::error_code error;
+    while (!parser_->is_done() && buffer_.size() > 0 && !error) buffer_.consume(parser_->put(buffer_.data(), error));
+    if (error || !parser_->is_done()) {
+        // Not as it looked: read on the usual way (the parser keeps what it took).
+        return false;
+    }
+    request_->body = std::move(parser_->get().body());
+    return true;
+}
+
+void HttpConnection::answerWhole() {
+    asio::post(core_.poolFor(request_->method), [self = shared_from_this()] {
+        auto res = std::make_shared<HttpResponse>();
+        const bool early = self->core_.routes.answerHeaders(*self->request_, *res);
+        if (!early) self->core_.routes.answer(*self->request_, *res);
+        gzipAnswer(*self->request_, *res);
+        asio::post(self->executor(), [self, res, early] {
+            if (self->closed_) return;
+            // Refused on its headers: the connection goes, as when the body is left unread.
+            if (early) self->keepAlive_ = false;
+            self->write(res);
+        });
     });
 }
 

@@ -73,6 +73,8 @@ private:
     void readBody();
     void handle();
     void answerBodyless();
+    bool takeBufferedBody();
+    void answerWhole();
     // The answer finished off (compressed when asked) and written, from the connection's strand.
     void finishAndWrite(std::shared_ptr<HttpResponse> res);
     void refuse(int status, const std::string& message);
