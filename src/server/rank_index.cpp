@@ -36,12 +36,18 @@ bool RankIndex::follow(SqlConnection& c) {
         merged.reserve(allTime_.size() + added.size());
         std::merge(allTime_.begin(), allTime_.end(), added.begin(), added.end(), std::back_inserter(merged),
                    std::greater<Entry>());
+        std::vector<Entry> every;
+        every.reserve(merged.size() / kEvery + 1);
+        for (std::size_t k = 0; k < merged.size(); k += kEvery) every.push_back(merged[k]);
         std::unique_lock writing(trees_);
         allTime_.swap(merged);
+        allTimeEvery_.swap(every);
         for (const SqlRow& r : rows) {
             const long long seq = numberOf(r[0]), points = numberOf(r[1]);
             const Entry all = entryOf(RankKey{points, numberOf(r[2]) != 0, seq});
-            names_[nameKey(r[5].value_or(""))].insert(all);
+            std::vector<Entry>& named = names_[nameKey(r[5].value_or(""))];
+            auto at = std::lower_bound(named.begin(), named.end(), all, std::greater<Entry>());
+            if (at == named.end() || *at != all) named.insert(at, all);
             if (IdBits id; idBits(r[6].value_or(""), id)) ids_[id] = all;
             auto week = weeks_.find(r[4].value_or(""));
             if (week != weeks_.end()) week->second.insert(entryOf(RankKey{points, numberOf(r[3]) != 0, seq}));
@@ -180,7 +186,15 @@ const RankIndex::Tree& RankIndex::treeOf(SqlConnection& c, Board board, const st
 }
 
 long long RankIndex::allTimeRank(const Entry& entry) const {
-    return static_cast<long long>(std::lower_bound(allTime_.begin(), allTime_.end(), entry, std::greater<Entry>()) -
+    // The block first, by the sample of every kEvery-th entry; then within the block.
+    const auto block = static_cast<std::size_t>(
+        std::lower_bound(allTimeEvery_.begin(), allTimeEvery_.end(), entry, std::greater<Entry>()) -
+        allTimeEvery_.begin());
+    const std::size_t low = block == 0 ? 0 : (block - 1) * kEvery + 1;
+    const std::size_t high = std::min(allTime_.size(), block * kEvery);
+    const auto first = allTime_.begin() + static_cast<std::ptrdiff_t>(std::min(low, high));
+    return static_cast<long long>(std::lower_bound(first, allTime_.begin() + static_cast<std::ptrdiff_t>(high), entry,
+                                                   std::greater<Entry>()) -
                                   allTime_.begin()) +
            1;
 }

@@ -87,10 +87,15 @@ private:
     // with no tree nodes to chase across the memory. Made anew (merged with what a follow took
     // in) outside the lock and swapped in under it.
     std::vector<Entry> allTime_;
+    // Every kEvery-th of allTime_: small enough to stay in the cache, so a rank's search misses
+    // it only in its last block.
+    static constexpr std::size_t kEvery = 64;
+    std::vector<Entry> allTimeEvery_;
     long long allTimeRank(const Entry& entry) const;
     // Each folded name's records on the all-time board, in its order (folded here from the
     // record's name, as its name_key column is).
-    std::unordered_map<std::string, std::set<Entry, std::greater<Entry>>> names_;
+    // (Sorted vectors: a name's page is read in one sweep of the memory.)
+    std::unordered_map<std::string, std::vector<Entry>> names_;
     // The all-time board's records by their id's 128 bits, for a rank asked by id.
     struct IdBits {
         unsigned long long high = 0, low = 0;
