@@ -816,8 +816,25 @@ bool BoardStore::boardText(Board board, const std::string& week, long long offse
                            std::string& out) {
     thread_local std::vector<long long> seqs;
     long long total = 0;
-    return ranks_.pageKept(board, week, offset, limit, seqs, total) &&
-           pageFrom(rows_, seqs, offset + 1, nullptr, total, out);
+    const bool top = offset == 0 && limit == 100;
+    TopPage& kept = top_[board == Board::AllTime ? 0 : 1];
+    const long long before = top ? ranks_.highWater() : 0;
+    if (top) {
+        std::shared_lock reading(topMutex_);
+        if (kept.highWater == before && kept.week == week) {
+            out = kept.text;
+            return true;
+        }
+    }
+    if (!ranks_.pageKept(board, week, offset, limit, seqs, total) ||
+        !pageFrom(rows_, seqs, offset + 1, nullptr, total, out))
+        return false;
+    // Kept only when no record came in while it was written.
+    if (top && ranks_.highWater() == before) {
+        std::unique_lock writing(topMutex_);
+        kept = {week, before, out};
+    }
+    return true;
 }
 
 bool BoardStore::aroundText(Board board, const std::string& week, const std::string& record, long long n,

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -179,6 +180,15 @@ private:
     bool sharedFile_ = false;  // SQLite: other processes may write the board file
     RankIndex ranks_;
     BoardRows rows_;
+    // Each board's first page as last written, with the index's high water it was written at:
+    // asked for most, it is copied while no record is added.
+    struct TopPage {
+        std::string week;
+        long long highWater = -1;
+        std::string text;
+    };
+    std::shared_mutex topMutex_;
+    TopPage top_[2];
     void warmRows();
     std::thread rowWarmer_;
     void catchUpRanks();
