@@ -34,14 +34,28 @@ trap 'exit 130' INT TERM
 # stage NAME COMMAND...: runs COMMAND, its output to the console and to NAME's log; its time
 # and outcome go to the table that closes the run.
 stage() {
-  local name=$1 start status
+  local name=$1 start status cpu_before cpu_after
   shift
   start=$(date +%s)
+  children_cpu cpu_before
   echo "== $name"
   "$@" 2>&1 | tee -a "$logs/$name.log"
   status=${PIPESTATUS[0]}
-  printf '%s\t%s\t%s\n' "$name" "$(($(date +%s) - start))" "$status" >>"$logs/stages"
+  children_cpu cpu_after
+  printf '%s\t%s\t%s\t%s\n' "$name" "$(($(date +%s) - start))" "$status" \
+    "$((cpu_after - cpu_before))" >>"$logs/stages"
   return "$status"
+}
+
+# Sets the variable named $1 to the processor seconds (user + system) this shell's finished
+# children have used: on a machine with fewer cores than lanes, their sum, not the lanes' times,
+# is what a run costs.
+children_cpu() {
+  local file="$logs/times.$BASHPID"
+  times >"$file"
+  printf -v "$1" '%s' "$(awk 'NR == 2 {
+    for (i = 1; i <= 2; i++) { split($i, p, "m"); s += p[1] * 60 + p[2] }
+    printf "%d", s }' "$file")"
 }
 
 # A case that counts in the closing line: NAME passed or failed.
@@ -145,9 +159,11 @@ echo
 echo "== stage times"
 {
   cat "$logs/stages"
-  printf '%s\t%s\t0\n' "all lanes side by side (after the build)" "$side_time" \
-    "the whole run" "$(($(date +%s) - run_start))"
-} | awk -F'\t' '{ printf "  %-52s %3d:%02d%s\n", $1, $2 / 60, $2 % 60, $3 == 0 ? "" : "  (failed)" }'
+  printf '%s\t%s\t0\t%s\n' "all lanes side by side (after the build)" "$side_time" "" \
+    "the whole run" "$(($(date +%s) - run_start))" "$(awk -F'\t' '{ s += $4 } END { print s }' "$logs/stages")"
+} | awk -F'\t' 'BEGIN { printf "  %-52s %6s %10s\n", "", "time", "processor" }
+  { printf "  %-52s %3d:%02d %s%s\n", $1, $2 / 60, $2 % 60,
+      $4 == "" ? "          " : sprintf("%7d:%02d", $4 / 60, $4 % 60), $3 == 0 ? "" : "  (failed)" }'
 awk '/tests passed, .* tests failed out of/ { failed += $4; total += $NF }
      /^web tests: / { failed += $5; total += $3 + $5 }
      /^check (passed|failed): / { total += 1; failed += ($2 == "failed:") }

@@ -4,6 +4,8 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
+#include "support/read_all.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,10 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::readAll;
 
 // A PNG signature and header chunk that claim 20000 x 20000 pixels (nothing follows).
 std::string hugePngHeader() {

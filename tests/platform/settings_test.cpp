@@ -5,6 +5,8 @@
 #include "platform/platform.h"
 #include "platform/settings/settings_table.h"
 
+#include "support/read_all.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -25,12 +27,7 @@ fs::path scratchFolder(const std::string& name) {
     return folder;
 }
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readAll;
 
 TEST(Settings, EverySettingIsReadAndAMissingOneKeepsItsDefault) {
     std::vector<std::string> warnings;

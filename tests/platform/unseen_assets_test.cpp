@@ -6,6 +6,8 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 
+#include "support/read_all.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -21,10 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::readAll;
 
 // The bytes of `whole` with [from, to) overwritten: headers intact, the data in between garbage.
 std::string spoiled(std::string whole, std::size_t from, std::size_t to) {

@@ -3,6 +3,8 @@
 // replays to the same trace without the option.
 #include "scene/sim_fixture.h"
 
+#include "support/read_all.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,10 +22,7 @@ using SimRun = simtest::Run;
 constexpr long long kFrames = 1300;
 constexpr std::uint32_t kIssued = 3141592653u;
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::readAll;
 
 class IssuedSeed : public testing::Test {
 protected:

@@ -11,14 +11,13 @@
 
 namespace {
 
-std::string tap(long long frame, const char* key) {
-    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";
-}
+using simtest::tap;
+
 std::string lookAway(long long frame) {
     return std::to_string(frame) + " focus lost\n" + std::to_string(frame + 30) + " focus gained\n";
 }
 
-std::vector<std::pair<long long, int>> sceneChanges(const simtest::Run& run) {
+std::vector<std::pair<long long, int>> everySceneChange(const simtest::Run& run) {
     std::vector<std::pair<long long, int>> out;
     for (const std::string& line : run.events("scene")) {
         out.emplace_back(simtest::Run::frameField(line), simtest::numberField(line, "id"));
@@ -43,11 +42,11 @@ TEST(LookingAway, InAGameItLeadsToThePauseExactlyAsEscDoes) {
     for (const Case& c : cases) {
         const simtest::Run esc = simtest::run(1600, c.start + tap(c.at, "ESCAPE"));
         const simtest::Run away = simtest::run(1600, c.start + lookAway(c.at));
-        const auto changes = sceneChanges(away);
+        const auto changes = everySceneChange(away);
         // Splash to title, title to the game, the game to the pause.
         ASSERT_EQ(changes.size(), 3u) << c.what;
         EXPECT_EQ(changes[2].second, 18) << c.what;
-        EXPECT_EQ(changes, sceneChanges(esc)) << c.what;
+        EXPECT_EQ(changes, everySceneChange(esc)) << c.what;
         EXPECT_EQ(away.trace, esc.trace) << c.what;
     }
 }

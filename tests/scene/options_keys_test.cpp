@@ -5,6 +5,8 @@
 
 #include "scene/sim_fixture.h"
 
+#include "support/read_all.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,10 +29,7 @@ const char kPlayersFile[] =
     "[mine]\n"
     "colour = blue\n";
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::readAll;
 
 std::string pad(long long frame, const char* button) {
     return std::to_string(frame) + " pad " + button + " down\n" + std::to_string(frame + 1) + " pad " + button +

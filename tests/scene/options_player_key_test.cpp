@@ -5,6 +5,8 @@
 
 #include "scene/sim_fixture.h"
 
+#include "support/read_all.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,12 +21,7 @@ using simtest::timeline::kTitleOpen;
 const std::string kOwnKey = "13572468abcdef0013572468abcdef00";
 const std::string kCarried = "0f1e2d3c4b5a69780f1e2d3c4b5a6978";
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readAll;
 
 // O on the title, Up three times (round to "Back", the keys' page, the key's row), Z, `typed`,
 // Return, Esc.

@@ -6,6 +6,8 @@
 #include "platform/desktop/settings_file.h"
 #include "scene/sim_fixture.h"
 
+#include "support/read_all.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,12 +28,7 @@ const char kPlayersFile[] =
     "[keys]\n"
     "ESCAPE = ESCAPE, P\n";
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readAll;
 
 struct Played {
     simtest::Run run;

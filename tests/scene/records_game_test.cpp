@@ -23,9 +23,7 @@ using simtest::tap;
 
 const std::string kTrialMode = tap(simtest::timeline::kTitleOpen, "Z");
 
-std::string rankingPath(const std::string& workdir) {
-    return (fs::path(workdir) / ".." / "Item" / "RankData.csv").string();
-}
+using simtest::rankingPath;
 
 long long sceneAfter(const simtest::Run& run, long long from, int id) {
     for (const std::string& line : run.events("scene"))

@@ -35,8 +35,8 @@ simtest::Run runPause(std::int32_t mode, const std::string& script, Left& left) 
     return simtest::runScreen(options);
 }
 
-constexpr long long kConfirm = simtest::kScreenOpen;
-constexpr long long kCarriedOut = kConfirm + 45;
+constexpr long long kPauseConfirm = simtest::kScreenOpen;
+constexpr long long kPauseCarriedOut = kPauseConfirm + 45;
 
 TEST(PauseScreen, ChoicesLeadOnAndOnlyReturnKeepsTheResult) {
     struct Case {
@@ -57,9 +57,9 @@ TEST(PauseScreen, ChoicesLeadOnAndOnlyReturnKeepsTheResult) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Left left;
-        simtest::Run run = runPause(c.mode, c.moves + tap(kConfirm, "Z"), left);
-        EXPECT_EQ(run.frameOf("se", "\"index\":3"), kConfirm);
-        EXPECT_EQ(run.frameOf("scene", "\"id\":" + std::to_string(c.scene) + "}"), kCarriedOut);
+        simtest::Run run = runPause(c.mode, c.moves + tap(kPauseConfirm, "Z"), left);
+        EXPECT_EQ(run.frameOf("se", "\"index\":3"), kPauseConfirm);
+        EXPECT_EQ(run.frameOf("scene", "\"id\":" + std::to_string(c.scene) + "}"), kPauseCarriedOut);
         EXPECT_EQ(left.returnScene, c.mode);
         EXPECT_EQ(left.trialMode, c.scene == SceneId::TrialMode);
         EXPECT_EQ(left.endlessMode, c.scene == SceneId::EndlessMode);
@@ -84,9 +84,9 @@ TEST(PauseScreen, ZHeldFromTheGameResumesAtOnce) {
 
 TEST(PauseScreen, KeysWhileTheWipeClosesChangeNothing) {
     Left left;
-    simtest::Run run = runPause(SceneId::EndlessMode, tap(kConfirm, "Z") + tap(kConfirm + 5, "DOWN"), left);
+    simtest::Run run = runPause(SceneId::EndlessMode, tap(kPauseConfirm, "Z") + tap(kPauseConfirm + 5, "DOWN"), left);
     EXPECT_EQ(run.frameOf("se", "\"index\":2"), -1);
-    EXPECT_EQ(run.frameOf("scene", "\"id\":15"), kCarriedOut);
+    EXPECT_EQ(run.frameOf("scene", "\"id\":15"), kPauseCarriedOut);
 }
 
 }  // namespace

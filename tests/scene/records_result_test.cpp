@@ -19,9 +19,7 @@ namespace fs = std::filesystem;
 
 const std::string kThree = "Ann,5,3000,2\r\nBob,4,1500,1\r\nCid,2,900,0\r\n";
 
-std::string rankingPath(const std::string& workdir) {
-    return (fs::path(workdir) / ".." / "Item" / "RankData.csv").string();
-}
+using simtest::rankingPath;
 void writeRanking(const std::string& workdir, const std::string& bytes) {
     std::ofstream(rankingPath(workdir), std::ios::binary) << bytes;
 }

@@ -78,6 +78,11 @@ constexpr long long kEndlessBuilt = kEndlessConfirm + kSceneChange;  // 555
 constexpr long long kEndlessFirstFrame = kEndlessBuilt + 1;          // 556
 }  // namespace timeline
 
+// The ranking file of a run in `workdir`: the game keeps it in ../Item beside its data.
+inline std::string rankingPath(const std::string& workdir) {
+    return (std::filesystem::path(workdir) / ".." / "Item" / "RankData.csv").string();
+}
+
 // Script lines: a key pressed in `frame` and let go in the next, or pressed and held.
 inline std::string tap(long long frame, const char* key) {
     return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";

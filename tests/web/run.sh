@@ -10,6 +10,7 @@ sim="$root/build/tools/sim/torumerika-sim"
 work=$(mktemp -d)
 server_pid=""
 chromium_pid=""
+beside_pid=""
 
 # Every case that was to run, by the script that runs it (planned_cases.txt). Each script's lines
 # go to logs/SCRIPT; a planned case that its script never reported (the script could not start,
@@ -50,7 +51,7 @@ close_run() {
 # run_cases LABEL COMMAND...: one script of cases; its lines are shown, kept in the run's cases
 # and in logs/LABEL.
 run_cases() {
-  local label=$1 status last
+  local label=$1 status last started=$SECONDS
   shift
   : >"$logs/$label"
   set +e
@@ -60,6 +61,7 @@ run_cases() {
   set -e
   last=$(grep -v -e "^PASS " -e "^FAIL " "$logs/$label" | tail -n 1 | cut -c 1-240 || true)
   echo "$label ended with status $status${last:+: $last}" >"$logs/$label.why"
+  echo "-- $label took $((SECONDS - started)) s"
 }
 # A case of this script's own.
 say_case() { echo "$1" | tee -a "$cases" "$logs/run.sh"; }
@@ -70,6 +72,11 @@ cleanup() {
   set +e
   [ -n "$chromium_pid" ] && kill "$chromium_pid" 2>/dev/null && wait "$chromium_pid" 2>/dev/null
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  if [ -n "$beside_pid" ]; then
+    pkill -TERM -P "$beside_pid" 2>/dev/null
+    kill "$beside_pid" 2>/dev/null
+    wait "$beside_pid" 2>/dev/null
+  fi
   # A run that died still closes with every case counted.
   if [ $closed = no ]; then
     run_stop="run.sh stopped with status $status before it"
@@ -102,6 +109,20 @@ mkdir -p "$out"
 cases="$out/cases.txt"
 : >"$cases"
 : >"$logs/run.sh"
+
+# The scripts that start a server and a Chromium of their own run beside the cases below, which
+# share this script's: either spends most of its time waiting on the page's frames.
+(
+  # One game, two builds: journals recorded in the page replayed by the desktop's runner; then
+  # one of them watched in the page from a real ranking server.
+  run_cases cross_build.sh "$root/tests/web/cross_build.sh" "$web"
+  run_cases watch.sh "$root/tests/web/watch.sh" "$web"
+  # The shared ranking in the page the server serves.
+  run_cases shared.sh "$root/tests/web/shared.sh" "$web"
+  # The board page: its addresses, find, record page and the player's own records.
+  run_cases board_page.sh "$root/tests/web/board_page.sh" "$web"
+) >"$work/beside.out" 2>&1 &
+beside_pid=$!
 
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 port=$(free_port)
@@ -258,13 +279,9 @@ start_chromium profile-loading --autoplay-policy=no-user-gesture-required
 run_cases page_loading.mjs node "$root/tests/web/page_loading.mjs" "$devtools" "$web" "$out" "$sim" "$web/page-data/Item"
 stop_chromium
 
-# One game, two builds: journals recorded in the page replayed by the desktop's runner; then one
-# of them watched in the page from a real ranking server.
-run_cases cross_build.sh "$root/tests/web/cross_build.sh" "$web"
-run_cases watch.sh "$root/tests/web/watch.sh" "$web"
-# The shared ranking in the page the server serves.
-run_cases shared.sh "$root/tests/web/shared.sh" "$web"
-# The board page: its addresses, find, record page and the player's own records.
-run_cases board_page.sh "$root/tests/web/board_page.sh" "$web"
+# The cases that ran beside these, their lines once they have all ended.
+wait "$beside_pid" || true
+beside_pid=""
+cat "$work/beside.out"
 
 close_run
