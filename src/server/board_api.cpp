@@ -226,6 +226,8 @@ void BoardApi::mount(HttpRoutes& http) {
     http.Post("/api/v1/submissions", [this](const auto& req, auto& res) { submit(req, res); });
     http.Get("/api/v1/submissions/([^/]+)", [this](const auto& req, auto& res) { showSubmission(req, res); });
     http.Get("/api/v1/boards/([^/]+)", [this](const auto& req, auto& res) { showBoard(req, res); });
+    http.quickGet("/api/v1/boards/([^/]+)",
+                  [this](const HttpRequest& req, HttpResponse& res) { return answerBoard(req, res, true); });
     http.Get("/api/v1/records/([^/]+)/journal", [this](const auto& req, auto& res) { showJournal(req, res); });
     http.Get("/api/v1/records/([^/]+)", [this](const auto& req, auto& res) { showRecord(req, res); });
     http.Get("/api/v1/players/([^/]+)", [this](const auto& req, auto& res) { showPlayer(req, res); });
@@ -359,32 +361,56 @@ void BoardApi::showSubmission(const HttpRequest& req, HttpResponse& res) {
     sendJson(res, 200, answer);
 }
 
-void BoardApi::showBoard(const HttpRequest& req, HttpResponse& res) {
-    const std::string which = req.matches[1];
-    if (which != "alltime" && which != "week") return sendError(res, 404, "the boards are 'alltime' and 'week'");
+void BoardApi::showBoard(const HttpRequest& req, HttpResponse& res) { answerBoard(req, res, false); }
+
+bool BoardApi::answerBoard(const HttpRequest& req, HttpResponse& res, bool memoryOnly) {
+    auto error404 = [&](const std::string& message) {
+        sendError(res, 404, message);
+        return true;
+    };
+    auto error400 = [&](const std::string& message) {
+        sendError(res, 400, message);
+        return true;
+    };
+    auto sendText = [&](std::string& text) {
+        res.status = 200;
+        res.set_content(std::move(text), "application/json");
+        return true;
+    };
+    const std::string& which = req.matches[1];
+    if (which != "alltime" && which != "week") return error404("the boards are 'alltime' and 'week'");
     const Board board = which == "alltime" ? Board::AllTime : Board::Week;
     const std::string week = isoWeek(nowMs());
-    std::string error;
+    std::string error, text;
     if (req.has_param("around")) {
         long long n = 0;
-        if (!queryNumber(req, "n", 0, 50, 5, n, error)) return sendError(res, 400, error);
+        if (!queryNumber(req, "n", 0, 50, 5, n, error)) return error400(error);
         const std::string record = req.get_param_value("around");
+        if (isId(record) && store_.aroundText(board, week, record, n, text)) return sendText(text);
+        if (memoryOnly) return false;
         std::optional<BoardPage> page = isId(record) ? store_.around(board, week, record, n) : std::nullopt;
-        if (!page) return sendError(res, 404, "the record is not on this board");
-        return sendPage(res, *page);
+        if (!page) return error404("the record is not on this board");
+        sendPage(res, *page);
+        return true;
     }
     if (req.has_param("name")) {
         const std::string name = req.get_param_value("name");
-        if (name.empty() || name.size() > 200) return sendError(res, 400, "'name' must be a name");
+        if (name.empty() || name.size() > 200) return error400("'name' must be a name");
         long long offset = 0;
-        if (!queryNumber(req, "offset", 0, 1LL << 40, 0, offset, error)) return sendError(res, 400, error);
-        return sendPage(res, store_.byName(board, week, name, 100, offset));
+        if (!queryNumber(req, "offset", 0, 1LL << 40, 0, offset, error)) return error400(error);
+        if (store_.byNameText(board, name, 100, offset, text)) return sendText(text);
+        if (memoryOnly) return false;
+        sendPage(res, store_.byName(board, week, name, 100, offset));
+        return true;
     }
     long long offset = 0, limit = 0;
     if (!queryNumber(req, "offset", 0, 1LL << 40, 0, offset, error) ||
         !queryNumber(req, "limit", 1, 100, 100, limit, error))
-        return sendError(res, 400, error);
+        return error400(error);
+    if (store_.boardText(board, week, offset, limit, text)) return sendText(text);
+    if (memoryOnly) return false;
     sendPage(res, store_.board(board, week, offset, limit));
+    return true;
 }
 
 void BoardApi::showRecord(const HttpRequest& req, HttpResponse& res) {

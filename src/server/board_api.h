@@ -38,6 +38,9 @@ private:
     void submit(const HttpRequest& req, HttpResponse& res);
     void showSubmission(const HttpRequest& req, HttpResponse& res);
     void showBoard(const HttpRequest& req, HttpResponse& res);
+    // A board's page from memory alone when it can be (true), for the HTTP core's own threads;
+    // with `memoryOnly` false the database is read for the rest and it always answers.
+    bool answerBoard(const HttpRequest& req, HttpResponse& res, bool memoryOnly);
     void showJournal(const HttpRequest& req, HttpResponse& res);
     void showRecord(const HttpRequest& req, HttpResponse& res);
     void showPlayer(const HttpRequest& req, HttpResponse& res);

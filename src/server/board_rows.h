@@ -6,11 +6,11 @@
 
 #include "server/board_types.h"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <shared_mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace server {
@@ -34,11 +34,23 @@ public:
     std::vector<std::shared_ptr<const Row>> find(const std::vector<long long>& seqs) const;
     std::shared_ptr<const Row> keep(long long seq, BoardEntry entry);
     std::size_t size() const;
+    // Appends the entries of `seqs`, the first ranked `firstRank` and each next one more (or
+    // ranked by `ranks` when given), as a page's JSON writes them, comma between; false (and `out`
+    // as it was) when one of them is not kept.
+    bool appendTexts(const std::vector<long long>& seqs, long long firstRank, const std::vector<long long>* ranks,
+                     std::string& out) const;
 
 private:
+    // Rows by seq in chunks of consecutive seqs (a board's seqs are dense): a row is found by two
+    // loads, with no hashing and no node of its own to miss in the cache.
+    static constexpr std::size_t kChunk = 4096;
+    using Chunk = std::array<std::shared_ptr<const Row>, kChunk>;
+    const Row* at(long long seq) const;
+
     std::size_t most_;
     mutable std::shared_mutex mutex_;
-    std::unordered_map<long long, std::shared_ptr<const Row>> rows_;
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    std::size_t count_ = 0;
 };
 
 // The entry's JSON as the API writes it, split around its rank.

@@ -6,7 +6,9 @@
 #include "server/reader_priority.h"
 #include "server/server_log.h"
 
+#include <charconv>
 #include <chrono>
+#include <future>
 #include <cstdio>
 #include <random>
 #include <cstdlib>
@@ -673,8 +675,20 @@ void BoardStore::catchUpRanks() {
 }
 
 void BoardStore::followRanks() {
+    // The rows are read in beside the index, not after it: each takes seconds at a million.
+    std::future<void> warmed;
+    if (!rowWarmer_.joinable()) {
+        std::promise<void> done;
+        warmed = done.get_future();
+        rowWarmer_ = std::thread([this, done = std::move(done)]() mutable {
+            warmRows();
+            done.set_value();
+        });
+    }
     catchUpRanks();
-    if (!rowWarmer_.joinable()) rowWarmer_ = std::thread([this] { warmRows(); });
+    // The caller serves once the rows are in (or after a while): a fresh start's first reads are
+    // then answered from memory like any others, not each from a database busy with the crowd.
+    if (warmed.valid()) warmed.wait_for(std::chrono::seconds(30));
     // A shared SQLite file has no notices: what another process wrote (`review accept`, a
     // backup put back) is found by the follower's poll alone.
     if ((dialect_ == Dialect::Postgres || sharedFile_) && !follower_)
@@ -780,6 +794,66 @@ BoardPage BoardStore::board(Board board, const std::string& week, long long offs
     for (std::size_t k = 0; k < seqs.size(); ++k) ranks.push_back(offset + 1 + static_cast<long long>(k));
     page.entries = rowsOf(c, seqs, ranks);
     return page;
+}
+
+namespace {
+
+// A page's JSON around its entries, as pageText writes it.
+bool pageFrom(const BoardRows& rows, const std::vector<long long>& seqs, long long firstRank,
+              const std::vector<long long>* ranks, long long total, std::string& out) {
+    out.assign("{\"entries\":[");
+    if (!rows.appendTexts(seqs, firstRank, ranks, out)) return false;
+    out += "],\"total\":";
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, total).ptr);
+    out += '}';
+    return true;
+}
+
+}  // namespace
+
+bool BoardStore::boardText(Board board, const std::string& week, long long offset, long long limit,
+                           std::string& out) {
+    thread_local std::vector<long long> seqs;
+    long long total = 0;
+    const bool top = offset == 0 && limit == 100;
+    TopPage& kept = top_[board == Board::AllTime ? 0 : 1];
+    const long long before = top ? ranks_.highWater() : 0;
+    if (top) {
+        std::shared_lock reading(topMutex_);
+        if (kept.highWater == before && kept.week == week) {
+            out = kept.text;
+            return true;
+        }
+    }
+    if (!ranks_.pageKept(board, week, offset, limit, seqs, total) ||
+        !pageFrom(rows_, seqs, offset + 1, nullptr, total, out))
+        return false;
+    // Kept only when no record came in while it was written.
+    if (top && ranks_.highWater() == before) {
+        std::unique_lock writing(topMutex_);
+        kept = {week, before, out};
+    }
+    return true;
+}
+
+bool BoardStore::aroundText(Board board, const std::string& week, const std::string& record, long long n,
+                            std::string& out) {
+    long long rank = 0;
+    // A record the index has not taken in yet is looked up in the database by around().
+    if (board != Board::AllTime || !ranks_.rankOfIdKept(record, rank)) return false;
+    const long long first = std::max(1LL, rank - n);
+    return boardText(board, week, first - 1, rank + n - first + 1, out);
+}
+
+bool BoardStore::byNameText(Board board, const std::string& name, long long limit, long long offset,
+                            std::string& out) {
+    if (board != Board::AllTime) return false;
+    const std::string key = nameKey(name);
+    if (key.empty()) return false;
+    thread_local std::vector<long long> seqs, ranks;
+    long long total = 0;
+    return ranks_.namedKept(key, offset, limit, seqs, ranks, total) && pageFrom(rows_, seqs, 0, &ranks, total, out);
 }
 
 std::optional<BoardPage> BoardStore::around(Board board, const std::string& week, const std::string& record,

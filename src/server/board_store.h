@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -84,8 +85,15 @@ public:
 
     // Builds the boards' rank index from the database now (it is built at the first read
     // otherwise) and, on PostgreSQL, follows the records other processes accept from then on.
+    // Returns once the board's rows are read into memory too (30 s at most).
     void followRanks();
     BoardPage board(Board board, const std::string& week, long long offset, long long limit);
+    // The same pages' JSON (as pageText writes it) from the index and the rows kept in memory
+    // alone, never waiting on the database: false when a part is not at hand, and the page is
+    // then read by the calls above.
+    bool boardText(Board board, const std::string& week, long long offset, long long limit, std::string& out);
+    bool aroundText(Board board, const std::string& week, const std::string& record, long long n, std::string& out);
+    bool byNameText(Board board, const std::string& name, long long limit, long long offset, std::string& out);
     // The entries from n places before `record` to n after it; nothing when it is not on the board.
     std::optional<BoardPage> around(Board board, const std::string& week, const std::string& record, long long n);
     // The records on the board under names that fold to `name`'s (server/name_key.h), at most `limit`.
@@ -172,6 +180,15 @@ private:
     bool sharedFile_ = false;  // SQLite: other processes may write the board file
     RankIndex ranks_;
     BoardRows rows_;
+    // Each board's first page as last written, with the index's high water it was written at:
+    // asked for most, it is copied while no record is added.
+    struct TopPage {
+        std::string week;
+        long long highWater = -1;
+        std::string text;
+    };
+    std::shared_mutex topMutex_;
+    TopPage top_[2];
     void warmRows();
     std::thread rowWarmer_;
     void catchUpRanks();

@@ -42,8 +42,10 @@ HttpConnection::HttpConnection(HttpCore& core, tcp::socket socket, std::string a
 
 HttpConnection::~HttpConnection() {
     // Dropped without a close (a handler that threw): its share is given back all the same.
-    if (!closed_ && !client_.empty()) core_.leave(client_);
-    if (!closed_) core_.connections.erase(this);
+    if (closed_) return;
+    std::lock_guard lock(core_.mutex);
+    if (!client_.empty()) core_.leave(client_);
+    core_.connections.erase(this);
 }
 
 void HttpConnection::start() {
@@ -104,14 +106,21 @@ void HttpConnection::onHeader(beast::error_code error) {
         const std::string client = proxies->clientOf(address_, request_->get_header_value("Forwarded"),
                                                      request_->get_header_value("X-Forwarded-For"));
         if (client != client_) {
+            std::unique_lock lock(core_.mutex);
             if (!client_.empty()) core_.leave(client_);
             client_.clear();
-            if (!core_.enter(client)) return refuse(429, "too many connections from this address");
+            if (!core_.enter(client)) {
+                lock.unlock();
+                return refuse(429, "too many connections from this address");
+            }
             client_ = client;
         }
     }
     // A request without a body is answered in the same turn of the handler threads.
     const bool bodyless = parser_->is_done();
+    if (bodyless && core_.routes.hasQuick() && (request_->method == "GET" || request_->method == "HEAD"))
+        return answerBodyless();
+    if (!bodyless && takeBufferedBody()) return answerWhole();
     asio::post(core_.poolFor(request_->method), [self = shared_from_this(), bodyless] {
         auto res = std::make_shared<HttpResponse>();
         bool answered = self->core_.routes.answerHeaders(*self->request_, *res);
@@ -120,13 +129,67 @@ void HttpConnection::onHeader(beast::error_code error) {
             answered = true;
         }
         if (answered) gzipAnswer(*self->request_, *res);
-        asio::post(self->core_.loop, [self, res, answered, bodyless] {
+        asio::post(self->executor(), [self, res, answered, bodyless] {
             if (self->closed_) return;
             if (!answered) return self->afterHeaderCheck();
             // A body left unread would be taken for the next request.
             if (!bodyless) self->keepAlive_ = false;
             self->write(res);
         });
+    });
+}
+
+// A read the loop answers from memory when it can: no hop to the handlers and back. What it
+// cannot (the database to read, a page to compress) goes to the handler threads as before.
+void HttpConnection::answerBodyless() {
+    auto res = std::make_shared<HttpResponse>();
+    const HttpRoutes& routes = core_.routes;
+    const bool answered = routes.answerHeaders(*request_, *res) || routes.answerQuick(*request_, *res);
+    if (answered && !wantsGzip(*request_, *res)) return write(res);
+    asio::post(core_.poolFor(request_->method), [self = shared_from_this(), res, answered] {
+        // Its headers were checked on the loop: only the answer is left.
+        if (!answered) self->core_.routes.answer(*self->request_, *res);
+        gzipAnswer(*self->request_, *res);
+        self->finishAndWrite(res);
+    });
+}
+
+// A body that came whole with its headers (a submission, mostly) is taken from the buffer now:
+// its headers' checks and its answer are then one turn of the handlers, not three of the loop.
+bool HttpConnection::takeBufferedBody() {
+    const auto length = parser_->content_length();
+    if (!length || *length > core_.settings.maxBody || buffer_.size() < *length ||
+        parser_->get().count(http::field::expect) > 0)
+        return false;
+    parser_->body_limit(core_.settings.maxBody);
+    beast::error_code error;
+    while (!parser_->is_done() && buffer_.size() > 0 && !error) buffer_.consume(parser_->put(buffer_.data(), error));
+    if (error || !parser_->is_done()) {
+        // Not as it looked: read on the usual way (the parser keeps what it took).
+        return false;
+    }
+    request_->body = std::move(parser_->get().body());
+    return true;
+}
+
+void HttpConnection::answerWhole() {
+    asio::post(core_.poolFor(request_->method), [self = shared_from_this()] {
+        auto res = std::make_shared<HttpResponse>();
+        const bool early = self->core_.routes.answerHeaders(*self->request_, *res);
+        if (!early) self->core_.routes.answer(*self->request_, *res);
+        gzipAnswer(*self->request_, *res);
+        asio::post(self->executor(), [self, res, early] {
+            if (self->closed_) return;
+            // Refused on its headers: the connection goes, as when the body is left unread.
+            if (early) self->keepAlive_ = false;
+            self->write(res);
+        });
+    });
+}
+
+void HttpConnection::finishAndWrite(std::shared_ptr<HttpResponse> res) {
+    asio::post(executor(), [self = shared_from_this(), res] {
+        if (!self->closed_) self->write(res);
     });
 }
 
@@ -170,9 +233,7 @@ void HttpConnection::handle() {
         auto res = std::make_shared<HttpResponse>();
         self->core_.routes.answer(*self->request_, *res);
         gzipAnswer(*self->request_, *res);
-        asio::post(self->core_.loop, [self, res] {
-            if (!self->closed_) self->write(res);
-        });
+        self->finishAndWrite(res);
     });
 }
 
@@ -244,6 +305,7 @@ void HttpConnection::close() {
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.socket().close(ignored);
+    std::lock_guard lock(core_.mutex);
     if (!client_.empty()) core_.leave(client_);
     client_.clear();
     core_.connections.erase(this);

@@ -11,27 +11,33 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace server {
 
 class HttpConnection;
 
-// What the loop and its connections share; touched on the loop's thread only, but for the
-// pool and the stopping flag.
+// What the loop and its connections share. The loop may run on several threads: each
+// connection keeps to a strand of its own, and the tables of connections are under `mutex`.
 struct HttpCore {
     HttpCore(const HttpRoutes& routes, HttpSettings settings, int handlerThreads)
-        : routes(routes), settings(std::move(settings)), pool(static_cast<std::size_t>(handlerThreads)) {}
+        : routes(routes),
+          settings(std::move(settings)),
+          loop(std::max(1, this->settings.ioThreads)),
+          pool(static_cast<std::size_t>(handlerThreads)) {}
     const HttpRoutes& routes;
     HttpSettings settings;
     // Before the loop: a connection the loop drops at its end still leaves these in order.
     std::size_t maxConnections = 1000;
+    std::mutex mutex;
     std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections;
     std::unordered_map<std::string, int> perClient;
-    boost::asio::io_context loop{1};
+    boost::asio::io_context loop;
     boost::asio::thread_pool pool;
     // Requests that write (a submission, a game asked for) are answered apart from the reads:
     // a 202 never waits in line behind a crowd reading the board, on threads that reads lowered.
@@ -39,11 +45,11 @@ struct HttpCore {
     boost::asio::thread_pool& poolFor(const std::string& method) {
         return method == "GET" || method == "HEAD" ? pool : writers;
     }
-    boost::asio::ip::tcp::acceptor acceptor{loop};
+    boost::asio::ip::tcp::acceptor acceptor{boost::asio::make_strand(loop)};
     std::atomic<bool> stopping{false};
-    std::thread thread;
+    std::vector<std::thread> threads;
 
-    // false when `client` holds its share of connections already.
+    // false when `client` holds its share of connections already; both under `mutex`.
     bool enter(const std::string& client);
     void leave(const std::string& client);
 };
@@ -53,9 +59,10 @@ public:
     HttpConnection(HttpCore& core, boost::asio::ip::tcp::socket socket, std::string address, std::string client);
     ~HttpConnection();
     void start();
-    // At a stop: closed when no request of it is begun.
+    // At a stop: closed when no request of it is begun. Both on the connection's strand.
     void closeIfIdle();
     void close();
+    boost::asio::any_io_executor executor() { return stream_.get_executor(); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -65,6 +72,11 @@ private:
     void afterHeaderCheck();
     void readBody();
     void handle();
+    void answerBodyless();
+    bool takeBufferedBody();
+    void answerWhole();
+    // The answer finished off (compressed when asked) and written, from the connection's strand.
+    void finishAndWrite(std::shared_ptr<HttpResponse> res);
     void refuse(int status, const std::string& message);
     void write(std::shared_ptr<HttpResponse> res);
     void lingerAndClose();

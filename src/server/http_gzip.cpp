@@ -32,10 +32,13 @@ bool gzip(const std::string& in, std::string& out) {
 
 }  // namespace
 
+bool wantsGzip(const HttpRequest& req, const HttpResponse& res) {
+    return !res.body.empty() && !res.has_header("Content-Encoding") && isText(res.get_header_value("Content-Type")) &&
+           acceptsCoding(req.get_header_value("Accept-Encoding"), "gzip");
+}
+
 void gzipAnswer(const HttpRequest& req, HttpResponse& res) {
-    if (res.body.empty() || res.has_header("Content-Encoding") || !isText(res.get_header_value("Content-Type")) ||
-        !acceptsCoding(req.get_header_value("Accept-Encoding"), "gzip"))
-        return;
+    if (!wantsGzip(req, res)) return;
     std::string packed;
     if (!gzip(res.body, packed)) return;
     res.body = std::move(packed);

@@ -8,5 +8,7 @@ namespace server {
 // Compresses `res`'s body in place when its type is text, it is not compressed already and
 // `req` accepts gzip.
 void gzipAnswer(const HttpRequest& req, HttpResponse& res);
+// Whether gzipAnswer would compress it.
+bool wantsGzip(const HttpRequest& req, const HttpResponse& res);
 
 }  // namespace server

@@ -10,6 +10,29 @@ void HttpRoutes::Post(const std::string& pattern, HttpHandler handler) {
     routes_.push_back({"POST", std::regex(pattern), std::move(handler)});
 }
 
+void HttpRoutes::quickGet(const std::string& pattern, std::function<bool(const HttpRequest&, HttpResponse&)> handler) {
+    quick_.push_back({std::regex(pattern), std::move(handler)});
+}
+
+bool HttpRoutes::answerQuick(HttpRequest& req, HttpResponse& res) const {
+    if (req.method != "GET" && req.method != "HEAD") return false;
+    for (const QuickRoute& route : quick_) {
+        std::smatch found;
+        if (!std::regex_match(req.path, found, route.pattern)) continue;
+        req.matches.assign(found.begin(), found.end());
+        bool answered = false;
+        try {
+            answered = route.handler(req, res);
+        } catch (...) {
+            failed(req, res, std::current_exception());
+            answered = true;
+        }
+        if (answered) finish(req, res);
+        return answered;
+    }
+    return false;
+}
+
 void HttpRoutes::failed(const HttpRequest& req, HttpResponse& res, std::exception_ptr e) const {
     res = HttpResponse{};
     res.status = 500;

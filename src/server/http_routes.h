@@ -20,6 +20,9 @@ public:
     // A GET route answers HEAD too.
     void Get(const std::string& pattern, HttpHandler handler);
     void Post(const std::string& pattern, HttpHandler handler);
+    // A GET answered from memory on the core's own threads, with no wait on anything: the
+    // handler says false when it cannot, and the request then goes the usual way.
+    void quickGet(const std::string& pattern, std::function<bool(const HttpRequest&, HttpResponse&)> handler);
     // Called on the headers alone: true when it answered, and the body is then never read.
     void beforeBody(std::function<bool(const HttpRequest&, HttpResponse&)> check) { beforeBody_ = std::move(check); }
     // For `Expect: 100-continue`: 100 to take the body, else the status it answered with.
@@ -34,6 +37,9 @@ public:
     bool answerHeaders(const HttpRequest& req, HttpResponse& res) const;
     int continueStatus(const HttpRequest& req, HttpResponse& res) const;
     void answer(HttpRequest& req, HttpResponse& res) const;
+    bool hasQuick() const { return !quick_.empty(); }
+    // true when a quick handler answered (the headers' checks are the caller's, before).
+    bool answerQuick(HttpRequest& req, HttpResponse& res) const;
 
 private:
     struct Route {
@@ -44,7 +50,12 @@ private:
     void finish(const HttpRequest& req, HttpResponse& res) const;
     void failed(const HttpRequest& req, HttpResponse& res, std::exception_ptr e) const;
 
+    struct QuickRoute {
+        std::regex pattern;
+        std::function<bool(const HttpRequest&, HttpResponse&)> handler;
+    };
     std::vector<Route> routes_;
+    std::vector<QuickRoute> quick_;
     std::function<bool(const HttpRequest&, HttpResponse&)> beforeBody_;
     std::function<int(const HttpRequest&, HttpResponse&)> expect_;
     HttpHandler onError_;

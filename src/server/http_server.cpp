@@ -10,11 +10,16 @@
 
 #include <future>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace server {
 namespace {
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
+
+constexpr int kLoopNice = 10;
 
 // Connections the kernel has completed for the listening socket `fd` and not handed out yet:
 // for a listening socket Linux reports its accept queue in tcpi_unacked.
@@ -37,40 +42,71 @@ std::string addressOf(const tcp::socket& socket) {
 
 void take(const std::shared_ptr<HttpCore>& core, tcp::socket socket) {
     const std::string address = addressOf(socket);
-    // Past the descriptors the process may hold, or past the client's share: closed at once.
-    if (address.empty() || core->connections.size() >= core->maxConnections) return;
+    if (address.empty()) return;
     const TrustedProxies* proxies = core->settings.proxies;
     const std::string client = proxies && proxies->trusts(address) ? "" : address;
-    if (!client.empty() && !core->enter(client)) return;
-    boost::system::error_code ignored;
-    // Headers and body leave in separate writes: without this each answer waits out a delayed ACK.
-    socket.set_option(tcp::no_delay(true), ignored);
-    auto connection = std::make_shared<HttpConnection>(*core, std::move(socket), address, client);
-    core->connections[connection.get()] = connection;
-    connection->start();
+    std::shared_ptr<HttpConnection> connection;
+    {
+        std::lock_guard lock(core->mutex);
+        // Past the descriptors the process may hold, or past the client's share: closed at once.
+        if (core->connections.size() >= core->maxConnections) return;
+        if (!client.empty() && !core->enter(client)) return;
+        boost::system::error_code ignored;
+        // Headers and body leave in separate writes: without this each answer waits out a delayed ACK.
+        socket.set_option(tcp::no_delay(true), ignored);
+        connection = std::make_shared<HttpConnection>(*core, std::move(socket), address, client);
+        core->connections[connection.get()] = connection;
+    }
+    // On the connection's own strand, as everything it does.
+    asio::dispatch(connection->executor(), [connection] { connection->start(); });
 }
 
 void accept(const std::shared_ptr<HttpCore>& core) {
-    core->acceptor.async_accept([core](boost::system::error_code error, tcp::socket socket) {
+    // Each connection on a strand of its own: the loop's threads serve many at once, one turn
+    // of a connection at a time.
+    core->acceptor.async_accept(asio::make_strand(core->loop), [core](boost::system::error_code error,
+                                                                       tcp::socket socket) {
         if (!core->acceptor.is_open()) return;
         if (error) {
             // Out of descriptors, say: a moment's wait, not a loop spinning on the error.
-            auto timer = std::make_shared<asio::steady_timer>(core->loop, std::chrono::milliseconds(50));
+            auto timer = std::make_shared<asio::steady_timer>(core->acceptor.get_executor(),
+                                                              std::chrono::milliseconds(50));
             timer->async_wait([core, timer](boost::system::error_code) { accept(core); });
             return;
         }
         take(core, std::move(socket));
+        // And every other one waiting now: one a turn of a loop busy with a thousand reads
+        // would leave the last of a crowd arriving at once seconds in the kernel's queue.
+        for (int k = 0; k < 1024; ++k) {
+            boost::system::error_code none;
+            tcp::socket next(asio::make_strand(core->loop));
+            core->acceptor.accept(next, none);  // non-blocking: would_block when none waits
+            if (none) break;
+            take(core, std::move(next));
+        }
         accept(core);
     });
 }
 
-// Runs `work` on the loop and waits for it.
-template <typename Work>
-auto onLoop(HttpCore& core, Work work) {
-    std::packaged_task<decltype(work())()> task(std::move(work));
-    auto result = task.get_future();
-    asio::post(core.loop, [&task] { task(); });
-    return result.get();
+// Runs `act` on every open connection, each on its own strand, and waits for them all; then
+// how many are open.
+template <typename Act>
+std::size_t onEachConnection(HttpCore& core, Act act) {
+    std::vector<std::shared_ptr<HttpConnection>> all;
+    {
+        std::lock_guard lock(core.mutex);
+        for (const auto& entry : core.connections)
+            if (auto connection = entry.second.lock()) all.push_back(connection);
+    }
+    std::vector<std::future<void>> done;
+    for (const auto& connection : all) {
+        auto task = std::make_shared<std::packaged_task<void()>>([connection, act] { act(*connection); });
+        done.push_back(task->get_future());
+        asio::post(connection->executor(), [task] { (*task)(); });
+    }
+    for (auto& d : done) d.wait();
+    std::lock_guard lock(core.mutex);
+    return core.connections.size();
 }
 
 }  // namespace
@@ -79,7 +115,7 @@ HttpServer::HttpServer(const HttpRoutes& routes, HttpSettings settings)
     : core_(std::make_shared<HttpCore>(routes, settings, std::max(1, settings.handlerThreads))) {}
 
 HttpServer::~HttpServer() {
-    if (core_->thread.joinable()) stop(0);
+    if (!core_->threads.empty()) stop(0);
 }
 
 int HttpServer::start(std::string& error) {
@@ -97,6 +133,7 @@ int HttpServer::start(std::string& error) {
     if (!failed) core.acceptor.bind(endpoint, failed);
     // Room for the connections of a crowd arriving at once.
     if (!failed) core.acceptor.listen(core.settings.backlog, failed);
+    if (!failed) core.acceptor.non_blocking(true, failed);
     if (failed) {
         error = failed.message();
         return 0;
@@ -106,18 +143,23 @@ int HttpServer::start(std::string& error) {
         core.maxConnections = files.rlim_cur > 256 ? files.rlim_cur - 128 : files.rlim_cur / 2;
     else core.maxConnections = 1 << 20;
     accept(core_);
-    core.thread = std::thread([core = core_] {
-        auto busy = asio::make_work_guard(core->loop);
-        // A handler on the loop that throws loses its connection, not the loop.
-        for (;;) {
-            try {
-                core->loop.run();
-                break;
-            } catch (const std::exception& e) {
-                logThrottled("http", std::string("a connection failed: ") + e.what());
+    auto busy = std::make_shared<asio::executor_work_guard<asio::io_context::executor_type>>(core.loop.get_executor());
+    for (int k = 0; k < std::max(1, core.settings.ioThreads); ++k)
+        core.threads.emplace_back([core = core_, busy] {
+            // Below the replays (nice 10, not the handlers' 19: the loop also carries the
+            // submissions and must not starve): a board read as hard as the cores allow still
+            // leaves the verification workers the time they need.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kLoopNice);
+            // A handler on the loop that throws loses its connection, not the loop.
+            for (;;) {
+                try {
+                    core->loop.run();
+                    break;
+                } catch (const std::exception& e) {
+                    logThrottled("http", std::string("a connection failed: ") + e.what());
+                }
             }
-        }
-    });
+        });
     return core.acceptor.local_endpoint().port();
 }
 
@@ -132,29 +174,26 @@ void HttpServer::stop(int seconds) {
     // Five looks in a row at no connection open and none waiting in the kernel: a connection
     // made just before the stop has had the time to be taken and answered.
     while (calm < 5 && Clock::now() < deadline) {
-        const std::size_t open = onLoop(core, [&core] {
-            std::vector<std::weak_ptr<HttpConnection>> all;
-            for (const auto& entry : core.connections) all.push_back(entry.second);
-            for (const auto& weak : all)
-                if (auto connection = weak.lock()) connection->closeIfIdle();
-            return core.connections.size();
-        });
+        const std::size_t open = onEachConnection(core, [](HttpConnection& c) { c.closeIfIdle(); });
         calm = open == 0 && unacceptedConnections(listener) == 0 ? calm + 1 : 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    onLoop(core, [&core] {
-        boost::system::error_code ignored;
-        core.acceptor.close(ignored);
-        std::vector<std::weak_ptr<HttpConnection>> all;
-        for (const auto& entry : core.connections) all.push_back(entry.second);
-        for (const auto& weak : all)
-            if (auto connection = weak.lock()) connection->close();
-        return 0;
-    });
+    {
+        // Closed on the acceptor's strand, where its handler runs.
+        std::promise<void> closed;
+        asio::post(core.acceptor.get_executor(), [&core, &closed] {
+            boost::system::error_code ignored;
+            core.acceptor.close(ignored);
+            closed.set_value();
+        });
+        closed.get_future().wait();
+    }
+    onEachConnection(core, [](HttpConnection& c) { c.close(); });
     core.pool.join();
     core.writers.join();
     core.loop.stop();
-    core.thread.join();
+    for (std::thread& t : core.threads) t.join();
+    core.threads.clear();
 }
 
 }  // namespace server

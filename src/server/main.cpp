@@ -203,6 +203,8 @@ int main(int argc, char** argv) {
         http.bind = options.bind;
         http.port = options.port;
         http.handlerThreads = httpThreads;
+        // A loop thread per usable core: reads answered from memory keep them all busy.
+        http.ioThreads = cores;
         http.headerSeconds = options.headerTimeoutSeconds;
         http.bodySeconds = options.readTimeoutSeconds;
         http.idleSeconds = options.keepAliveSeconds;

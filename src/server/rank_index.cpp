@@ -2,7 +2,9 @@
 
 #include "server/name_key.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace server {
 namespace {
@@ -22,24 +24,114 @@ bool RankIndex::follow(SqlConnection& c) {
     bool found = false;
     for (;;) {
         const std::vector<SqlRow> rows = c.run(
-            "SELECT seq, points, later_all, later_week, week, name FROM records WHERE seq > $1 ORDER BY seq LIMIT $2",
+            "SELECT seq, points, later_all, later_week, week, name, id FROM records WHERE seq > $1 ORDER BY seq LIMIT $2",
             {highWater_, kSlice});
         if (rows.empty()) break;
         found = true;
+        // The board with this slice merged in, made before the lock: only follow() changes it.
+        std::vector<Entry> added, merged;
+        added.reserve(rows.size());
+        for (const SqlRow& r : rows) added.push_back(entryOf(RankKey{numberOf(r[1]), numberOf(r[2]) != 0, numberOf(r[0])}));
+        std::sort(added.begin(), added.end(), std::greater<Entry>());
+        merged.reserve(allTime_.size() + added.size());
+        std::merge(allTime_.begin(), allTime_.end(), added.begin(), added.end(), std::back_inserter(merged),
+                   std::greater<Entry>());
+        std::vector<Entry> every;
+        every.reserve(merged.size() / kEvery + 1);
+        for (std::size_t k = 0; k < merged.size(); k += kEvery) every.push_back(merged[k]);
         std::unique_lock writing(trees_);
+        allTime_.swap(merged);
+        allTimeEvery_.swap(every);
         for (const SqlRow& r : rows) {
             const long long seq = numberOf(r[0]), points = numberOf(r[1]);
             const Entry all = entryOf(RankKey{points, numberOf(r[2]) != 0, seq});
-            allTime_.insert(all);
-            names_[nameKey(r[5].value_or(""))].insert(all);
+            std::vector<Entry>& named = names_[nameKey(r[5].value_or(""))];
+            auto at = std::lower_bound(named.begin(), named.end(), all, std::greater<Entry>());
+            if (at == named.end() || *at != all) named.insert(at, all);
+            if (IdBits id; idBits(r[6].value_or(""), id)) ids_[id] = all;
             auto week = weeks_.find(r[4].value_or(""));
             if (week != weeks_.end()) week->second.insert(entryOf(RankKey{points, numberOf(r[3]) != 0, seq}));
             highWater_ = seq;
         }
+        writing.unlock();
+        merged = {};  // the old board let go outside the lock
         if (static_cast<long long>(rows.size()) < kSlice) break;
     }
     built_ = true;
     return found;
+}
+
+bool RankIndex::idBits(const std::string& id, IdBits& bits) {
+    if (id.size() != 32) return false;
+    unsigned long long half[2] = {0, 0};
+    for (std::size_t k = 0; k < 32; ++k) {
+        const char c = id[k];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        half[k / 16] = half[k / 16] << 4 | static_cast<unsigned>(digit);
+    }
+    bits = {half[0], half[1]};
+    return true;
+}
+
+bool RankIndex::pageKept(Board board, const std::string& week, long long offset, long long limit,
+                         std::vector<long long>& seqs, long long& total) {
+    if (!built_) return false;
+    std::shared_lock reading(trees_);
+    seqs.clear();
+    if (board == Board::AllTime) {
+        total = static_cast<long long>(allTime_.size());
+        for (long long k = offset; k >= 0 && k < total && k - offset < limit; ++k)
+            seqs.push_back(allTime_[static_cast<std::size_t>(k)].second);
+        return true;
+    }
+    const Tree* tree = nullptr;
+    {
+        auto kept = weeks_.find(week);
+        if (kept == weeks_.end()) return false;
+        tree = &kept->second;
+        std::lock_guard used(weeksUsedMutex_);
+        if (weeksUsed_.empty() || weeksUsed_.front() != week)
+            for (auto it = weeksUsed_.begin(); it != weeksUsed_.end(); ++it)
+                if (*it == week) {
+                    weeksUsed_.splice(weeksUsed_.begin(), weeksUsed_, it);
+                    break;
+                }
+    }
+    total = static_cast<long long>(tree->size());
+    if (offset < 0 || offset >= total) return true;
+    for (auto it = tree->find_by_order(static_cast<std::size_t>(offset));
+         it != tree->end() && static_cast<long long>(seqs.size()) < limit; ++it)
+        seqs.push_back(it->second);
+    return true;
+}
+
+bool RankIndex::namedKept(const std::string& key, long long offset, long long limit, std::vector<long long>& seqs,
+                          std::vector<long long>& ranks, long long& total) {
+    if (!built_) return false;
+    seqs.clear();
+    ranks.clear();
+    std::shared_lock reading(trees_);
+    auto found = names_.find(key);
+    total = found == names_.end() ? 0 : static_cast<long long>(found->second.size());
+    if (found == names_.end() || offset >= total) return true;
+    auto it = found->second.begin();
+    std::advance(it, offset);
+    for (; it != found->second.end() && static_cast<long long>(seqs.size()) < limit; ++it) {
+        seqs.push_back(it->second);
+        ranks.push_back(allTimeRank(*it));
+    }
+    return true;
+}
+
+bool RankIndex::rankOfIdKept(const std::string& id, long long& rank) {
+    IdBits bits;
+    if (!built_ || !idBits(id, bits)) return false;
+    std::shared_lock reading(trees_);
+    auto found = ids_.find(bits);
+    if (found == ids_.end()) return false;
+    rank = allTimeRank(found->second);
+    return true;
 }
 
 long long RankIndex::highWater() const {
@@ -49,7 +141,7 @@ long long RankIndex::highWater() const {
 
 const RankIndex::Tree& RankIndex::treeOf(SqlConnection& c, Board board, const std::string& week,
                                          std::shared_lock<std::shared_mutex>& shared) {
-    if (board == Board::AllTime) return allTime_;
+    (void)board;
     {
         std::lock_guard used(weeksUsedMutex_);
         for (auto it = weeksUsed_.begin(); it != weeksUsed_.end(); ++it)
@@ -93,11 +185,26 @@ const RankIndex::Tree& RankIndex::treeOf(SqlConnection& c, Board board, const st
     return kept != weeks_.end() ? kept->second : kNone;
 }
 
+long long RankIndex::allTimeRank(const Entry& entry) const {
+    // The block first, by the sample of every kEvery-th entry; then within the block.
+    const auto block = static_cast<std::size_t>(
+        std::lower_bound(allTimeEvery_.begin(), allTimeEvery_.end(), entry, std::greater<Entry>()) -
+        allTimeEvery_.begin());
+    const std::size_t low = block == 0 ? 0 : (block - 1) * kEvery + 1;
+    const std::size_t high = std::min(allTime_.size(), block * kEvery);
+    const auto first = allTime_.begin() + static_cast<std::ptrdiff_t>(std::min(low, high));
+    return static_cast<long long>(std::lower_bound(first, allTime_.begin() + static_cast<std::ptrdiff_t>(high), entry,
+                                                   std::greater<Entry>()) -
+                                  allTime_.begin()) +
+           1;
+}
+
 long long RankIndex::rankOf(SqlConnection& c, Board board, const std::string& week, const RankKey& key) {
     // A record committed since the last follow (this process's own verdict, or another's):
     // taken in first, so a record's rank is never read off a board that lacks it.
     if (!built_ || key.seq > highWater()) follow(c);
     std::shared_lock reading(trees_);
+    if (board == Board::AllTime) return allTimeRank(entryOf(key));
     const Tree& tree = treeOf(c, board, week, reading);
     return static_cast<long long>(tree.order_of_key(entryOf(key))) + 1;
 }
@@ -106,8 +213,13 @@ std::vector<long long> RankIndex::page(SqlConnection& c, Board board, const std:
                                        long long limit) {
     if (!built_) follow(c);
     std::shared_lock reading(trees_);
-    const Tree& tree = treeOf(c, board, week, reading);
     std::vector<long long> seqs;
+    if (board == Board::AllTime) {
+        for (long long k = offset; k >= 0 && k < static_cast<long long>(allTime_.size()) && k - offset < limit; ++k)
+            seqs.push_back(allTime_[static_cast<std::size_t>(k)].second);
+        return seqs;
+    }
+    const Tree& tree = treeOf(c, board, week, reading);
     if (offset < 0 || offset >= static_cast<long long>(tree.size())) return seqs;
     for (auto it = tree.find_by_order(static_cast<std::size_t>(offset));
          it != tree.end() && static_cast<long long>(seqs.size()) < limit; ++it)
@@ -118,6 +230,7 @@ std::vector<long long> RankIndex::page(SqlConnection& c, Board board, const std:
 long long RankIndex::size(SqlConnection& c, Board board, const std::string& week) {
     if (!built_) follow(c);
     std::shared_lock reading(trees_);
+    if (board == Board::AllTime) return static_cast<long long>(allTime_.size());
     return static_cast<long long>(treeOf(c, board, week, reading).size());
 }
 
@@ -132,7 +245,7 @@ std::vector<std::pair<long long, long long>> RankIndex::named(SqlConnection& c, 
     auto it = found->second.begin();
     std::advance(it, offset);
     for (; it != found->second.end() && static_cast<long long>(out.size()) < limit; ++it)
-        out.emplace_back(it->second, static_cast<long long>(allTime_.order_of_key(*it)) + 1);
+        out.emplace_back(it->second, allTimeRank(*it));
     return out;
 }
 

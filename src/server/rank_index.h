@@ -57,6 +57,15 @@ public:
     std::vector<std::pair<long long, long long>> named(SqlConnection& c, const std::string& key, long long offset,
                                                        long long limit, long long& total);
 
+    // The same from memory alone, never waiting on the database: false when the index cannot
+    // say without it (not built, the week's board not loaded, a record it has not taken in).
+    bool pageKept(Board board, const std::string& week, long long offset, long long limit, std::vector<long long>& seqs,
+                  long long& total);
+    bool namedKept(const std::string& key, long long offset, long long limit, std::vector<long long>& seqs,
+                   std::vector<long long>& ranks, long long& total);
+    // The all-time rank of the record `id` (32 hex digits).
+    bool rankOfIdKept(const std::string& id, long long& rank);
+
 private:
     // Ordered so that the board's first is the tree's first: (points*2 + !later) descending,
     // then seq descending.
@@ -74,10 +83,29 @@ private:
     mutable std::shared_mutex trees_;
     long long highWater_ = 0;
     std::atomic<bool> built_{false};
-    Tree allTime_;
+    // The all-time board in its order, flat: a page is a slice of it and a rank a binary search,
+    // with no tree nodes to chase across the memory. Made anew (merged with what a follow took
+    // in) outside the lock and swapped in under it.
+    std::vector<Entry> allTime_;
+    // Every kEvery-th of allTime_: small enough to stay in the cache, so a rank's search misses
+    // it only in its last block.
+    static constexpr std::size_t kEvery = 64;
+    std::vector<Entry> allTimeEvery_;
+    long long allTimeRank(const Entry& entry) const;
     // Each folded name's records on the all-time board, in its order (folded here from the
     // record's name, as its name_key column is).
-    std::unordered_map<std::string, std::set<Entry, std::greater<Entry>>> names_;
+    // (Sorted vectors: a name's page is read in one sweep of the memory.)
+    std::unordered_map<std::string, std::vector<Entry>> names_;
+    // The all-time board's records by their id's 128 bits, for a rank asked by id.
+    struct IdBits {
+        unsigned long long high = 0, low = 0;
+        bool operator==(const IdBits& o) const { return high == o.high && low == o.low; }
+    };
+    struct IdHash {
+        std::size_t operator()(const IdBits& id) const { return id.low ^ (id.high * 0x9e3779b97f4a7c15ULL); }
+    };
+    static bool idBits(const std::string& id, IdBits& bits);
+    std::unordered_map<IdBits, Entry, IdHash> ids_;
     std::map<std::string, Tree> weeks_;
     std::mutex weeksUsedMutex_;
     std::list<std::string> weeksUsed_;  // most recent first, under weeksUsedMutex_

@@ -130,4 +130,38 @@ TEST_F(BoardRowsStoreTest, KeptRowsFollowAcceptedRecordsAndPruning) {
     EXPECT_NE(kept[0].find(R"("name":"Bob","points":2000,"rank":1,)"), std::string::npos) << kept[0];
 }
 
+// The pages written from memory alone (as the server's loop answers them) are the bytes of the
+// pages read the usual way, and the first page kept ready is written again once a record comes.
+TEST_F(BoardRowsStoreTest, PagesFromMemoryAreThePagesReadTheUsualWay) {
+    const long long now = server::nowMs();
+    const std::string week = server::isoWeek(now);
+    for (int k = 0; k < 7; ++k) accept(k % 2 ? "Ann" : "Bob", 100 * (k % 3), now);
+    store_->followRanks();
+    auto check = [&](const char* when) {
+        std::string text;
+        for (auto [offset, limit] : {std::pair{0LL, 100LL}, {2, 3}, {6, 5}, {50, 10}}) {
+            ASSERT_TRUE(store_->boardText(server::Board::AllTime, week, offset, limit, text)) << when;
+            EXPECT_EQ(text, server::pageText(store_->board(server::Board::AllTime, week, offset, limit))) << when;
+        }
+        for (auto [name, offset] : {std::pair{"Ann", 0LL}, {"bob", 1}, {"Nobody", 0}}) {
+            ASSERT_TRUE(store_->byNameText(server::Board::AllTime, name, 100, offset, text)) << when;
+            EXPECT_EQ(text, server::pageText(store_->byName(server::Board::AllTime, week, name, 100, offset))) << when;
+        }
+        char id[33];
+        std::snprintf(id, sizeof id, "%032x", 3);
+        ASSERT_TRUE(store_->aroundText(server::Board::AllTime, week, id, 2, text)) << when;
+        EXPECT_EQ(text, server::pageText(*store_->around(server::Board::AllTime, week, id, 2))) << when;
+        // A record the index does not hold is left to the database.
+        EXPECT_FALSE(store_->aroundText(server::Board::AllTime, week, std::string(32, 'e'), 2, text));
+    };
+    check("at first");
+    check("again, the first page kept");
+    accept("Cy", 5000, now);  // first now: every page shifts
+    store_->board(server::Board::AllTime, week, 0, 1);  // the index takes it in
+    check("after a new first");
+    std::string top;
+    ASSERT_TRUE(store_->boardText(server::Board::AllTime, week, 0, 100, top));
+    EXPECT_NE(top.find(R"("name":"Cy","points":5000,"rank":1,)"), std::string::npos) << top;
+}
+
 }  // namespace

@@ -537,6 +537,12 @@ fs::path filledBoard(const fs::path& root, int records) {
         std::ofstream(folder / "done") << "\n";
         std::printf("(%d records filled in %.1f s)\n", records, seconds(Clock::now() - start));
     }
+    if (!fs::exists(folder / "folded")) {
+        // Opened once by the server's store, which folds the records' names for ?name=: each run
+        // then starts as a restart does, not with a million names to fold.
+        { server::BoardStore fold((folder / "board.sqlite3").string(), "", 1); }
+        std::ofstream(folder / "folded") << "\n";
+    }
     return folder;
 }
 
@@ -623,6 +629,7 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
     fs::remove_all(data);
     fs::copy(filled, data, fs::copy_options::recursive);
     fs::remove(data / "done");
+    fs::remove(data / "folded");
     // The copy on the disk before the load: its writeback would otherwise hold up the server's syncs.
     sync();
     // The games the submitters play, issued six and a half minutes before the load: their
