@@ -4,13 +4,15 @@
 # then the same unit and scene tests under AddressSanitizer + UBSan, a short fuzzing run of each
 # file reader, and the web page played in headless Chromium.
 #
-# After the first build three lanes run side by side, as most of their time is spent waiting
-# (on a game's frames, a page, a timer) rather than computing:
-#   the tests of the build;
-#   the sanitizer build and its tests, the generator's bytes compared, then the fuzzers;
-#   the web page, built and played.
-# The building lanes run at a lower priority, so the games and pages under test keep their
-# frames. Each lane's output is shown whole once it has ended; the stages' times close the run.
+# Three lanes run side by side, as most of their time is spent waiting (on a game's frames, a
+# page, a timer) rather than computing:
+#   the sanitizer build and its tests, then the generator's bytes compared (from the start, beside
+#   the first build, which it does not need);
+#   after the first build, its tests, the code's format and the fuzzers;
+#   after the first build, the web page, built and played.
+# The sanitizer build and the fuzzers run at a lower priority, so the first build comes first and
+# the games and pages under test keep their frames. Each lane's output is shown whole once it has
+# ended; the stages' times close the run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 run_start=$(date +%s)
@@ -61,27 +63,24 @@ children_cpu() {
 # A case that counts in the closing line: NAME passed or failed.
 check() { if "${@:2}"; then echo "check passed: $1"; else echo "check failed: $1"; return 1; fi; }
 
-stage build bash -c "cmake -S '$root' -B '$root/build' -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTORUMERIKA_WERROR=ON >/dev/null && cmake --build '$root/build' -j $jobs"
-built=$?
-
-# The window and page tests wait on frames more than they compute; more of them run at once
-# than there are cores.
-tests_lane() {
-  local status=0
-  stage tests ctest --test-dir "$root/build" --output-on-failure -j $((jobs * 3)) || status=1
-  stage "the code follows .clang-format" \
-    check "the code follows .clang-format" "$root/scripts/check-format.sh" || status=1
-  return $status
+# lane NAME FUNCTION: FUNCTION in the background, its output kept for the end; with job control
+# on, each lane is a process group of its own, so that an interrupted run stops all it started.
+lane() {
+  set -m
+  ("$2" >"$logs/$1.out" 2>&1) &
+  lanes+=($!)
+  set +m
 }
 
 same_data() {
+  # The first build's data is compared once that build has ended.
+  while [ ! -f "$logs/built" ]; do sleep 1; done
   diff -r --exclude='RankData.csv*' "$root/build/Item" "$root/build-sanitize/Item" &&
     diff -r "$root/build/icons" "$root/build-sanitize/icons" && echo "identical"
 }
 
 sanitizer_lane() {
-  local status=0 target
+  local status=0
   stage "sanitizer build" nice -n 10 bash -c "cmake -S '$root' -B '$root/build-sanitize' \
     -DCMAKE_BUILD_TYPE=Debug -DTORUMERIKA_SANITIZE=ON -DTORUMERIKA_WERROR=ON \
     -DTORUMERIKA_BENCHMARKS=OFF -DTORUMERIKA_SYSTEM_TESTS=OFF >/dev/null &&
@@ -91,6 +90,22 @@ sanitizer_lane() {
     ctest --test-dir "$root/build-sanitize" --output-on-failure -j $((jobs * 2)) || status=1
   stage "the generator wrote the same bytes in both builds" \
     check "the same generated data in both builds" same_data || status=1
+  return $status
+}
+lane sanitizer sanitizer_lane
+
+stage build bash -c "cmake -S '$root' -B '$root/build' -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTORUMERIKA_WERROR=ON >/dev/null && cmake --build '$root/build' -j $jobs"
+built=$?
+touch "$logs/built"
+
+# The window and page tests wait on frames more than they compute; more of them run at once
+# than there are cores.
+tests_lane() {
+  local status=0
+  stage tests ctest --test-dir "$root/build" --output-on-failure -j $((jobs * 3)) || status=1
+  stage "the code follows .clang-format" \
+    check "the code follows .clang-format" "$root/scripts/check-format.sh" || status=1
   # Each reader's fuzzer for half a minute: the ranking, the journal and input scripts, settings.ini.
   for target in ranking journal settings; do
     stage "fuzzing the $target reader" \
@@ -103,19 +118,10 @@ web_lane() {
   stage "web page" "$root/scripts/web.sh" --test
 }
 
-# lane NAME FUNCTION: FUNCTION in the background, its output kept for the end; with job control
-# on, each lane is a process group of its own, so that an interrupted run stops all it started.
-set -m
-lane() {
-  ("$2" >"$logs/$1.out" 2>&1) &
-  lanes+=($!)
-}
-
 # After a failed build the lanes still run: ctest counts what it cannot start as failed (a
 # program that was not built, its cases unknown), and so does the closing line.
 [ $built = 0 ] || echo "the build failed: what it did not build counts as failed"
 lane tests tests_lane
-lane sanitizer sanitizer_lane
 lane web web_lane
 echo "== running side by side: ${#lanes[@]} lanes (each one's output follows when all have ended)"
 side_start=$(date +%s)
