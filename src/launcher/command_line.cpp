@@ -4,10 +4,13 @@
 
 #include "game_version.h"
 #include "launcher/long_options.h"
+#include "platform/desktop/writable_file.h"
 #include "platform/platform.h"
 #include "platform/text/quoted_text.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace launcher {
 namespace {
@@ -25,6 +28,7 @@ enum OptionId {
     Trace,
     Lang,
     PlayerKey,
+    Screenshot,
 };
 
 const option kOptions[] = {
@@ -40,6 +44,7 @@ const option kOptions[] = {
     {"trace", required_argument, nullptr, Trace},
     {"lang", required_argument, nullptr, Lang},
     {"player-key", optional_argument, nullptr, PlayerKey},
+    {"screenshot", required_argument, nullptr, Screenshot},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -57,10 +62,34 @@ const char kUsage[] =
     "                   (Space pauses; 1, 2, 4 choose the speed)\n"
     "  --trace FILE     write what the game does (shots, hits, scenes) to FILE, one JSON line each\n"
     "  --lang LANG      the texts' language: auto (the locale's), ja or en\n"
+    "  --screenshot F=FILE.png  save what the window shows of frame F (counted from 0, as\n"
+    "                   torumerika-sim counts them) as a PNG at the window's size; may be given again\n"
     "  --player-key[=KEY]  show the shared ranking's player key to copy to another machine, or\n"
     "                   take KEY (copied from one) in its place, then exit\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n";
+
+// FRAME=FILE.png: a frame number from 0 on and a file that can be written.
+bool readScreenshot(const std::string& value, GameOptions& options, std::string& wrong) {
+    const std::size_t eq = value.find('=');
+    const std::string frame = value.substr(0, eq == std::string::npos ? 0 : eq);
+    errno = 0;
+    char* end = nullptr;
+    const long long number = std::strtoll(frame.c_str(), &end, 10);
+    if (eq == std::string::npos || frame.empty() || *end != '\0' || errno != 0 || number < 0 ||
+        frame[0] == '-' || frame[0] == '+' || eq + 1 == value.size()) {
+        wrong = "--screenshot needs FRAME=FILE.png (FRAME a frame number from 0), not " + platform::quotedText(value);
+        return false;
+    }
+    const std::string path = value.substr(eq + 1);
+    std::string why;
+    if (!platform::canWriteFile(path, why)) {
+        wrong = "--screenshot cannot write " + platform::quotedText(path) + ": " + why;
+        return false;
+    }
+    options.screenshots[number] = path;
+    return true;
+}
 
 int usageError() {
     std::fputs(kUsage, stderr);
@@ -98,6 +127,11 @@ int parseCommandLine(int argc, char** argv, GameOptions& options) {
                 options.playerKey = true;
                 options.playerKeyTyped = reader.value();
                 break;
+            case Screenshot: {
+                std::string wrong;
+                if (!readScreenshot(reader.value(), options, wrong)) reader.fail(wrong);
+                break;
+            }
         }
     }
     if (!reader.error().empty()) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ TEST(CommandLine, UsageErrorsEndWithStatusTwoAndTheUsageOnStderr) {
         {"--help=yes"},     {"--data", "d", "extra"},
         {"--dat", "/x"},    {"--scale=big"},
         {"--fullscreen=1"}, {"--ranking=x", "--", "y"},
+        {"--screenshot", "500"}, {"--screenshot", "=/tmp/a.png"},
+        {"--screenshot", "-1=/tmp/a.png"}, {"--screenshot", "5x=/tmp/a.png"},
+        {"--screenshot", "500="}, {"--screenshot", "99999999999999999999=/tmp/a.png"},
+        {"--screenshot", "500=/nonexistent/folder/a.png"}, {"--screenshot", "500=/tmp"},
     };
     for (const auto& words : cases) {
         const Outcome outcome = parse(words);
@@ -77,6 +82,15 @@ TEST(CommandLine, FoldersAreTakenAsGiven) {
         EXPECT_EQ(outcome.options.rankingFile, "my rank.csv");
         EXPECT_EQ(outcome.err, "");
     }
+}
+
+TEST(CommandLine, ScreenshotsAreTakenByFrame) {
+    const Outcome outcome = parse({"--screenshot", "500=a.png", "--screenshot=0=/tmp/b.png", "--screenshot", "500=c.png"});
+    EXPECT_EQ(outcome.status, -1) << outcome.err;
+    EXPECT_EQ(outcome.options.screenshots, (std::map<long long, std::string>{{0, "/tmp/b.png"}, {500, "c.png"}}));
+    EXPECT_NE(parse({"--screenshot", "500=/nonexistent/a.png"}).err.find("--screenshot cannot write '/nonexistent/a.png': "),
+              std::string::npos);
+    EXPECT_NE(parse({"--screenshot", "x=a.png"}).err.find("--screenshot needs FRAME=FILE.png"), std::string::npos);
 }
 
 }  // namespace

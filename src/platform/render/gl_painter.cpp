@@ -376,7 +376,18 @@ void paint(const BatchList& list) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void showFrame(int windowWidth, int windowHeight, const std::vector<FlatVertex>& mark) {
+// The window's back buffer as the show pass left it, turned top row first.
+static void readShown(int width, int height, std::vector<std::uint8_t>& rgba) {
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    rgba.resize(bottomUp.size());
+    for (int y = 0; y < height; ++y) std::memcpy(&rgba[y * row], &bottomUp[(height - 1 - y) * row], row);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
+void showFrame(int windowWidth, int windowHeight, const std::vector<FlatVertex>& mark, std::vector<std::uint8_t>* shown) {
     if (!gFramebuffer || windowWidth <= 0 || windowHeight <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
@@ -385,6 +396,7 @@ void showFrame(int windowWidth, int windowHeight, const std::vector<FlatVertex>&
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     if (!gBlack) showPicture(windowWidth, windowHeight);
+    if (shown) readShown(windowWidth, windowHeight, *shown);
     if (!mark.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -102,6 +102,14 @@ void showOnWindow(int windowWidth, int windowHeight) {
     gTimes.show = millisSince(start);
 }
 
+bool showOnWindowKeeping(int windowWidth, int windowHeight, std::vector<std::uint8_t>& rgba) {
+    if (gMode != Mode::Drawing || !gPainted || windowWidth <= 0 || windowHeight <= 0) return false;
+    const Clock::time_point start = Clock::now();
+    showFrame(windowWidth, windowHeight, gWindowMark, &rgba);
+    gTimes.show = millisSince(start);
+    return true;
+}
+
 void setWindowMark(std::vector<FlatVertex> triangles) { gWindowMark = std::move(triangles); }
 
 const FrameTimes& lastFrameTimes() { return gTimes; }

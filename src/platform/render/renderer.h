@@ -26,6 +26,9 @@ void stop();
 void finishFrame(bool draw);
 // Shows the game framebuffer on the window, scaled to the window's size, and swaps.
 void showOnWindow(int windowWidth, int windowHeight);
+// The same, keeping what the window shows (windowWidth x windowHeight RGBA, top row first, the
+// scaling and the bars in it, the mark not). False when nothing is drawn.
+bool showOnWindowKeeping(int windowWidth, int windowHeight, std::vector<std::uint8_t>& rgba);
 // Triangles the window lays over the shown picture, in window pixels with their own colours (a
 // replay's mark): showOnWindow draws them after the picture, never into the game framebuffer, so
 // readPixels and the runner's screenshots never hold them. Empty: none.

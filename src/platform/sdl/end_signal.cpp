@@ -30,7 +30,7 @@ int windowExitStatus(int status) {
         ::raise(number);
         return 128 + number;  // the signal is blocked: the shell's way of saying the same
     }
-    if (status == 0 && traceLost()) return 1;
+    if (status == 0 && (traceLost() || screenshotsLost())) return 1;
     return status;
 }
 

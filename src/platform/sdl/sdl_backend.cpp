@@ -24,6 +24,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/replay_control.h"
+#include "platform/sdl/window_shots.h"
 #include "platform/session/session_input.h"
 #include "platform/text/catalogue.h"
 #include "platform/sdl/window_parts.h"
@@ -39,6 +40,7 @@ namespace {
 WindowOptions gOptions;
 std::vector<ScriptEvent> gReplay;
 bool gTraceLost = false;
+bool gShotsLost = false;
 
 constexpr const char* kNoDisplay = "no display to open the window on (is DISPLAY or WAYLAND_DISPLAY set?)";
 
@@ -113,16 +115,19 @@ public:
             session_.record(lastSessionJournalPath(), kLastSessionBytes);
         }
         sharing_.start(session_);
+        shots_.ask(options_.screenshots);
         return 0;
     }
 
     int present() override {
         if (!window_) return -1;
-        // A replay at ×2 or ×4 shows every second or fourth frame the game draws.
-        const bool shown = !session_.replaying() || replayControl_.shows(frame_);
+        // A replay at ×2 or ×4 shows every second or fourth frame the game draws; a frame to be
+        // saved is shown at any speed.
+        const bool shot = shots_.due(frame_);
+        const bool shown = (!session_.replaying() || replayControl_.shows(frame_)) || shot;
         sharing_.draw();
         renderer::finishFrame(shown);
-        if (shown) show();
+        if (shown) show(shot);
         // Frame 0 has been shown with the window's own shaders.
         if (frame_ >= 0) compilerWarmup_.release();
         return 0;
@@ -204,16 +209,18 @@ public:
     }
 
     // The game's last drawn picture on the window, with a replay's mark over it.
-    void show() {
+    void show(bool saved = false) {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
         if (session_.replaying()) renderer::setWindowMark(replayControl_.mark(w, h));
-        renderer::showOnWindow(w, h);
+        if (saved) shots_.showAndSave(frame_, w, h);
+        else renderer::showOnWindow(w, h);
     }
 
     void close() override {
         // The journal is finished first: a result written in this last frame goes out with it.
         if (!session_.stop(frame_)) gTraceLost = true;
+        if (!shots_.finish()) gShotsLost = true;
         sharing_.stop(session_, frame_);
         pads_.stop();
         compilerWarmup_.finish();
@@ -301,6 +308,7 @@ private:
     long long frame_ = -1;
     HeldInput held_;
     sdl::ReplayControl replayControl_;
+    sdl::WindowShots shots_;
     std::string playerKey_;
     bool keyLooked_ = false;
 };
@@ -320,5 +328,6 @@ void useWindow(const WindowOptions& options, std::vector<ScriptEvent> replay) {
 const WindowOptions& windowOptions() { return gOptions; }
 
 bool traceLost() { return gTraceLost; }
+bool screenshotsLost() { return gShotsLost; }
 
 }  // namespace platform

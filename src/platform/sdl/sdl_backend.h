@@ -5,6 +5,7 @@
 #include "platform/host/host.h"
 #include "platform/session/input_script.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct WindowOptions {
     std::string replayFile;                 // --replay FILE: plays a journal instead of the player's input
     std::string traceFile;                  // --trace FILE: the game's events as the runner writes them
     std::string language;                   // --lang auto|ja|en; empty = the settings' choice
+    std::map<long long, std::string> screenshots;  // --screenshot F=FILE.png: frame -> PNG of what the window shows
 };
 
 // From the next platform::init() on: an SDL2 window, real clock, real input, seeded from the
@@ -38,6 +40,8 @@ int endSignal();
 int windowExitStatus(int status);
 // Whether the --trace file lost lines (it could not be opened or written).
 bool traceLost();
+// Whether a --screenshot was not saved (its frame never came, or the file could not be written).
+bool screenshotsLost();
 
 // The window's mode, as F11 and the settings change it.
 void setFullscreen(bool on);
