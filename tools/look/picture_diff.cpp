@@ -1,7 +1,8 @@
 // How far a frame is from the one it must look like: the share of pixels where any colour
 // channel differs by more than a number of levels, at the frame's own size or as a window of
 // another size shows both (fit scaling). Exits 0 when the share is within the limit, 1 when it
-// is above, 2 when a picture cannot be read or the two differ in size.
+// is above, 2 when a picture cannot be read or the two differ in size. With --fit, a PICTURE of
+// that size (read back from a window) is compared with the REFERENCE as the window would show it.
 //   picture_diff [--fit WxH] [--levels N] [--share PERCENT] REFERENCE.png PICTURE.png
 //   (defaults: the frames' own size, 16 levels, 0.1 %)
 
@@ -63,12 +64,15 @@ int main(int argc, char** argv) {
     if (argc - at != 2) return usage();
     Picture reference, picture;
     if (!readPng(argv[at], reference) || !readPng(argv[at + 1], picture)) return 2;
+    // A picture already at the window's size is what a window showed: it is taken as it is.
+    const auto fitted = [&](const Picture& p) { return p.width == fitWidth && p.height == fitHeight; };
+    if (fitWidth > 0 && fitted(picture) && !fitted(reference)) reference = fitPicture(reference, fitWidth, fitHeight);
     if (reference.width != picture.width || reference.height != picture.height) {
         std::fprintf(stderr, "picture_diff: %s is %dx%d, %s %dx%d\n", argv[at], reference.width, reference.height,
                      argv[at + 1], picture.width, picture.height);
         return 2;
     }
-    if (fitWidth > 0) {
+    if (fitWidth > 0 && !fitted(picture)) {
         reference = fitPicture(reference, fitWidth, fitHeight);
         picture = fitPicture(picture, fitWidth, fitHeight);
     }
