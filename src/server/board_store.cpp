@@ -812,8 +812,7 @@ bool pageFrom(const BoardRows& rows, const std::vector<long long>& seqs, long lo
 
 }  // namespace
 
-bool BoardStore::boardText(Board board, const std::string& week, long long offset, long long limit,
-                           std::string& out) {
+bool BoardStore::boardText(Board board, const std::string& week, long long offset, long long limit, std::string& out) {
     thread_local std::vector<long long> seqs;
     long long total = 0;
     const bool top = offset == 0 && limit == 100;
@@ -846,8 +845,7 @@ bool BoardStore::aroundText(Board board, const std::string& week, const std::str
     return boardText(board, week, first - 1, rank + n - first + 1, out);
 }
 
-bool BoardStore::byNameText(Board board, const std::string& name, long long limit, long long offset,
-                            std::string& out) {
+bool BoardStore::byNameText(Board board, const std::string& name, long long limit, long long offset, std::string& out) {
     if (board != Board::AllTime) return false;
     const std::string key = nameKey(name);
     if (key.empty()) return false;

@@ -64,28 +64,28 @@ void take(const std::shared_ptr<HttpCore>& core, tcp::socket socket) {
 void accept(const std::shared_ptr<HttpCore>& core) {
     // Each connection on a strand of its own: the loop's threads serve many at once, one turn
     // of a connection at a time.
-    core->acceptor.async_accept(asio::make_strand(core->loop), [core](boost::system::error_code error,
-                                                                       tcp::socket socket) {
-        if (!core->acceptor.is_open()) return;
-        if (error) {
-            // Out of descriptors, say: a moment's wait, not a loop spinning on the error.
-            auto timer = std::make_shared<asio::steady_timer>(core->acceptor.get_executor(),
-                                                              std::chrono::milliseconds(50));
-            timer->async_wait([core, timer](boost::system::error_code) { accept(core); });
-            return;
-        }
-        take(core, std::move(socket));
-        // And every other one waiting now: one a turn of a loop busy with a thousand reads
-        // would leave the last of a crowd arriving at once seconds in the kernel's queue.
-        for (int k = 0; k < 1024; ++k) {
-            boost::system::error_code none;
-            tcp::socket next(asio::make_strand(core->loop));
-            core->acceptor.accept(next, none);  // non-blocking: would_block when none waits
-            if (none) break;
-            take(core, std::move(next));
-        }
-        accept(core);
-    });
+    core->acceptor.async_accept(
+        asio::make_strand(core->loop), [core](boost::system::error_code error, tcp::socket socket) {
+            if (!core->acceptor.is_open()) return;
+            if (error) {
+                // Out of descriptors, say: a moment's wait, not a loop spinning on the error.
+                auto timer =
+                    std::make_shared<asio::steady_timer>(core->acceptor.get_executor(), std::chrono::milliseconds(50));
+                timer->async_wait([core, timer](boost::system::error_code) { accept(core); });
+                return;
+            }
+            take(core, std::move(socket));
+            // And every other one waiting now: one a turn of a loop busy with a thousand reads
+            // would leave the last of a crowd arriving at once seconds in the kernel's queue.
+            for (int k = 0; k < 1024; ++k) {
+                boost::system::error_code none;
+                tcp::socket next(asio::make_strand(core->loop));
+                core->acceptor.accept(next, none);  // non-blocking: would_block when none waits
+                if (none) break;
+                take(core, std::move(next));
+            }
+            accept(core);
+        });
 }
 
 // Runs `act` on every open connection, each on its own strand, and waits for them all; then

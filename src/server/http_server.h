@@ -17,7 +17,7 @@ struct HttpSettings {
     std::string bind = "127.0.0.1";
     int port = 0;
     int handlerThreads = 4;
-    int ioThreads = 1;  // threads of the event loop, which answer from memory what they can
+    int ioThreads = 1;       // threads of the event loop, which answer from memory what they can
     int headerSeconds = 10;  // a request's headers, whole, from their first byte
     int bodySeconds = 10;    // its body, whole
     int idleSeconds = 5;     // a kept-alive connection with no request begun

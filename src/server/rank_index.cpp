@@ -31,7 +31,8 @@ bool RankIndex::follow(SqlConnection& c) {
         // The board with this slice merged in, made before the lock: only follow() changes it.
         std::vector<Entry> added, merged;
         added.reserve(rows.size());
-        for (const SqlRow& r : rows) added.push_back(entryOf(RankKey{numberOf(r[1]), numberOf(r[2]) != 0, numberOf(r[0])}));
+        for (const SqlRow& r : rows)
+            added.push_back(entryOf(RankKey{numberOf(r[1]), numberOf(r[2]) != 0, numberOf(r[0])}));
         std::sort(added.begin(), added.end(), std::greater<Entry>());
         merged.reserve(allTime_.size() + added.size());
         std::merge(allTime_.begin(), allTime_.end(), added.begin(), added.end(), std::back_inserter(merged),

@@ -156,7 +156,7 @@ TEST_F(BoardRowsStoreTest, PagesFromMemoryAreThePagesReadTheUsualWay) {
     };
     check("at first");
     check("again, the first page kept");
-    accept("Cy", 5000, now);  // first now: every page shifts
+    accept("Cy", 5000, now);                            // first now: every page shifts
     store_->board(server::Board::AllTime, week, 0, 1);  // the index takes it in
     check("after a new first");
     std::string top;
