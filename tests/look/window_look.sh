@@ -69,15 +69,18 @@ play() {
   window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
   [ -n "$window" ] || { echo "FAIL $tag: the game opened no window" >&2; exit 1; }
   # ×4, pressed until the mark says so (a key sent before the window takes keys is lost).
+  local fast=""
   for _ in $(seq 10); do
     xdotool windowfocus --sync "$window" 2>/dev/null
     xdotool keydown 4
     sleep 0.2
     xdotool keyup 4
     timeout 10 import -window root "$dir/mark.png" 2>/dev/null &&
-      [ "$(convert "$dir/mark.png" -crop "2x2+$mark_x+$mark_y" -format "%[fx:mean > 0.85]" info:)" = 1 ] && break
+      [ "$(convert "$dir/mark.png" -crop "2x2+$mark_x+$mark_y" -format "%[fx:mean > 0.85]" info:)" = 1 ] &&
+      fast=yes && break
     sleep 0.3
   done
+  [ -n "$fast" ] || { echo "FAIL $tag: the replay never showed its x4 mark" >&2; exit 1; }
   wait "$pid"
   local status=$?
   pid=""
