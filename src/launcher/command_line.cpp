@@ -76,8 +76,8 @@ bool readScreenshot(const std::string& value, GameOptions& options, std::string&
     errno = 0;
     char* end = nullptr;
     const long long number = std::strtoll(frame.c_str(), &end, 10);
-    if (eq == std::string::npos || frame.empty() || *end != '\0' || errno != 0 || number < 0 ||
-        frame[0] == '-' || frame[0] == '+' || eq + 1 == value.size()) {
+    if (eq == std::string::npos || frame.empty() || *end != '\0' || errno != 0 || number < 0 || frame[0] == '-' ||
+        frame[0] == '+' || eq + 1 == value.size()) {
         wrong = "--screenshot needs FRAME=FILE.png (FRAME a frame number from 0), not " + platform::quotedText(value);
         return false;
     }

@@ -31,16 +31,26 @@ Outcome parse(std::vector<std::string> words) {
 
 TEST(CommandLine, UsageErrorsEndWithStatusTwoAndTheUsageOnStderr) {
     const std::vector<std::vector<std::string>> cases{
-        {"--no-such-flag"}, {"-x"},
-        {"--data"},         {"--ranking"},
-        {"stray"},          {"--scale", "big"},
-        {"--help=yes"},     {"--data", "d", "extra"},
-        {"--dat", "/x"},    {"--scale=big"},
-        {"--fullscreen=1"}, {"--ranking=x", "--", "y"},
-        {"--screenshot", "500"}, {"--screenshot", "=/tmp/a.png"},
-        {"--screenshot", "-1=/tmp/a.png"}, {"--screenshot", "5x=/tmp/a.png"},
-        {"--screenshot", "500="}, {"--screenshot", "99999999999999999999=/tmp/a.png"},
-        {"--screenshot", "500=/nonexistent/folder/a.png"}, {"--screenshot", "500=/tmp"},
+        {"--no-such-flag"},
+        {"-x"},
+        {"--data"},
+        {"--ranking"},
+        {"stray"},
+        {"--scale", "big"},
+        {"--help=yes"},
+        {"--data", "d", "extra"},
+        {"--dat", "/x"},
+        {"--scale=big"},
+        {"--fullscreen=1"},
+        {"--ranking=x", "--", "y"},
+        {"--screenshot", "500"},
+        {"--screenshot", "=/tmp/a.png"},
+        {"--screenshot", "-1=/tmp/a.png"},
+        {"--screenshot", "5x=/tmp/a.png"},
+        {"--screenshot", "500="},
+        {"--screenshot", "99999999999999999999=/tmp/a.png"},
+        {"--screenshot", "500=/nonexistent/folder/a.png"},
+        {"--screenshot", "500=/tmp"},
     };
     for (const auto& words : cases) {
         const Outcome outcome = parse(words);
@@ -85,11 +95,13 @@ TEST(CommandLine, FoldersAreTakenAsGiven) {
 }
 
 TEST(CommandLine, ScreenshotsAreTakenByFrame) {
-    const Outcome outcome = parse({"--screenshot", "500=a.png", "--screenshot=0=/tmp/b.png", "--screenshot", "500=c.png"});
+    const Outcome outcome =
+        parse({"--screenshot", "500=a.png", "--screenshot=0=/tmp/b.png", "--screenshot", "500=c.png"});
     EXPECT_EQ(outcome.status, -1) << outcome.err;
     EXPECT_EQ(outcome.options.screenshots, (std::map<long long, std::string>{{0, "/tmp/b.png"}, {500, "c.png"}}));
-    EXPECT_NE(parse({"--screenshot", "500=/nonexistent/a.png"}).err.find("--screenshot cannot write '/nonexistent/a.png': "),
-              std::string::npos);
+    EXPECT_NE(
+        parse({"--screenshot", "500=/nonexistent/a.png"}).err.find("--screenshot cannot write '/nonexistent/a.png': "),
+        std::string::npos);
     EXPECT_NE(parse({"--screenshot", "x=a.png"}).err.find("--screenshot needs FRAME=FILE.png"), std::string::npos);
 }
 

@@ -387,7 +387,8 @@ static void readShown(int width, int height, std::vector<std::uint8_t>& rgba) {
     for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
 }
 
-void showFrame(int windowWidth, int windowHeight, const std::vector<FlatVertex>& mark, std::vector<std::uint8_t>* shown) {
+void showFrame(int windowWidth, int windowHeight, const std::vector<FlatVertex>& mark,
+               std::vector<std::uint8_t>* shown) {
     if (!gFramebuffer || windowWidth <= 0 || windowHeight <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);

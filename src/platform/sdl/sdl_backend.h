@@ -14,12 +14,12 @@ namespace platform {
 // What the command line asks of the window.
 struct WindowOptions {
     enum class Display { Remembered, Fullscreen, Window };
-    Display display = Display::Remembered;  // --fullscreen / --window, else the settings' choice
-    std::string scale;                      // --scale fit|integer; empty = the settings' choice
-    std::string recordFile;                 // --record FILE: journal of this session
-    std::string replayFile;                 // --replay FILE: plays a journal instead of the player's input
-    std::string traceFile;                  // --trace FILE: the game's events as the runner writes them
-    std::string language;                   // --lang auto|ja|en; empty = the settings' choice
+    Display display = Display::Remembered;         // --fullscreen / --window, else the settings' choice
+    std::string scale;                             // --scale fit|integer; empty = the settings' choice
+    std::string recordFile;                        // --record FILE: journal of this session
+    std::string replayFile;                        // --replay FILE: plays a journal instead of the player's input
+    std::string traceFile;                         // --trace FILE: the game's events as the runner writes them
+    std::string language;                          // --lang auto|ja|en; empty = the settings' choice
     std::map<long long, std::string> screenshots;  // --screenshot F=FILE.png: frame -> PNG of what the window shows
 };
 
