@@ -296,7 +296,9 @@ void HttpConnection::closeIfIdle() {
     if (stream_.socket().available(error) > 0) return;
     // A connection just taken may have its request on the way.
     if (Clock::now() - waitingSince_ < std::chrono::milliseconds(100)) return;
-    close();
+    // Cancelled, not closed: a read that has already taken a request off the socket, its handler
+    // still queued, hands the request over; only a read that found nothing ends the connection.
+    stream_.cancel();
 }
 
 void HttpConnection::close() {

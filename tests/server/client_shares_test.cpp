@@ -125,30 +125,37 @@ TEST(ClientShares, OneClientsWaitingSubmissionsAreCappedAndClientsAreServedInTur
                                          "--runner", runner, "--shared-board-file"});
     ServerProcess server(args);
     ApiClient client(server.port());
-    auto submitAs = [&](const std::string& address, std::uint32_t seed) {
+    auto bodyFor = [&](std::uint32_t seed) {
         const std::string name = "T" + std::to_string(seed);
         json body{{"journal", idleTrialJournal(5, name, seed)},
                   {"claim", claimOf({name, 1, 0, 0})},
                   {"game", pinnedGame(client, args, seed)}};
-        return client.post("/api/v1/submissions", body.dump(), {{"X-Forwarded-For", address}});
+        return body.dump();
     };
+    auto submitAs = [&](const std::string& address, const std::string& body) {
+        return client.post("/api/v1/submissions", body, {{"X-Forwarded-For", address}});
+    };
+    // Every game is made first, so that the five arrive within the second the first one's
+    // replay takes, however long a busy machine takes to play the games.
+    std::vector<std::string> bodies;
+    for (std::uint32_t seed = 1; seed <= 5; ++seed) bodies.push_back(bodyFor(seed));
     std::vector<std::string> flood;
-    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
-        Answer a = submitAs("203.0.113.66", seed);
+    for (int k = 0; k < 3; ++k) {
+        Answer a = submitAs("203.0.113.66", bodies[k]);
         ASSERT_EQ(a.status, 202) << a.body.dump();
         flood.push_back(a.body["id"]);
     }
-    Answer capped = submitAs("203.0.113.66", 4);
+    Answer capped = submitAs("203.0.113.66", bodies[3]);
     EXPECT_EQ(capped.status, 429);
     EXPECT_TRUE(capped.body["error"].is_string());
-    Answer other = submitAs("198.51.100.1", 5);
+    Answer other = submitAs("198.51.100.1", bodies[4]);
     ASSERT_EQ(other.status, 202);
     // The other client's one submission goes before the flooder's second and third.
     EXPECT_EQ(client.verdict(other.body["id"], 60)["status"], "accepted");
     EXPECT_NE(client.get("/api/v1/submissions/" + flood[2]).body["status"], "accepted");
     for (const std::string& id : flood) EXPECT_EQ(client.verdict(id, 60)["status"], "accepted");
     // Judged, they leave room for more.
-    EXPECT_EQ(submitAs("203.0.113.66", 6).status, 202);
+    EXPECT_EQ(submitAs("203.0.113.66", bodyFor(6)).status, 202);
 }
 
 TEST(ClientShares, AReasonShowsNoServerPath) {

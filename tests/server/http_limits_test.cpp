@@ -165,15 +165,24 @@ TEST(HttpLimits, EachAddressHasItsRate) {
     args.insert(args.end(), {"--rate", "1", "--burst", "3"});
     ServerProcess server(args);
     ApiClient client(server.port());
-    std::vector<int> statuses;
-    for (int k = 0; k < 5; ++k) statuses.push_back(client.get("/api/v1/boards/alltime").status);
-    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
+    // Five requests within the second that would earn one more; a machine too busy to send them
+    // so fast has the burst again after the bucket has filled.
+    auto burst = [&] {
+        std::vector<int> statuses;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::seconds(4));
+            statuses.clear();
+            const auto start = std::chrono::steady_clock::now();
+            for (int k = 0; k < 5; ++k) statuses.push_back(client.get("/api/v1/boards/alltime").status);
+            if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(800)) break;
+        }
+        return statuses;
+    };
+    EXPECT_EQ(burst(), (std::vector<int>{200, 200, 200, 429, 429}));
     EXPECT_TRUE(client.get("/api/v1/boards/alltime").body["error"].is_string());
     // Four quiet seconds earn four requests, but the bucket holds no more than its burst.
     std::this_thread::sleep_for(std::chrono::seconds(4));
-    statuses.clear();
-    for (int k = 0; k < 5; ++k) statuses.push_back(client.get("/api/v1/boards/alltime").status);
-    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
+    EXPECT_EQ(burst(), (std::vector<int>{200, 200, 200, 429, 429}));
 }
 
 TEST(HttpLimits, TheQueueOfUnverifiedSubmissionsIsBounded) {
