@@ -170,10 +170,12 @@ TEST_F(FairPlay, GamesNotPlayedLiveOnAnIssuedSeedAreRefusedWithTheirReason) {
     // Sooner than its play could have taken: issued just now, 28 s of play.
     sent = send(journal, "Idle", game);
     EXPECT_EQ(sent["status"], "rejected");
-    EXPECT_NE(
-        sent.value("reason", "").find("live: the journal holds 19.0 s of play at 60 frames a second, but only 0."),
-        std::string::npos)
+    // (However long a busy machine took to play it here: far less than its 19 s.)
+    EXPECT_EQ(
+        sent.value("reason", "").rfind("live: the journal holds 19.0 s of play at 60 frames a second, but only ", 0),
+        0u)
         << sent.dump();
+    EXPECT_NE(sent.value("reason", "").find(" s passed since its game was issued"), std::string::npos) << sent.dump();
     // Its seed issued long before its game began: rehearsed.
     const auto [late, lateSeed] = issue();
     issuedEarlier(late, 60LL * 60 * 1000);
