@@ -36,33 +36,12 @@ fail() {
   exit 1
 }
 
-# start_display [WIDTHxHEIGHT]: an Xvfb of this script's own, so that scripts run side by side
-# never share a pointer or a focus. It takes the first free number of TORUMERIKA_DISPLAYS
-# (FIRST-LAST); Xvfb itself refuses a number another server holds, and writes the number to
-# -displayfd once it accepts clients.
+# start_display [WIDTHxHEIGHT]: an Xvfb of this script's own (take_display), in place of the one
+# it had.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x_display.sh"
 start_display() {
-  local range=${TORUMERIKA_DISPLAYS:-71-199} n
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-  for ((n = ${range%-*}; n <= ${range#*-}; n++)); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    : >"$work/display"
-    Xvfb ":$n" -screen 0 "${1:-1024x768}x24" -nolisten tcp -displayfd 3 3>"$work/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 200); do
-      [ -s "$work/display" ] && break
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    if [ -s "$work/display" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-      export DISPLAY=":$n"
-      return 0
-    fi
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-  done
-  fail "no free X display in $range"
+  take_display "${1:-1024x768}" "$work" || fail "no free X display in ${TORUMERIKA_DISPLAYS:-71-199}"
 }
 start_display
 

@@ -12,6 +12,7 @@ game=$(realpath "$1")
 items=$(realpath "$2")
 diff_tool=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/x_display.sh"
 work=$(mktemp -d /tmp/torumerika-window-look.XXXXXX)
 players=()
 cleanup() {
@@ -31,10 +32,10 @@ export LANG=C.UTF-8
 # own (the first free number of TORUMERIKA_DISPLAYS), its shots in $work/TAG/. (MARK_X, MARK_Y)
 # is where the fourth triangle of the replay's ×4 mark stands on that screen.
 play() {
-  local tag=$1 size=$2 mark_x=$3 mark_y=$4 range=${TORUMERIKA_DISPLAYS:-71-199} n xvfb="" pid="" window shot
+  local tag=$1 size=$2 mark_x=$3 mark_y=$4 range=${TORUMERIKA_DISPLAYS:-71-199} xvfb_pid="" pid="" window shot
   shift 4
   local dir="$work/$tag"
-  trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null' EXIT
+  trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
   trap 'exit 1' TERM INT
   mkdir -p "$dir/run" "$dir/Item" "$dir/state" "$dir/config"
   # The runner's frames were drawn with no ranking file beside the data ("read error" in the
@@ -44,23 +45,7 @@ play() {
   done
   export XDG_STATE_HOME="$dir/state" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/state"
   # Two plays start together: a number the other took is locked by then, or Xvfb refuses it.
-  for ((n = ${range%-*}; n <= ${range#*-}; n++)); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    : >"$dir/display"
-    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -displayfd 3 3>"$dir/display" >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 200); do
-      [ -s "$dir/display" ] && break
-      kill -0 "$xvfb" 2>/dev/null || break
-      sleep 0.05
-    done
-    [ -s "$dir/display" ] && kill -0 "$xvfb" 2>/dev/null && break
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
-    xvfb=""
-  done
-  [ -n "$xvfb" ] || { echo "FAIL $tag: no free X display in $range" >&2; exit 1; }
-  export DISPLAY=":$n"
+  take_display "$size" "$dir" || { echo "FAIL $tag: no free X display in $range" >&2; exit 1; }
   local args=()
   for shot in "${shots[@]}"; do args+=(--screenshot "${shot#*=}=$dir/${shot%%=*}.png"); done
   (cd "$dir/run" && exec "$game" --replay "$work/game.replay" --ranking "$dir/Item/RankData.csv" "$@" "${args[@]}") \
