@@ -115,14 +115,7 @@ TEST_F(BoardRowsStoreTest, KeptRowsFollowAcceptedRecordsAndPruning) {
     accept("Ann", 0, now);
     EXPECT_EQ(readings(*store_, week), readings(*open(), week));
     // Pruning a refused submission leaves the board as it was.
-    server::NewSubmission refused;
-    refused.id = std::string(32, 'f');
-    refused.journal = "";
-    refused.claim = {"Ann", 1, 0, 0};
-    refused.status = "rejected";
-    refused.reason = "no";
-    refused.at = now;
-    store_->addSubmission(refused);
+    addRefusedSubmission("Ann", now);
     EXPECT_GE(store_->prune(now + 31 * 86400000LL), 1);
     accept("Bob", 2000, now);
     const std::vector<std::string> kept = readings(*store_, week);

@@ -154,14 +154,7 @@ TEST_F(RankIndexTest, ABoardsSizeFollowsAcceptsPruningAndARestart) {
         EXPECT_EQ(store_->board(server::Board::AllTime, "", 0, 1).entries.at(0).points, 10 * k);
     }
     // A refused submission, pruned a month on: the board keeps its five records.
-    server::NewSubmission refused;
-    refused.id = std::string(32, 'f');
-    refused.journal = "";
-    refused.claim = {"R", 1, 0, 0};
-    refused.status = "rejected";
-    refused.reason = "no";
-    refused.at = now;
-    store_->addSubmission(refused);
+    addRefusedSubmission("R", now);
     EXPECT_GE(store_->prune(now + 31 * 86400000LL), 1);
     EXPECT_EQ(store_->board(server::Board::AllTime, "", 0, 10).total, 5);
     accept("B", 1000, now);

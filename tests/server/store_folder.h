@@ -27,6 +27,17 @@ protected:
         std::filesystem::remove_all(folder_);
     }
     std::string boardFile() const { return (folder_ / "board.sqlite3").string(); }
+    // A submission refused on arrival under `name` at `at`: what pruning a month on removes.
+    void addRefusedSubmission(const std::string& name, long long at) {
+        server::NewSubmission refused;
+        refused.id = std::string(32, 'f');
+        refused.journal = "";
+        refused.claim = {name, 1, 0, 0};
+        refused.status = "rejected";
+        refused.reason = "no";
+        refused.at = at;
+        store_->addSubmission(refused);
+    }
 
     std::filesystem::path folder_;
     std::unique_ptr<server::BoardStore> store_;
