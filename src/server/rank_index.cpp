@@ -28,21 +28,18 @@ bool RankIndex::follow(SqlConnection& c) {
             {highWater_, kSlice});
         if (rows.empty()) break;
         found = true;
-        // The board with this slice merged in, made before the lock: only follow() changes it.
-        std::vector<Entry> added, merged;
+        std::vector<Entry> added;
         added.reserve(rows.size());
         for (const SqlRow& r : rows)
             added.push_back(entryOf(RankKey{numberOf(r[1]), numberOf(r[2]) != 0, numberOf(r[0])}));
         std::sort(added.begin(), added.end(), std::greater<Entry>());
-        merged.reserve(allTime_.size() + added.size());
-        std::merge(allTime_.begin(), allTime_.end(), added.begin(), added.end(), std::back_inserter(merged),
-                   std::greater<Entry>());
-        std::vector<Entry> every;
-        every.reserve(merged.size() / kEvery + 1);
-        for (std::size_t k = 0; k < merged.size(); k += kEvery) every.push_back(merged[k]);
+        // A fold copies the whole board: made before the lock (only follow() changes the order).
+        AllTimeOrder::Folded folded;
+        const bool folding = allTime_.foldsWith(added.size());
+        if (folding) folded = allTime_.foldWith(added);
         std::unique_lock writing(trees_);
-        allTime_.swap(merged);
-        allTimeEvery_.swap(every);
+        if (folding) allTime_.take(folded);
+        else allTime_.add(added);
         for (const SqlRow& r : rows) {
             const long long seq = numberOf(r[0]), points = numberOf(r[1]);
             const Entry all = entryOf(RankKey{points, numberOf(r[2]) != 0, seq});
@@ -55,7 +52,7 @@ bool RankIndex::follow(SqlConnection& c) {
             highWater_ = seq;
         }
         writing.unlock();
-        merged = {};  // the old board let go outside the lock
+        folded = {};  // the old order let go outside the lock
         if (static_cast<long long>(rows.size()) < kSlice) break;
     }
     built_ = true;
@@ -82,8 +79,7 @@ bool RankIndex::pageKept(Board board, const std::string& week, long long offset,
     seqs.clear();
     if (board == Board::AllTime) {
         total = static_cast<long long>(allTime_.size());
-        for (long long k = offset; k >= 0 && k < total && k - offset < limit; ++k)
-            seqs.push_back(allTime_[static_cast<std::size_t>(k)].second);
+        allTime_.page(offset, limit, seqs);
         return true;
     }
     const Tree* tree = nullptr;
@@ -186,19 +182,7 @@ const RankIndex::Tree& RankIndex::treeOf(SqlConnection& c, Board board, const st
     return kept != weeks_.end() ? kept->second : kNone;
 }
 
-long long RankIndex::allTimeRank(const Entry& entry) const {
-    // The block first, by the sample of every kEvery-th entry; then within the block.
-    const auto block = static_cast<std::size_t>(
-        std::lower_bound(allTimeEvery_.begin(), allTimeEvery_.end(), entry, std::greater<Entry>()) -
-        allTimeEvery_.begin());
-    const std::size_t low = block == 0 ? 0 : (block - 1) * kEvery + 1;
-    const std::size_t high = std::min(allTime_.size(), block * kEvery);
-    const auto first = allTime_.begin() + static_cast<std::ptrdiff_t>(std::min(low, high));
-    return static_cast<long long>(std::lower_bound(first, allTime_.begin() + static_cast<std::ptrdiff_t>(high), entry,
-                                                   std::greater<Entry>()) -
-                                  allTime_.begin()) +
-           1;
-}
+long long RankIndex::allTimeRank(const Entry& entry) const { return allTime_.rankOf(entry); }
 
 long long RankIndex::rankOf(SqlConnection& c, Board board, const std::string& week, const RankKey& key) {
     // A record committed since the last follow (this process's own verdict, or another's):
@@ -216,8 +200,7 @@ std::vector<long long> RankIndex::page(SqlConnection& c, Board board, const std:
     std::shared_lock reading(trees_);
     std::vector<long long> seqs;
     if (board == Board::AllTime) {
-        for (long long k = offset; k >= 0 && k < static_cast<long long>(allTime_.size()) && k - offset < limit; ++k)
-            seqs.push_back(allTime_[static_cast<std::size_t>(k)].second);
+        allTime_.page(offset, limit, seqs);
         return seqs;
     }
     const Tree& tree = treeOf(c, board, week, reading);

@@ -4,6 +4,7 @@
 // many records the board holds. The database stays the truth: the index follows its `records`
 // table by their `seq`, which only grows, and every process sharing a board follows it alike.
 
+#include "server/all_time_order.h"
 #include "server/board_types.h"
 #include "server/sql_connection.h"
 
@@ -83,14 +84,8 @@ private:
     mutable std::shared_mutex trees_;
     long long highWater_ = 0;
     std::atomic<bool> built_{false};
-    // The all-time board in its order, flat: a page is a slice of it and a rank a binary search,
-    // with no tree nodes to chase across the memory. Made anew (merged with what a follow took
-    // in) outside the lock and swapped in under it.
-    std::vector<Entry> allTime_;
-    // Every kEvery-th of allTime_: small enough to stay in the cache, so a rank's search misses
-    // it only in its last block.
-    static constexpr std::size_t kEvery = 64;
-    std::vector<Entry> allTimeEvery_;
+    // The all-time board in its order.
+    AllTimeOrder allTime_;
     long long allTimeRank(const Entry& entry) const;
     // Each folded name's records on the all-time board, in its order (folded here from the
     // record's name, as its name_key column is).
