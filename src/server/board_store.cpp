@@ -686,6 +686,12 @@ void BoardStore::followRanks() {
         });
     }
     catchUpRanks();
+    {
+        // This week's board too: the first verdict's week rank would otherwise read it in (a
+        // third of a million records at a million) while the submissions behind it wait.
+        Lease lease = acquire();
+        ranks_.size(*lease, Board::Week, isoWeek(nowMs()));
+    }
     // The caller serves once the rows are in (or after a while): a fresh start's first reads are
     // then answered from memory like any others, not each from a database busy with the crowd.
     if (warmed.valid()) warmed.wait_for(std::chrono::seconds(30));
