@@ -22,14 +22,19 @@ namespace server {
 
 class HttpConnection;
 
-// What the loop and its connections share. The loop may run on several threads: each
-// connection keeps to a strand of its own, and the tables of connections are under `mutex`.
+// What the loops and their connections share. One loop per thread, each with its own share of
+// the connections: threads sharing one loop woke each other and queued on its lock for every
+// event (a sixth of the server's time under a crowd of readers). A connection keeps to its loop
+// (the handler threads post back to it), and the tables of connections are under `mutex`.
 struct HttpCore {
     HttpCore(const HttpRoutes& routes, HttpSettings settings, int handlerThreads)
-        : routes(routes),
-          settings(std::move(settings)),
-          loop(std::max(1, this->settings.ioThreads)),
-          pool(static_cast<std::size_t>(handlerThreads)) {}
+        : routes(routes), settings(std::move(settings)), pool(static_cast<std::size_t>(handlerThreads)) {
+        for (int k = 0; k < std::max(1, this->settings.ioThreads); ++k)
+            loops.push_back(std::make_unique<boost::asio::io_context>(1));
+        acceptor.emplace(loops.front()->get_executor());
+    }
+    // The loop of the next connection, in turn.
+    boost::asio::io_context& nextLoop() { return *loops[nextLoopTurn++ % loops.size()]; }
     const HttpRoutes& routes;
     HttpSettings settings;
     // Before the loop: a connection the loop drops at its end still leaves these in order.
@@ -37,7 +42,8 @@ struct HttpCore {
     std::mutex mutex;
     std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections;
     std::unordered_map<std::string, int> perClient;
-    boost::asio::io_context loop;
+    std::vector<std::unique_ptr<boost::asio::io_context>> loops;
+    std::atomic<std::size_t> nextLoopTurn{0};
     boost::asio::thread_pool pool;
     // Requests that write (a submission, a game asked for) are answered apart from the reads:
     // a 202 never waits in line behind a crowd reading the board, on threads that reads lowered.
@@ -45,7 +51,7 @@ struct HttpCore {
     boost::asio::thread_pool& poolFor(const std::string& method) {
         return method == "GET" || method == "HEAD" ? pool : writers;
     }
-    boost::asio::ip::tcp::acceptor acceptor{boost::asio::make_strand(loop)};
+    std::optional<boost::asio::ip::tcp::acceptor> acceptor;  // on the first loop
     std::atomic<bool> stopping{false};
     std::vector<std::thread> threads;
 
@@ -59,7 +65,7 @@ public:
     HttpConnection(HttpCore& core, boost::asio::ip::tcp::socket socket, std::string address, std::string client);
     ~HttpConnection();
     void start();
-    // At a stop: closed when no request of it is begun. Both on the connection's strand.
+    // At a stop: closed when no request of it is begun. Both on the connection's loop.
     void closeIfIdle();
     void close();
     boost::asio::any_io_executor executor() { return stream_.get_executor(); }
@@ -75,7 +81,7 @@ private:
     void answerBodyless();
     bool takeBufferedBody();
     void answerWhole();
-    // The answer finished off (compressed when asked) and written, from the connection's strand.
+    // The answer finished off (compressed when asked) and written, from the connection's loop.
     void finishAndWrite(std::shared_ptr<HttpResponse> res);
     void refuse(int status, const std::string& message);
     void write(std::shared_ptr<HttpResponse> res);

@@ -19,7 +19,7 @@ namespace {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-constexpr int kLoopNice = 10;
+constexpr int kLoopNice = 7;
 
 // Connections the kernel has completed for the listening socket `fd` and not handed out yet:
 // for a listening socket Linux reports its accept queue in tcpi_unacked.
@@ -57,20 +57,20 @@ void take(const std::shared_ptr<HttpCore>& core, tcp::socket socket) {
         connection = std::make_shared<HttpConnection>(*core, std::move(socket), address, client);
         core->connections[connection.get()] = connection;
     }
-    // On the connection's own strand, as everything it does.
+    // On the connection's own loop, as everything it does.
     asio::dispatch(connection->executor(), [connection] { connection->start(); });
 }
 
 void accept(const std::shared_ptr<HttpCore>& core) {
-    // Each connection on a strand of its own: the loop's threads serve many at once, one turn
-    // of a connection at a time.
-    core->acceptor.async_accept(
-        asio::make_strand(core->loop), [core](boost::system::error_code error, tcp::socket socket) {
-            if (!core->acceptor.is_open()) return;
+    // Each connection on a loop of its own, in turn: one thread runs each loop, so a
+    // connection's handlers never run at once and need no strand.
+    core->acceptor->async_accept(
+        core->nextLoop().get_executor(), [core](boost::system::error_code error, tcp::socket socket) {
+            if (!core->acceptor->is_open()) return;
             if (error) {
                 // Out of descriptors, say: a moment's wait, not a loop spinning on the error.
                 auto timer =
-                    std::make_shared<asio::steady_timer>(core->acceptor.get_executor(), std::chrono::milliseconds(50));
+                    std::make_shared<asio::steady_timer>(core->acceptor->get_executor(), std::chrono::milliseconds(50));
                 timer->async_wait([core, timer](boost::system::error_code) { accept(core); });
                 return;
             }
@@ -79,8 +79,8 @@ void accept(const std::shared_ptr<HttpCore>& core) {
             // would leave the last of a crowd arriving at once seconds in the kernel's queue.
             for (int k = 0; k < 1024; ++k) {
                 boost::system::error_code none;
-                tcp::socket next(asio::make_strand(core->loop));
-                core->acceptor.accept(next, none);  // non-blocking: would_block when none waits
+                tcp::socket next(core->nextLoop().get_executor());
+                core->acceptor->accept(next, none);  // non-blocking: would_block when none waits
                 if (none) break;
                 take(core, std::move(next));
             }
@@ -88,7 +88,7 @@ void accept(const std::shared_ptr<HttpCore>& core) {
         });
 }
 
-// Runs `act` on every open connection, each on its own strand, and waits for them all; then
+// Runs `act` on every open connection, each on its own loop, and waits for them all; then
 // how many are open.
 template <typename Act>
 std::size_t onEachConnection(HttpCore& core, Act act) {
@@ -121,19 +121,19 @@ HttpServer::~HttpServer() {
 int HttpServer::start(std::string& error) {
     HttpCore& core = *core_;
     boost::system::error_code failed;
-    tcp::resolver resolver(core.loop);
+    tcp::resolver resolver(*core.loops.front());
     const auto found = resolver.resolve(core.settings.bind, std::to_string(core.settings.port), failed);
     if (failed || found.empty()) {
         error = failed ? failed.message() : "no such address";
         return 0;
     }
     const tcp::endpoint endpoint = *found.begin();
-    core.acceptor.open(endpoint.protocol(), failed);
-    if (!failed) core.acceptor.set_option(tcp::acceptor::reuse_address(true), failed);
-    if (!failed) core.acceptor.bind(endpoint, failed);
+    core.acceptor->open(endpoint.protocol(), failed);
+    if (!failed) core.acceptor->set_option(tcp::acceptor::reuse_address(true), failed);
+    if (!failed) core.acceptor->bind(endpoint, failed);
     // Room for the connections of a crowd arriving at once.
-    if (!failed) core.acceptor.listen(core.settings.backlog, failed);
-    if (!failed) core.acceptor.non_blocking(true, failed);
+    if (!failed) core.acceptor->listen(core.settings.backlog, failed);
+    if (!failed) core.acceptor->non_blocking(true, failed);
     if (failed) {
         error = failed.message();
         return 0;
@@ -143,24 +143,27 @@ int HttpServer::start(std::string& error) {
         core.maxConnections = files.rlim_cur > 256 ? files.rlim_cur - 128 : files.rlim_cur / 2;
     else core.maxConnections = 1 << 20;
     accept(core_);
-    auto busy = std::make_shared<asio::executor_work_guard<asio::io_context::executor_type>>(core.loop.get_executor());
-    for (int k = 0; k < std::max(1, core.settings.ioThreads); ++k)
-        core.threads.emplace_back([core = core_, busy] {
-            // Below the replays (nice 10, not the handlers' 19: the loop also carries the
+    for (auto& loop : core.loops) {
+        auto busy = std::make_shared<asio::executor_work_guard<asio::io_context::executor_type>>(loop->get_executor());
+        core.threads.emplace_back([core = core_, loop = loop.get(), busy] {
+            // Below the replays (nice 7, not the handlers' 19: the loop also carries the
             // submissions and must not starve): a board read as hard as the cores allow still
-            // leaves the verification workers the time they need.
+            // leaves the verification workers the time they need. At nice 10 a loop sharing a
+            // core with a replay fell so far behind the other that a crowd's slowest reads took
+            // twice as long; at 3 or less the verdicts fell behind.
             setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kLoopNice);
             // A handler on the loop that throws loses its connection, not the loop.
             for (;;) {
                 try {
-                    core->loop.run();
+                    loop->run();
                     break;
                 } catch (const std::exception& e) {
                     logThrottled("http", std::string("a connection failed: ") + e.what());
                 }
             }
         });
-    return core.acceptor.local_endpoint().port();
+    }
+    return core.acceptor->local_endpoint().port();
 }
 
 void HttpServer::stop(int seconds) {
@@ -169,7 +172,7 @@ void HttpServer::stop(int seconds) {
     if (core.settings.stopping) *core.settings.stopping = true;
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    const int listener = core.acceptor.native_handle();
+    const int listener = core.acceptor->native_handle();
     int calm = 0;
     // Five looks in a row at no connection open and none waiting in the kernel: a connection
     // made just before the stop has had the time to be taken and answered.
@@ -179,11 +182,11 @@ void HttpServer::stop(int seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     {
-        // Closed on the acceptor's strand, where its handler runs.
+        // Closed on the acceptor's loop, where its handler runs.
         std::promise<void> closed;
-        asio::post(core.acceptor.get_executor(), [&core, &closed] {
+        asio::post(core.acceptor->get_executor(), [&core, &closed] {
             boost::system::error_code ignored;
-            core.acceptor.close(ignored);
+            core.acceptor->close(ignored);
             closed.set_value();
         });
         closed.get_future().wait();
@@ -191,7 +194,7 @@ void HttpServer::stop(int seconds) {
     onEachConnection(core, [](HttpConnection& c) { c.close(); });
     core.pool.join();
     core.writers.join();
-    core.loop.stop();
+    for (auto& loop : core.loops) loop->stop();
     for (std::thread& t : core.threads) t.join();
     core.threads.clear();
 }
