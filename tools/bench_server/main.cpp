@@ -7,7 +7,9 @@
 // measures another build's server, BENCH_FILL_DIR keeps the filled boards, BENCH_SECONDS).
 // Everything runs on 127.0.0.0/8 and stops by itself; every process started is stopped by pid.
 
+#include "call_figures.h"
 #include "http_probe.h"
+#include "reader_swarm.h"
 #include "server/board_store.h"
 #include "server/iso_week.h"
 #include "server/replay.h"
@@ -302,20 +304,6 @@ void throughput(const fs::path& root) {
                 std::thread::hardware_concurrency());
 }
 
-struct Latencies {
-    std::mutex mutex;
-    std::vector<double> ms;
-    void add(double value) {
-        std::lock_guard lock(mutex);
-        ms.push_back(value);
-    }
-    double at(double q) {
-        if (ms.empty()) return 0;
-        std::sort(ms.begin(), ms.end());
-        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
-    }
-};
-
 // 100,000 accepted records, as many submissions, a third of them this week.
 std::vector<std::string> fillBoard(const fs::path& data, int records) {
     fs::create_directories(data);
@@ -553,13 +541,6 @@ std::string filledId(long long k) {
     return id;
 }
 
-struct CallFigures {
-    explicit CallFigures(const char* n) : name(n) {}
-    const char* name;
-    Latencies ms;
-    std::atomic<long long> answered{0}, failed{0};
-};
-
 // Sockets that send their request's headers a byte every five seconds and never finish.
 class SlowSockets {
 public:
@@ -624,6 +605,11 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
     const int kSeconds = std::getenv("BENCH_SECONDS") ? std::atoi(std::getenv("BENCH_SECONDS")) : 30;
     const int kSubmitters = 8;
     const double kSubmitsPerSecond = 6;
+    // BENCH_READ_RATE: the readers together offer this many reads a second (0: each sends again
+    // once answered); BENCH_GENERATOR_THREADS: the threads that drive them.
+    const double kReadRate = std::getenv("BENCH_READ_RATE") ? std::atof(std::getenv("BENCH_READ_RATE")) : 0;
+    const int kGeneratorThreads =
+        std::getenv("BENCH_GENERATOR_THREADS") ? std::atoi(std::getenv("BENCH_GENERATOR_THREADS")) : 2;
     const fs::path filled = filledBoard(root, records);
     const fs::path data = root / "board-run";
     fs::remove_all(data);
@@ -648,9 +634,11 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
     args.insert(args.end(), {"--rate", "0", "--queue-limit", "100000"});
     auto running = std::make_unique<Server>(args);
     Server& server = *running;
-    std::printf("\n== %d records, %d keep-alive readers%s, %d submitters at %.0f/s, %d s\n", records, clients,
-                slow ? (", " + std::to_string(slow) + " slow sockets").c_str() : "", kSubmitters, kSubmitsPerSecond,
-                kSeconds);
+    std::printf(
+        "\n== %d records, %d keep-alive readers (%s)%s, %d submitters at %.0f/s, %d s\n", records, clients,
+        kReadRate > 0 ? ("offering " + std::to_string(static_cast<long long>(kReadRate)) + " reads/s in all").c_str()
+                      : "each sends again once answered",
+        slow ? (", " + std::to_string(slow) + " slow sockets").c_str() : "", kSubmitters, kSubmitsPerSecond, kSeconds);
     std::fflush(stdout);
     std::unique_ptr<SlowSockets> slowSockets;
     if (slow > 0) {
@@ -664,42 +652,40 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
     std::vector<std::string> submitted;
     std::atomic<int> gameTaken{0};
     std::vector<std::thread> threads;
+    SwarmPlan plan;
+    plan.port = server.port();
+    plan.readers = clients;
+    plan.threads = kGeneratorThreads;
+    plan.readsPerSecond = kReadRate;
+    plan.next = [&](long long k, std::mt19937& chance, std::string& path) {
+        CallFigures* call = reads[k % 4];
+        if (call == &top) path = "/api/v1/boards/alltime?limit=100";
+        else if (call == &around)
+            path = "/api/v1/boards/alltime?n=5&around=" +
+                   filledId(std::uniform_int_distribution<long long>(0, records - 1)(chance));
+        else if (call == &name)
+            path = "/api/v1/boards/alltime?name=Player" +
+                   std::to_string(std::uniform_int_distribution<int>(0, 4999)(chance));
+        else
+            path = "/api/v1/boards/alltime?limit=100&offset=" +
+                   std::to_string(std::uniform_int_distribution<long long>(0, records - 100)(chance));
+        return call;
+    };
+    ReaderSwarm swarm(plan);
+    if (swarm.opened() < clients) {
+        std::fprintf(stderr, "bench_server: only %d of %d readers could connect\n", swarm.opened(), clients);
+        std::exit(1);
+    }
     const auto start = Clock::now();
     const auto end = start + std::chrono::seconds(kSeconds);
-    for (int t = 0; t < clients; ++t) {
-        threads.emplace_back([&, t] {
-            HttpProbe client("127.0.0.1", server.port());
-            client.setTimeout(30);
-            std::mt19937 chance(static_cast<unsigned>(t) * 7919u + 1);
-            for (int k = t; !stop && Clock::now() < end; ++k) {
-                CallFigures& call = *reads[k % 4];
-                std::string path;
-                if (&call == &top) path = "/api/v1/boards/alltime?limit=100";
-                else if (&call == &around)
-                    path = "/api/v1/boards/alltime?n=5&around=" +
-                           filledId(std::uniform_int_distribution<long long>(0, records - 1)(chance));
-                else if (&call == &name)
-                    path = "/api/v1/boards/alltime?name=Player" +
-                           std::to_string(std::uniform_int_distribution<int>(0, 4999)(chance));
-                else
-                    path = "/api/v1/boards/alltime?limit=100&offset=" +
-                           std::to_string(std::uniform_int_distribution<long long>(0, records - 100)(chance));
-                std::string body;
-                const auto begin = Clock::now();
-                const int status = client.request("GET", path, "", &body);
-                if (status == 200) {
-                    call.ms.add(seconds(Clock::now() - begin) * 1000);
-                    ++call.answered;
-                } else {
-                    ++call.failed;
-                }
-            }
-        });
-    }
+    plan.end = end;
+    threads.emplace_back([&swarm] { swarm.run(); });
     for (int t = 0; t < kSubmitters; ++t) {
         threads.emplace_back([&, t] {
             HttpProbe client("127.0.0.1", server.port());
             client.setTimeout(30);
+            std::string warm;
+            client.request("GET", "/api/v1/boards/week?limit=1", "", &warm);  // its connection, untimed
             const auto every = std::chrono::duration<double>(kSubmitters / kSubmitsPerSecond);
             for (int k = 0;; ++k) {
                 const auto due =
