@@ -4,10 +4,13 @@
 // floods the server. `bench_server board RECORDS CLIENTS...` reads the board hard beside genuine five-minute
 // submissions, and `bench_server slowloris RECORDS CLIENTS` does so with 1,000 slow sockets
 // hanging on (BENCH_SERVER_CPUS / BENCH_CLIENT_CPUS pin the server and the load, BENCH_SERVER_BIN
-// measures another build's server, BENCH_FILL_DIR keeps the filled boards, BENCH_SECONDS).
+// measures another build's server, BENCH_FILL_DIR keeps the filled boards, BENCH_SECONDS;
+// BENCH_DATABASE=postgresql keeps the board in a PostgreSQL cluster the benchmark starts itself,
+// on the server's cores, see postgres_board.h).
 // Everything runs on 127.0.0.0/8 and stops by itself; every process started is stopped by pid.
 
 #include "http_probe.h"
+#include "postgres_board.h"
 #include "server/board_store.h"
 #include "server/iso_week.h"
 #include "server/replay.h"
@@ -627,16 +630,24 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
     const fs::path filled = filledBoard(root, records);
     const fs::path data = root / "board-run";
     fs::remove_all(data);
-    fs::copy(filled, data, fs::copy_options::recursive);
-    fs::remove(data / "done");
-    fs::remove(data / "folded");
+    std::unique_ptr<PostgresBoard> postgres;
+    if (postgresWanted()) {
+        postgres = std::make_unique<PostgresBoard>(filled / "board.sqlite3", records);
+    } else {
+        fs::copy(filled, data, fs::copy_options::recursive);
+        fs::remove(data / "done");
+        fs::remove(data / "folded");
+    }
+    auto openBoard = [&] {
+        return postgres ? postgres->connect() : server::openSqlite((data / "board.sqlite3").string(), false);
+    };
     // The copy on the disk before the load: its writeback would otherwise hold up the server's syncs.
     sync();
     // The games the submitters play, issued six and a half minutes before the load: their
     // five minutes of play fit, and each began within its seed's window.
     const int games = static_cast<int>(kSeconds * kSubmitsPerSecond) + 64;
     {
-        auto c = server::openSqlite((data / "board.sqlite3").string());
+        auto c = openBoard();
         c->begin();
         for (int k = 0; k < games; ++k)
             c->run("INSERT INTO games (id, seed, issued_at) VALUES ($1, $2, $3)",
@@ -645,6 +656,10 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
         c->commit();
     }
     std::vector<std::string> args = serverArgs(data);
+    if (postgres) {
+        args[0] = "--database";
+        args[1] = postgres->url();
+    }
     args.insert(args.end(), {"--rate", "0", "--queue-limit", "100000"});
     auto running = std::make_unique<Server>(args);
     Server& server = *running;
@@ -742,7 +757,7 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
     // Verdicts as the server wrote them: its own arrival and decision times, read once it stopped.
     running.reset();
     {
-        auto c = server::openSqlite((data / "board.sqlite3").string(), false);
+        auto c = openBoard();
         Latencies verdict;
         long long judged = 0, waiting = 0, accepted = 0;
         std::set<std::string> mine(submitted.begin(), submitted.end());
