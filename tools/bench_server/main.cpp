@@ -761,10 +761,13 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
         Latencies verdict;
         long long judged = 0, waiting = 0, accepted = 0;
         std::set<std::string> mine(submitted.begin(), submitted.end());
-        for (const server::SqlRow& r : c->run("SELECT id, status, submitted_at, decided_at FROM submissions"
+        std::string rejected;
+        for (const server::SqlRow& r : c->run("SELECT id, status, submitted_at, decided_at, reason FROM submissions"
                                               " WHERE submitted_at >= $1 AND claim_name LIKE 'S%'",
                                               {windowEnd - static_cast<long long>(took * 1000) - 1000})) {
             if (!mine.count(r[0].value_or(""))) continue;
+            if (r[1] == std::optional<std::string>("rejected") && rejected.empty())
+                rejected = r[0].value_or("") + ": " + r[4].value_or("");
             const long long decided = std::atoll(r[3].value_or("0").c_str());
             if (r[1] == std::optional<std::string>("pending") || r[1] == std::optional<std::string>("verifying") ||
                 decided > windowEnd) {
@@ -779,6 +782,12 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
             "verdicts: %.2f/s (%lld judged, %lld accepted, %lld still waiting at the end); submit to verdict"
             " p50 %.0f ms, p99 %.0f ms\n",
             judged / took, judged, accepted, waiting, verdict.at(0.5), verdict.at(0.99));
+        if (!rejected.empty()) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "bench_server: a genuine journal was rejected: %s\n", rejected.c_str());
+            fs::remove_all(data);
+            std::exit(1);
+        }
     }
     std::fflush(stdout);
 }
