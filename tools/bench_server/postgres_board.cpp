@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void fail(const std::string& why) {
+    std::fflush(stdout);
     std::fprintf(stderr, "bench_server: %s\n", why.c_str());
     std::exit(1);
 }
