@@ -4,11 +4,14 @@
 // floods the server. `bench_server board RECORDS CLIENTS...` reads the board hard beside genuine five-minute
 // submissions, and `bench_server slowloris RECORDS CLIENTS` does so with 1,000 slow sockets
 // hanging on (BENCH_SERVER_CPUS / BENCH_CLIENT_CPUS pin the server and the load, BENCH_SERVER_BIN
-// measures another build's server, BENCH_FILL_DIR keeps the filled boards, BENCH_SECONDS).
+// measures another build's server, BENCH_FILL_DIR keeps the filled boards, BENCH_SECONDS;
+// BENCH_DATABASE=postgresql keeps the board in a PostgreSQL cluster the benchmark starts itself,
+// on the server's cores, see postgres_board.h; BENCH_READ_RATE paces the readers, see boardLoad).
 // Everything runs on 127.0.0.0/8 and stops by itself; every process started is stopped by pid.
 
 #include "call_figures.h"
 #include "http_probe.h"
+#include "postgres_board.h"
 #include "reader_swarm.h"
 #include "server/board_store.h"
 #include "server/iso_week.h"
@@ -613,16 +616,24 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
     const fs::path filled = filledBoard(root, records);
     const fs::path data = root / "board-run";
     fs::remove_all(data);
-    fs::copy(filled, data, fs::copy_options::recursive);
-    fs::remove(data / "done");
-    fs::remove(data / "folded");
+    std::unique_ptr<PostgresBoard> postgres;
+    if (postgresWanted()) {
+        postgres = std::make_unique<PostgresBoard>(filled / "board.sqlite3", records);
+    } else {
+        fs::copy(filled, data, fs::copy_options::recursive);
+        fs::remove(data / "done");
+        fs::remove(data / "folded");
+    }
+    auto openBoard = [&] {
+        return postgres ? postgres->connect() : server::openSqlite((data / "board.sqlite3").string(), false);
+    };
     // The copy on the disk before the load: its writeback would otherwise hold up the server's syncs.
     sync();
     // The games the submitters play, issued six and a half minutes before the load: their
     // five minutes of play fit, and each began within its seed's window.
     const int games = static_cast<int>(kSeconds * kSubmitsPerSecond) + 64;
     {
-        auto c = server::openSqlite((data / "board.sqlite3").string());
+        auto c = openBoard();
         c->begin();
         for (int k = 0; k < games; ++k)
             c->run("INSERT INTO games (id, seed, issued_at) VALUES ($1, $2, $3)",
@@ -631,6 +642,10 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
         c->commit();
     }
     std::vector<std::string> args = serverArgs(data);
+    if (postgres) {
+        args[0] = "--database";
+        args[1] = postgres->url();
+    }
     args.insert(args.end(), {"--rate", "0", "--queue-limit", "100000"});
     auto running = std::make_unique<Server>(args);
     Server& server = *running;
@@ -728,14 +743,17 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
     // Verdicts as the server wrote them: its own arrival and decision times, read once it stopped.
     running.reset();
     {
-        auto c = server::openSqlite((data / "board.sqlite3").string(), false);
+        auto c = openBoard();
         Latencies verdict;
         long long judged = 0, waiting = 0, accepted = 0;
         std::set<std::string> mine(submitted.begin(), submitted.end());
-        for (const server::SqlRow& r : c->run("SELECT id, status, submitted_at, decided_at FROM submissions"
+        std::string rejected;
+        for (const server::SqlRow& r : c->run("SELECT id, status, submitted_at, decided_at, reason FROM submissions"
                                               " WHERE submitted_at >= $1 AND claim_name LIKE 'S%'",
                                               {windowEnd - static_cast<long long>(took * 1000) - 1000})) {
             if (!mine.count(r[0].value_or(""))) continue;
+            if (r[1] == std::optional<std::string>("rejected") && rejected.empty())
+                rejected = r[0].value_or("") + ": " + r[4].value_or("");
             const long long decided = std::atoll(r[3].value_or("0").c_str());
             if (r[1] == std::optional<std::string>("pending") || r[1] == std::optional<std::string>("verifying") ||
                 decided > windowEnd) {
@@ -750,6 +768,12 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
             "verdicts: %.2f/s (%lld judged, %lld accepted, %lld still waiting at the end); submit to verdict"
             " p50 %.0f ms, p99 %.0f ms\n",
             judged / took, judged, accepted, waiting, verdict.at(0.5), verdict.at(0.99));
+        if (!rejected.empty()) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "bench_server: a genuine journal was rejected: %s\n", rejected.c_str());
+            fs::remove_all(data);
+            std::exit(1);
+        }
     }
     std::fflush(stdout);
 }
