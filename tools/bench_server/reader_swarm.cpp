@@ -40,13 +40,14 @@ private:
     void connect() {
         socket_ = tcp::socket(loop_.io);
         auto self = shared_from_this();
-        socket_.async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(plan_.port)),
-                              [this, self](const boost::system::error_code& error) {
-                                  if (error) return retryLater();
-                                  socket_.set_option(tcp::no_delay(true));
-                                  opened_ = true;
-                                  if (started_) waitForTurn();
-                              });
+        socket_.async_connect(
+            tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(plan_.port)),
+            [this, self](const boost::system::error_code& error) {
+                if (error) return retryLater();
+                socket_.set_option(tcp::no_delay(true));
+                opened_ = true;
+                if (started_) waitForTurn();
+            });
     }
 
     void retryLater() {
@@ -80,15 +81,17 @@ private:
         deadline_.async_wait([this, self](const boost::system::error_code& error) {
             if (!error && !finished_) socket_.close();  // the read in hand ends with an error
         });
-        asio::async_write(socket_, asio::buffer(request_), [this, self](const boost::system::error_code& error, std::size_t) {
-            if (error) return failed();
-            read();
-        });
+        asio::async_write(socket_, asio::buffer(request_),
+                          [this, self](const boost::system::error_code& error, std::size_t) {
+                              if (error) return failed();
+                              read();
+                          });
     }
 
     void read() {
         auto self = shared_from_this();
-        socket_.async_read_some(asio::buffer(chunk_), [this, self](const boost::system::error_code& error, std::size_t n) {
+        socket_.async_read_some(asio::buffer(chunk_), [this, self](const boost::system::error_code& error,
+                                                                   std::size_t n) {
             if (error) return failed();
             pending_.append(chunk_, n);
             const std::size_t headerEnd = pending_.find("\r\n\r\n");
@@ -132,7 +135,8 @@ private:
 
     void nextDue() {
         if (plan_.readsPerSecond > 0)
-            due_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(plan_.readers / plan_.readsPerSecond));
+            due_ += std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(plan_.readers / plan_.readsPerSecond));
     }
 
     Loop& loop_;
@@ -184,7 +188,8 @@ void ReaderSwarm::run() {
     for (int r = 0; r < plan_.readers; ++r)
         // Paced readers start spread over one interval, so the rate is even from the first second.
         loops_->readers[static_cast<std::size_t>(r)]->begin(
-            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(every * r / plan_.readers)));
+            start +
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(every * r / plan_.readers)));
     loops_->readers.clear();
     loops_->runAll();
     for (auto& loop : loops_->loops)
