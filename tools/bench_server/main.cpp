@@ -307,6 +307,10 @@ void throughput(const fs::path& root) {
                 std::thread::hardware_concurrency());
 }
 
+// Twenty records a player however large the board (5,000 players at 100,000 records), so a
+// name's page is the same call at every size.
+int playersOf(int records) { return std::max(1, records / 20); }
+
 // 100,000 accepted records, as many submissions, a third of them this week.
 std::vector<std::string> fillBoard(const fs::path& data, int records) {
     fs::create_directories(data);
@@ -326,7 +330,7 @@ std::vector<std::string> fillBoard(const fs::path& data, int records) {
         const long long at = k % 3 == 0 ? now - std::uniform_int_distribution<long long>(0, 3600000)(chance)
                                         : now - std::uniform_int_distribution<long long>(8, 365)(chance) * 86400000LL;
         const std::string week = server::isoWeek(at);
-        const std::string name = "Player" + std::to_string(k % 5000);
+        const std::string name = "Player" + std::to_string(k % playersOf(records));
         c->run(
             "INSERT INTO submissions (id, journal, claim_name, claim_level, claim_points, claim_progress, status,"
             " submitted_at, decided_at, attempts) VALUES ($1, $2, $3, 1, $4, 0, 'accepted', $5, $5, 1)",
@@ -520,7 +524,7 @@ std::string issuedSessionJournal(std::uint32_t seed, std::uint32_t issued, const
 // afresh for each run so every run starts from the same records.
 fs::path filledBoard(const fs::path& root, int records) {
     const char* keep = std::getenv("BENCH_FILL_DIR");
-    const fs::path folder = fs::path(keep && *keep ? keep : root.string()) / ("filled-" + std::to_string(records));
+    const fs::path folder = fs::path(keep && *keep ? keep : root.string()) / ("filled-v2-" + std::to_string(records));
     if (!fs::exists(folder / "done")) {
         fs::remove_all(folder);
         const auto start = Clock::now();
@@ -680,7 +684,7 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
                    filledId(std::uniform_int_distribution<long long>(0, records - 1)(chance));
         else if (call == &name)
             path = "/api/v1/boards/alltime?name=Player" +
-                   std::to_string(std::uniform_int_distribution<int>(0, 4999)(chance));
+                   std::to_string(std::uniform_int_distribution<int>(0, playersOf(records) - 1)(chance));
         else
             path = "/api/v1/boards/alltime?limit=100&offset=" +
                    std::to_string(std::uniform_int_distribution<long long>(0, records - 100)(chance));

@@ -282,7 +282,7 @@ bool postgresWanted() {
 }
 
 PostgresBoard::PostgresBoard(const fs::path& sqliteBoard, int records) {
-    const std::string filled = "filled" + std::to_string(records);
+    const std::string filled = "filled_v2_" + std::to_string(records);
     const fs::path done = cluster().dir() / (filled + ".done");
     try {
         if (!fs::exists(done)) {
