@@ -1,6 +1,7 @@
 #include "server/board_api.h"
 
 #include "server/board_page.h"
+#include "server/accept_encoding.h"
 #include "server/board_rows.h"
 #include "server/iso_week.h"
 #include "server/journal_check.h"
@@ -407,7 +408,16 @@ bool BoardApi::answerBoard(const HttpRequest& req, HttpResponse& res, bool memor
     if (!queryNumber(req, "offset", 0, 1LL << 40, 0, offset, error) ||
         !queryNumber(req, "limit", 1, 100, 100, limit, error))
         return error400(error);
-    if (store_.boardText(board, week, offset, limit, text)) return sendText(text);
+    if (store_.boardText(board, week, offset, limit, text)) {
+        std::string packed;
+        if (offset == 0 && limit == 100 && acceptsCoding(req.get_header_value("Accept-Encoding"), "gzip") &&
+            packedTops_.pack(board == Board::AllTime ? 0 : 1, text, packed)) {
+            sendText(packed);
+            res.set_header("Content-Encoding", "gzip");
+            return true;
+        }
+        return sendText(text);
+    }
     if (memoryOnly) return false;
     sendPage(res, store_.board(board, week, offset, limit));
     return true;

@@ -4,6 +4,7 @@
 #include "server/board_store.h"
 #include "server/client_address.h"
 #include "server/http_routes.h"
+#include "server/packed_pages.h"
 #include "server/rate_limiter.h"
 #include "server/verifier.h"
 
@@ -49,6 +50,7 @@ private:
     VerifierPool* verifier_;
     ApiSettings settings_;
     RateLimiter limiter_;
+    PackedPages packedTops_;  // the all-time and the week board's first page
 };
 
 }  // namespace server
