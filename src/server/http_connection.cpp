@@ -140,15 +140,21 @@ void HttpConnection::onHeader(beast::error_code error) {
 }
 
 // A read the loop answers from memory when it can: no hop to the handlers and back. What it
-// cannot (the database to read, a page to compress) goes to the handler threads as before.
+// cannot (the database to read) goes to the handler threads.
 void HttpConnection::answerBodyless() {
     auto res = std::make_shared<HttpResponse>();
     const HttpRoutes& routes = core_.routes;
     const bool answered = routes.answerHeaders(*request_, *res) || routes.answerQuick(*request_, *res);
-    if (answered && !wantsGzip(*request_, *res)) return write(res);
-    asio::post(core_.poolFor(request_->method), [self = shared_from_this(), res, answered] {
+    if (answered) {
+        // A page from memory is at most a hundred rows: compressed here, at the loop's priority.
+        // On the handlers (below the replays) a crowd of browsers, which all ask for gzip, waited
+        // behind the loops for every page.
+        gzipAnswer(*request_, *res);
+        return write(res);
+    }
+    asio::post(core_.poolFor(request_->method), [self = shared_from_this(), res] {
         // Its headers were checked on the loop: only the answer is left.
-        if (!answered) self->core_.routes.answer(*self->request_, *res);
+        self->core_.routes.answer(*self->request_, *res);
         gzipAnswer(*self->request_, *res);
         self->finishAndWrite(res);
     });
