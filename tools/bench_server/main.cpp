@@ -6,7 +6,8 @@
 // hanging on (BENCH_SERVER_CPUS / BENCH_CLIENT_CPUS pin the server and the load, BENCH_SERVER_BIN
 // measures another build's server, BENCH_FILL_DIR keeps the filled boards, BENCH_SECONDS;
 // BENCH_DATABASE=postgresql keeps the board in a PostgreSQL cluster the benchmark starts itself,
-// on the server's cores, see postgres_board.h; BENCH_READ_RATE paces the readers, see boardLoad).
+// on the server's cores, see postgres_board.h; BENCH_READ_RATE paces the readers and BENCH_GZIP=1
+// has them ask for gzip, see boardLoad).
 // Everything runs on 127.0.0.0/8 and stops by itself; every process started is stopped by pid.
 
 #include "call_figures.h"
@@ -654,9 +655,10 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
     auto running = std::make_unique<Server>(args);
     Server& server = *running;
     std::printf(
-        "\n== %d records, %d keep-alive readers (%s)%s, %d submitters at %.0f/s, %d s\n", records, clients,
+        "\n== %d records, %d keep-alive readers (%s%s)%s, %d submitters at %.0f/s, %d s\n", records, clients,
         kReadRate > 0 ? ("offering " + std::to_string(static_cast<long long>(kReadRate)) + " reads/s in all").c_str()
                       : "each sends again once answered",
+        std::getenv("BENCH_GZIP") && std::string(std::getenv("BENCH_GZIP")) == "1" ? ", asking for gzip" : "",
         slow ? (", " + std::to_string(slow) + " slow sockets").c_str() : "", kSubmitters, kSubmitsPerSecond, kSeconds);
     std::fflush(stdout);
     std::unique_ptr<SlowSockets> slowSockets;
@@ -676,6 +678,8 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
     plan.readers = clients;
     plan.threads = kGeneratorThreads;
     plan.readsPerSecond = kReadRate;
+    // BENCH_GZIP=1: the readers ask for gzip, as browsers do.
+    plan.gzip = std::getenv("BENCH_GZIP") && std::string(std::getenv("BENCH_GZIP")) == "1";
     plan.next = [&](long long k, std::mt19937& chance, std::string& path) {
         CallFigures* call = reads[k % 4];
         if (call == &top) path = "/api/v1/boards/alltime?limit=100";

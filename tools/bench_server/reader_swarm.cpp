@@ -73,7 +73,8 @@ private:
     void send() {
         std::string path;
         call_ = plan_.next(k_++, chance_, path);
-        request_ = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        request_ = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                   (plan_.gzip ? "Accept-Encoding: gzip, deflate, br\r\n\r\n" : "\r\n");
         pending_.clear();
         bodyLeft_ = -1;
         finished_ = false;
@@ -93,25 +94,25 @@ private:
     // answer cost the load more than the server's reading it).
     void read() {
         auto self = shared_from_this();
-        socket_.async_read_some(asio::buffer(chunk_), [this, self](const boost::system::error_code& error,
-                                                                   std::size_t n) {
-            if (error) return failed();
-            if (bodyLeft_ < 0) {
-                pending_.append(chunk_, n);
-                const std::size_t headerEnd = pending_.find("\r\n\r\n");
-                if (headerEnd == std::string::npos) return read();
-                const std::size_t at = pending_.find("Content-Length: ");
-                const long long length =
-                    at != std::string::npos && at < headerEnd ? std::atoll(pending_.c_str() + at + 16) : 0;
-                status_ = std::atoi(pending_.c_str() + 9);
-                closing_ = pending_.find("Connection: close") < headerEnd;
-                bodyLeft_ = length - static_cast<long long>(pending_.size() - headerEnd - 4);
-            } else {
-                bodyLeft_ -= static_cast<long long>(n);
-            }
-            if (bodyLeft_ > 0) return read();
-            answered(status_, closing_);
-        });
+        socket_.async_read_some(
+            asio::buffer(chunk_), [this, self](const boost::system::error_code& error, std::size_t n) {
+                if (error) return failed();
+                if (bodyLeft_ < 0) {
+                    pending_.append(chunk_, n);
+                    const std::size_t headerEnd = pending_.find("\r\n\r\n");
+                    if (headerEnd == std::string::npos) return read();
+                    const std::size_t at = pending_.find("Content-Length: ");
+                    const long long length =
+                        at != std::string::npos && at < headerEnd ? std::atoll(pending_.c_str() + at + 16) : 0;
+                    status_ = std::atoi(pending_.c_str() + 9);
+                    closing_ = pending_.find("Connection: close") < headerEnd;
+                    bodyLeft_ = length - static_cast<long long>(pending_.size() - headerEnd - 4);
+                } else {
+                    bodyLeft_ -= static_cast<long long>(n);
+                }
+                if (bodyLeft_ > 0) return read();
+                answered(status_, closing_);
+            });
     }
 
     void answered(int status, bool closing) {
@@ -160,7 +161,7 @@ private:
     bool finished_ = false, opened_ = false, started_ = false;
     Clock::time_point openBy_ = Clock::now() + std::chrono::seconds(20);
     std::string request_, pending_;  // pending_: the answer's headers, as far as they came
-    long long bodyLeft_ = -1;          // -1 until the headers are whole
+    long long bodyLeft_ = -1;        // -1 until the headers are whole
     int status_ = 0;
     bool closing_ = false;
     char chunk_[16384];

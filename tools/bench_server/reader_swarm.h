@@ -20,6 +20,7 @@ struct SwarmPlan {
     int threads = 2;
     double readsPerSecond = 0;  // 0: closed loop
     int timeoutSeconds = 30;
+    bool gzip = false;  // ask for compressed answers, as a browser does
     std::chrono::steady_clock::time_point end;
     // The k-th call of the reader: which figures it counts in, and its path.
     std::function<CallFigures*(long long k, std::mt19937& chance, std::string& path)> next;
