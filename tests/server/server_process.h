@@ -2,6 +2,8 @@
 // Processes the server tests start and stop by their pid: torumerika-server itself, and a
 // private PostgreSQL 15 cluster in a temporary folder. Both listen on 127.0.0.1 only.
 
+#include "support/free_port.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -121,17 +123,7 @@ private:
     std::string log_;
 };
 
-inline int freePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+using testsupport::freePort;
 
 // A PostgreSQL 15 cluster of its own, trusting local connections, fsync off (a test's data
 // needs no crash safety from PostgreSQL). Missing PostgreSQL fails the test: CI installs it.

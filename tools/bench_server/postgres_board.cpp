@@ -1,5 +1,7 @@
 #include "postgres_board.h"
 
+#include "support/free_port.h"
+
 #include "server/board_store.h"
 
 #include <pwd.h>
@@ -50,17 +52,7 @@ pid_t spawn(std::vector<std::string> args, const fs::path& log) {
     return pid;
 }
 
-int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+using testsupport::freePort;
 
 // The newest PostgreSQL installed, as /usr/lib/postgresql/VERSION/bin.
 fs::path postgresBin(int* major) {
