@@ -7,7 +7,7 @@
 // measures another build's server, BENCH_FILL_DIR keeps the filled boards, BENCH_SECONDS;
 // BENCH_DATABASE=postgresql keeps the board in a PostgreSQL cluster the benchmark starts itself,
 // on the server's cores, see postgres_board.h; BENCH_READ_RATE paces the readers and BENCH_GZIP=1
-// has them ask for gzip, see boardLoad).
+// has them ask for gzip, BENCH_SUBMIT_RATE sets the games sent a second, see boardLoad).
 // Everything runs on 127.0.0.0/8 and stops by itself; every process started is stopped by pid.
 
 #include "call_figures.h"
@@ -612,7 +612,9 @@ private:
 void boardLoad(const fs::path& root, int records, int clients, int slow) {
     const int kSeconds = std::getenv("BENCH_SECONDS") ? std::atoi(std::getenv("BENCH_SECONDS")) : 30;
     const int kSubmitters = 8;
-    const double kSubmitsPerSecond = 6;
+    // BENCH_SUBMIT_RATE: the genuine five-minute games sent a second (6: three a second a core of two).
+    const double kSubmitsPerSecond =
+        std::getenv("BENCH_SUBMIT_RATE") ? std::max(0.1, std::atof(std::getenv("BENCH_SUBMIT_RATE"))) : 6;
     // BENCH_READ_RATE: the readers together offer this many reads a second (0: each sends again
     // once answered); BENCH_GENERATOR_THREADS: the threads that drive them.
     const double kReadRate = std::getenv("BENCH_READ_RATE") ? std::atof(std::getenv("BENCH_READ_RATE")) : 0;
