@@ -76,21 +76,22 @@ bool BoardRows::appendTexts(const std::vector<long long>& seqs, long long firstR
     // The rows first, each asked of the memory ahead of its use: a deep page's rows lie apart.
     for (long long seq : seqs) {
         const Row* row = at(seq);
-        if (!row || row->text.head.empty()) return false;
+        if (!row || row->text.empty()) return false;
         __builtin_prefetch(row);
         found.push_back(row);
     }
     for (const Row* row : found) {
-        __builtin_prefetch(row->text.head.data());
-        __builtin_prefetch(row->text.tail.data());
+        __builtin_prefetch(row->text.text.data());
+        __builtin_prefetch(row->text.text.data() + 64);
+        __builtin_prefetch(row->text.text.data() + 128);
     }
     for (std::size_t k = 0; k < found.size(); ++k) {
         if (k > 0) out += ',';
-        out += found[k]->text.head;
+        out += found[k]->text.head();
         char digits[24];
         const long long rank = ranks ? (*ranks)[k] : firstRank + static_cast<long long>(k);
         out.append(digits, std::to_chars(digits, digits + sizeof digits, rank).ptr);
-        out += found[k]->text.tail;
+        out += found[k]->text.tail();
     }
     return true;
 }
@@ -103,7 +104,11 @@ EntryText entryText(const BoardEntry& entry) {
     // key (whose value, an id, holds no quote: the last match is the key itself).
     const std::size_t record = whole.rfind(",\"record\":");
     if (record == std::string::npos) return {};
-    return {whole.substr(0, record) + ",\"rank\":", whole.substr(record)};
+    EntryText text;
+    text.text = whole.substr(0, record) + ",\"rank\":";
+    text.split = text.text.size();
+    text.text += std::string_view(whole).substr(record);
+    return text;
 }
 
 std::string pageText(const BoardPage& page) {
@@ -112,10 +117,10 @@ std::string pageText(const BoardPage& page) {
     for (const BoardEntry& e : page.entries) {
         if (!first) out += ',';
         first = false;
-        if (e.text && !e.text->head.empty()) {
-            out += e.text->head;
+        if (e.text && !e.text->empty()) {
+            out += e.text->head();
             out += std::to_string(e.rank);
-            out += e.text->tail;
+            out += e.text->tail();
         } else {
             out += boardEntryJson(e).dump();
         }

@@ -11,13 +11,19 @@
 #include <memory>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace server {
 
-// An entry's JSON around its rank: head, the rank's digits, tail.
+// An entry's JSON around its rank: head, the rank's digits, tail. Head and tail are kept in one
+// string: a deep page's rows lie apart in memory, and each piece is a cache miss of its own.
 struct EntryText {
-    std::string head, tail;
+    std::string text;  // head then tail
+    std::size_t split = 0;
+    std::string_view head() const { return std::string_view(text).substr(0, split); }
+    std::string_view tail() const { return std::string_view(text).substr(split); }
+    bool empty() const { return text.empty(); }
 };
 
 class BoardRows {

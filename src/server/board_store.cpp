@@ -808,6 +808,7 @@ namespace {
 bool pageFrom(const BoardRows& rows, const std::vector<long long>& seqs, long long firstRank,
               const std::vector<long long>* ranks, long long total, std::string& out) {
     out.assign("{\"entries\":[");
+    out.reserve(seqs.size() * 200 + 64);  // a row is ~170 bytes: no regrowing copies
     if (!rows.appendTexts(seqs, firstRank, ranks, out)) return false;
     out += "],\"total\":";
     char digits[24];

@@ -46,7 +46,7 @@ TEST(BoardRows, APageFromKeptTextsIsTheBytesOfItsJson) {
         server::BoardEntry entry = row->entry;
         entry.rank = e.rank;
         entry.text = std::shared_ptr<const server::EntryText>(row, &row->text);
-        ASSERT_FALSE(entry.text->head.empty()) << e.name;
+        ASSERT_FALSE(entry.text->empty()) << e.name;
         kept.entries.push_back(entry);
         plain.entries.push_back(e);
     }
