@@ -15,9 +15,11 @@ const chromium = spawn("chromium", ["--headless=new", "--no-sandbox", "--disable
   "--remote-debugging-port=0", "about:blank"], { stdio: "ignore", detached: true });
 let status = 1;
 try {
+  // The file is made before its port is written in it: a busy machine reads it empty.
   const portFile = join(profile, "DevToolsActivePort");
-  for (let k = 0; k < 300 && !existsSync(portFile); ++k) await sleep(100);
-  const port = readFileSync(portFile, "utf8").split("\n")[0];
+  const portIn = () => (existsSync(portFile) ? readFileSync(portFile, "utf8").split("\n")[0] : "");
+  for (let k = 0; k < 300 && !/^[0-9]+$/.test(portIn()); ++k) await sleep(100);
+  const port = portIn();
   const page = await connect(port);
   await page.send("Page.enable");
   await page.send("Page.navigate", { url: base + "/" });
