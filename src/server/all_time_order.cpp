@@ -9,15 +9,19 @@ namespace {
 
 const std::greater<AllTimeOrder::Entry> kBefore;
 
+std::vector<AllTimeOrder::Entry> merged(const std::vector<AllTimeOrder::Entry>& a,
+                                        const std::vector<AllTimeOrder::Entry>& b) {
+    std::vector<AllTimeOrder::Entry> out;
+    out.reserve(a.size() + b.size());
+    std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), kBefore);
+    return out;
+}
+
 }  // namespace
 
 AllTimeOrder::Folded AllTimeOrder::foldWith(const std::vector<Entry>& sorted) const {
-    std::vector<Entry> recent;
-    recent.reserve(recent_.size() + sorted.size());
-    std::merge(recent_.begin(), recent_.end(), sorted.begin(), sorted.end(), std::back_inserter(recent), kBefore);
     Folded folded;
-    folded.flat.reserve(flat_.size() + recent.size());
-    std::merge(flat_.begin(), flat_.end(), recent.begin(), recent.end(), std::back_inserter(folded.flat), kBefore);
+    folded.flat = merged(flat_, merged(recent_, sorted));
     folded.every.reserve(folded.flat.size() / kEvery + 1);
     for (std::size_t k = 0; k < folded.flat.size(); k += kEvery) folded.every.push_back(folded.flat[k]);
     return folded;
@@ -29,12 +33,7 @@ void AllTimeOrder::take(Folded& folded) {
     recent_.clear();
 }
 
-void AllTimeOrder::add(const std::vector<Entry>& sorted) {
-    std::vector<Entry> recent;
-    recent.reserve(recent_.size() + sorted.size());
-    std::merge(recent_.begin(), recent_.end(), sorted.begin(), sorted.end(), std::back_inserter(recent), kBefore);
-    recent_.swap(recent);
-}
+void AllTimeOrder::add(const std::vector<Entry>& sorted) { recent_ = merged(recent_, sorted); }
 
 std::size_t AllTimeOrder::flatBefore(const Entry& entry) const {
     // The block first, by the sample; then within the block.

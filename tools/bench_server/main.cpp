@@ -618,6 +618,8 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
     // BENCH_READ_RATE: the readers together offer this many reads a second (0: each sends again
     // once answered); BENCH_GENERATOR_THREADS: the threads that drive them.
     const double kReadRate = std::getenv("BENCH_READ_RATE") ? std::atof(std::getenv("BENCH_READ_RATE")) : 0;
+    // BENCH_GZIP=1: the readers ask for gzip, as browsers do.
+    const bool kGzip = std::getenv("BENCH_GZIP") && std::string(std::getenv("BENCH_GZIP")) == "1";
     const int kGeneratorThreads =
         std::getenv("BENCH_GENERATOR_THREADS") ? std::atoi(std::getenv("BENCH_GENERATOR_THREADS")) : 2;
     const fs::path filled = filledBoard(root, records);
@@ -656,12 +658,12 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
     args.insert(args.end(), {"--rate", "0", "--queue-limit", "100000"});
     auto running = std::make_unique<Server>(args);
     Server& server = *running;
-    std::printf(
-        "\n== %d records, %d keep-alive readers (%s%s)%s, %d submitters at %.0f/s, %d s\n", records, clients,
-        kReadRate > 0 ? ("offering " + std::to_string(static_cast<long long>(kReadRate)) + " reads/s in all").c_str()
-                      : "each sends again once answered",
-        std::getenv("BENCH_GZIP") && std::string(std::getenv("BENCH_GZIP")) == "1" ? ", asking for gzip" : "",
-        slow ? (", " + std::to_string(slow) + " slow sockets").c_str() : "", kSubmitters, kSubmitsPerSecond, kSeconds);
+    std::printf("\n== %d records, %d keep-alive readers (%s%s)%s, %d submitters at %.0f/s, %d s\n", records, clients,
+                kReadRate > 0
+                    ? ("offering " + std::to_string(static_cast<long long>(kReadRate)) + " reads/s in all").c_str()
+                    : "each sends again once answered",
+                kGzip ? ", asking for gzip" : "", slow ? (", " + std::to_string(slow) + " slow sockets").c_str() : "",
+                kSubmitters, kSubmitsPerSecond, kSeconds);
     std::fflush(stdout);
     std::unique_ptr<SlowSockets> slowSockets;
     if (slow > 0) {
@@ -680,8 +682,7 @@ void boardLoad(const fs::path& root, int records, int clients, int slow) {
     plan.readers = clients;
     plan.threads = kGeneratorThreads;
     plan.readsPerSecond = kReadRate;
-    // BENCH_GZIP=1: the readers ask for gzip, as browsers do.
-    plan.gzip = std::getenv("BENCH_GZIP") && std::string(std::getenv("BENCH_GZIP")) == "1";
+    plan.gzip = kGzip;
     plan.next = [&](long long k, std::mt19937& chance, std::string& path) {
         CallFigures* call = reads[k % 4];
         if (call == &top) path = "/api/v1/boards/alltime?limit=100";
